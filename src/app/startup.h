@@ -1,0 +1,23 @@
+#pragma once
+// Start-up: the trace, the small files, the screen check and the opening of every database.
+
+#include "session.h"
+
+namespace votrana {
+
+// False when the program must end; the message was shown already.
+bool StartUp(Session &s, int screenWidth, int screenHeight);
+
+void OpenVoterTable(Session &s);
+void OpenAccountTables(Session &s);
+void OpenAgendaTables(Session &s);
+void OpenTextTable(Session &s);
+// Empties the report working table from its template copy; each failing step is skipped.
+void ResetPrintTable(Session &s);
+
+QString ScreenMessage(const QString &supportLine);
+QString StartUpFailureMessage(const QString &networkPath, const QString &code);
+// The support contact line (phone and e-mail) read straight from the settings file.
+QString SupportContactLine(const HostRoot &root);
+
+} // namespace votrana

@@ -1,0 +1,101 @@
+#include "menu1.h"
+#include "picturebutton.h"
+#include "splash.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace votrana {
+
+Menu1::Menu1(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+    setWindowTitle(kSplashCaption);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(780, 480);
+    setMouseTracking(true);
+    setAccessibleName(kSplashCaption.trimmed());
+
+    ChooseSplashBackground(m_s);
+    m_background.load(m_s.backgroundPath);
+
+    QFont title = font();
+    title.setPointSize(20);
+    title.setBold(true);
+    for (int i = 0; i < 2; ++i) {
+        Label50[i] = new QLabel(windowTitle(), this);
+        Label50[i]->setFont(title);
+        Label50[i]->setGeometry(30 + (i == 0 ? 2 : 0), 40 + (i == 0 ? 2 : 0), 720, 50);
+        Label50[i]->setStyleSheet(i == 0 ? "color: #101010;" : "color: white;");
+        Label50[i]->setAccessibleName(windowTitle().trimmed());
+    }
+    Label50[1]->raise();
+
+    auto *sub = new QLabel(QStringLiteral("Cadastro de Eleitores  •  Agenda  •  Contas  •  Relatórios"), this);
+    sub->setStyleSheet("color: #e0e0e0; font-size: 13pt;");
+    sub->setGeometry(32, 96, 720, 30);
+    sub->setAccessibleName(sub->text());
+
+    Picture3 = new PictureButton(QStringLiteral("Iniciar o Sistema"), this);
+    QFont big = font();
+    big.setPointSize(16);
+    big.setBold(true);
+    Picture3->setCaptionFont(big);
+    Picture3->setGeometry(250, 250, 280, 70);
+    connect(Picture3, &QAbstractButton::clicked, this, &Menu1::iniciar);
+
+    const QString email = m_s.setting(QStringLiteral("suporte_email"));
+    const QString web = m_s.setting(QStringLiteral("suporte_web"));
+    linkEmail = new PictureButton(email, this);
+    linkEmail->setGeometry(30, 410, 330, 36);
+    connect(linkEmail, &QAbstractButton::clicked, this,
+            [this, email] { m_s.shell.openUrl(QUrl(QStringLiteral("mailto:") + email)); });
+    linkWeb = new PictureButton(web, this);
+    linkWeb->setGeometry(420, 410, 330, 36);
+    connect(linkWeb, &QAbstractButton::clicked, this, [this, web] {
+        m_s.shell.openUrl(QUrl::fromUserInput(web));
+    });
+
+    Command1 = new QPushButton(QStringLiteral("iniciar"), this);
+    Command1->setGeometry(-200, -200, 80, 24); // outside the window: a keyboard shortcut only
+    Command1->setAccessibleName(QStringLiteral("iniciar"));
+    connect(Command1, &QPushButton::clicked, this, &Menu1::iniciar);
+
+    CopyDesktopLauncher(m_s.root);
+    Picture3->setFocus();
+}
+
+void Menu1::iniciar() {
+    if (m_started)
+        return;
+    m_started = true;
+    const bool needsPassword = StartSystemNeedsPassword(m_s);
+    emit startRequested(needsPassword);
+    close();
+}
+
+void Menu1::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (!m_background.isNull())
+        p.drawPixmap(rect(), m_background);
+    else
+        p.fillRect(rect(), Qt::black);
+    p.setPen(QPen(QColor(255, 255, 255, 120), 2));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void Menu1::mouseMoveEvent(QMouseEvent *) {
+    // Over the bare form every caption rests white again.
+    Picture3->setHighlighted(false);
+    linkEmail->setHighlighted(false);
+    linkWeb->setHighlighted(false);
+}
+
+void Menu1::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape) {
+        Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace votrana

@@ -1,0 +1,229 @@
+// The text order of every key and the wildcard matcher that the consults use.
+#include "store.h"
+#include "store_internal.h"
+
+#include <QChar>
+
+#include <array>
+#include <sqlite3.h>
+
+namespace votrana {
+namespace {
+
+constexpr char32_t kTableSize = 0x800;
+
+struct FoldTables {
+    std::array<char32_t, kTableSize> upper{};
+    std::array<char32_t, kTableSize> base{};
+    FoldTables() {
+        for (char32_t c = 0; c < kTableSize; ++c) {
+            const char32_t up = QChar::toUpper(c);
+            upper[c] = up;
+            char32_t b = up;
+            const QString dec = QChar::decomposition(up);
+            if (!dec.isEmpty() && QChar::decompositionTag(up) == QChar::Canonical)
+                b = QChar::toUpper(char32_t(dec.at(0).unicode()));
+            base[c] = b;
+        }
+    }
+};
+
+const FoldTables &tables() {
+    static const FoldTables t;
+    return t;
+}
+
+inline char32_t upperOf(char32_t c) {
+    return c < kTableSize ? tables().upper[c] : QChar::toUpper(c);
+}
+inline char32_t baseOf(char32_t c) {
+    return c < kTableSize ? tables().base[c] : QChar::toUpper(c);
+}
+
+// Decodes one UTF-8 sequence; malformed bytes are taken as they are.
+inline char32_t decode(const unsigned char *&p, const unsigned char *end) {
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
+    char32_t cp = c & (0x3F >> extra);
+    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80)
+        cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+template <typename Fold>
+int comparePass(const unsigned char *a, int na, const unsigned char *b, int nb, Fold fold) {
+    const unsigned char *ea = a + na, *eb = b + nb;
+    while (a < ea && b < eb) {
+        char32_t ca, cb;
+        if (*a < 0x80 && *b < 0x80) {
+            ca = *a++;
+            cb = *b++;
+            if (ca >= 'a' && ca <= 'z')
+                ca -= 32;
+            if (cb >= 'a' && cb <= 'z')
+                cb -= 32;
+        } else {
+            ca = fold(decode(a, ea));
+            cb = fold(decode(b, eb));
+        }
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a < ea)
+        return 1;
+    if (b < eb)
+        return -1;
+    return 0;
+}
+
+int collate(void *, int na, const void *a, int nb, const void *b) {
+    auto pa = static_cast<const unsigned char *>(a);
+    auto pb = static_cast<const unsigned char *>(b);
+    const int first = comparePass(pa, na, pb, nb, baseOf);
+    if (first != 0)
+        return first;
+    return comparePass(pa, na, pb, nb, upperOf);
+}
+
+// VB-style Like on QString: * any run, ? one character, # one digit, [list] [!list] [a-z].
+bool likeAt(const QChar *t, const QChar *te, const QChar *p, const QChar *pe) {
+    while (p < pe) {
+        const QChar pc = *p;
+        if (pc == u'*') {
+            while (p < pe && *p == u'*')
+                ++p;
+            if (p == pe)
+                return true;
+            for (const QChar *s = t; s <= te; ++s)
+                if (likeAt(s, te, p, pe))
+                    return true;
+            return false;
+        }
+        if (t == te)
+            return false;
+        if (pc == u'?') {
+            ++p;
+            ++t;
+        } else if (pc == u'#') {
+            if (!t->isDigit())
+                return false;
+            ++p;
+            ++t;
+        } else if (pc == u'[') {
+            const QChar *close = p + 1;
+            while (close < pe && *close != u']')
+                ++close;
+            if (close == pe) // an unclosed bracket stands for itself
+            {
+                if (*t != pc)
+                    return false;
+                ++p;
+                ++t;
+                continue;
+            }
+            const QChar *q = p + 1;
+            bool negate = false;
+            if (q < close && *q == u'!') {
+                negate = true;
+                ++q;
+            }
+            bool hit = false;
+            while (q < close) {
+                if (q + 2 < close && q[1] == u'-') {
+                    if (*t >= q[0] && *t <= q[2])
+                        hit = true;
+                    q += 3;
+                } else {
+                    if (*t == *q)
+                        hit = true;
+                    ++q;
+                }
+            }
+            if (hit == negate)
+                return false;
+            p = close + 1;
+            ++t;
+        } else {
+            if (*t != pc)
+                return false;
+            ++p;
+            ++t;
+        }
+    }
+    return t == te;
+}
+
+bool hasWildcards(const QString &s) {
+    for (QChar c : s)
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            return true;
+    return false;
+}
+
+// Compiled once per statement: the upper-cased fragment and whether it needs the matcher.
+struct ContainsPattern {
+    QString pattern;
+    QString wrapped;
+    bool wild;
+};
+
+void containsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    auto *pat = static_cast<ContainsPattern *>(sqlite3_get_auxdata(ctx, 1));
+    if (!pat) {
+        const QString p =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])),
+                              sqlite3_value_bytes(argv[1]));
+        pat = new ContainsPattern{p, u'*' + p + u'*', hasWildcards(p)};
+        sqlite3_set_auxdata(ctx, 1, pat, [](void *x) { delete static_cast<ContainsPattern *>(x); });
+        pat = static_cast<ContainsPattern *>(sqlite3_get_auxdata(ctx, 1));
+        if (!pat) {
+            sqlite3_result_error(ctx, "pattern lost", -1);
+            return;
+        }
+    }
+    QString text;
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                 sqlite3_value_bytes(argv[0]))
+                   .toUpper();
+    const bool hit =
+        pat->wild ? MatchesPattern(text, pat->wrapped) : text.contains(pat->pattern);
+    sqlite3_result_int(ctx, hit ? 1 : 0);
+}
+
+void startsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    const int nt = sqlite3_value_bytes(argv[0]);
+    const int np = sqlite3_value_bytes(argv[1]);
+    const void *t = sqlite3_value_blob(argv[0]);
+    const void *p = sqlite3_value_blob(argv[1]);
+    const bool hit = np == 0 || (nt >= np && memcmp(t, p, size_t(np)) == 0);
+    sqlite3_result_int(ctx, hit ? 1 : 0);
+}
+
+} // namespace
+
+int CompareKeys(const QString &a, const QString &b) {
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return collate(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());
+}
+
+bool MatchesPattern(const QString &text, const QString &pattern) {
+    return likeAt(text.constData(), text.constData() + text.size(), pattern.constData(),
+                  pattern.constData() + pattern.size());
+}
+
+void RegisterConnectionFunctions(sqlite3 *db) {
+    sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, collate);
+    sqlite3_create_function(db, "vt_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            containsFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "vt_starts", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            startsFunc, nullptr, nullptr);
+}
+
+} // namespace votrana

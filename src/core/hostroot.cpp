@@ -1,0 +1,30 @@
+#include "hostroot.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace votrana {
+
+HostRoot HostRoot::home() { return HostRoot(QDir::homePath()); }
+
+QString HostRoot::desktopDir() const {
+    // The desktop folder named in user-dirs.dirs, relative to this root, else ~/Desktop.
+    QFile f(m_root + QStringLiteral("/.config/user-dirs.dirs"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (line.startsWith(QLatin1String("XDG_DESKTOP_DIR="))) {
+                QString v = line.mid(16);
+                v.remove(u'"');
+                v.replace(QLatin1String("$HOME"), m_root);
+                if (v.startsWith(m_root))
+                    return v;
+            }
+        }
+    }
+    return m_root + QStringLiteral("/Desktop");
+}
+
+} // namespace votrana

@@ -1,0 +1,29 @@
+#pragma once
+// Where everything lives: the host root stands for the disk root of the original setting.
+// The program passes the real home; tests pass a temporary folder.
+
+#include <QDir>
+#include <QString>
+
+namespace votrana {
+
+class HostRoot {
+public:
+    explicit HostRoot(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
+    static HostRoot home();
+
+    QString root() const { return m_root; }
+    QString dataDir() const { return m_root + QStringLiteral("/brumaldo"); }
+    QString secondDir() const { return m_root + QStringLiteral("/norbel"); }
+    QString configDir() const { return m_root + QStringLiteral("/.votrana"); }
+    // A file of the data directory, by its fixed name.
+    QString data(const QString &name) const { return dataDir() + u'/' + name; }
+    QString atRoot(const QString &name) const { return m_root + u'/' + name; }
+    QString backupDir() const { return data(QStringLiteral("sback2")); }
+    QString desktopDir() const;
+
+private:
+    QString m_root;
+};
+
+} // namespace votrana

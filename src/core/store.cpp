@@ -1,0 +1,893 @@
+// Cursor over SQLite: each walk reads keyset batches (index key + rowid), so a walk over a
+// million records costs about one SQL scan while the cursor still feels like a positioned one.
+#include "store.h"
+#include "store_internal.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace votrana {
+namespace {
+
+QString quoted(const QString &ident) {
+    QString s = ident;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString lastError(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+class Stmt {
+public:
+    Stmt(sqlite3 *db, const QString &sql) : m_db(db) {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_s, nullptr) != SQLITE_OK)
+            throw StoreError(lastError(db) + QStringLiteral(" [") + sql + u']');
+    }
+    ~Stmt() { sqlite3_finalize(m_s); }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    void bind(int i, const QVariant &v) {
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_s, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(m_s, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_s, i, v.toDouble());
+                break;
+            default: {
+                const QByteArray u = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw StoreError(lastError(m_db));
+    }
+    bool step() {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw StoreError(lastError(m_db));
+    }
+    sqlite3_stmt *get() const { return m_s; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_s = nullptr;
+};
+
+void execSql(sqlite3 *db, const QString &sql) {
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : lastError(db);
+        sqlite3_free(err);
+        throw StoreError(msg);
+    }
+}
+
+std::shared_ptr<Database> openWith(const QString &path, int flags) {
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
+                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? lastError(db) : QStringLiteral("sem memória");
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, msg));
+    }
+    try {
+        RegisterConnectionFunctions(db);
+        sqlite3_busy_timeout(db, 15000);
+        // A rollback journal works on network shares, where WAL does not.
+        execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32768;"));
+        execSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const StoreError &e) {
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, e.what()));
+    }
+    return std::shared_ptr<Database>(new Database(db, path));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Database
+
+std::shared_ptr<Database> Database::open(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path));
+    return openWith(path, SQLITE_OPEN_READWRITE);
+}
+
+std::shared_ptr<Database> Database::create(const QString &path) {
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+Database::~Database() { sqlite3_close_v2(m_db); }
+
+void Database::exec(const QString &sql) { execSql(m_db, sql); }
+
+bool Database::hasTable(const QString &table) const {
+    Stmt s(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
+                                "lower(name)=lower(?)"));
+    s.bind(1, table);
+    return s.step();
+}
+
+void Database::backupTo(const QString &targetPath) const {
+    sqlite3 *dest = nullptr;
+    if (sqlite3_open_v2(targetPath.toUtf8().constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString msg = dest ? lastError(dest) : QString();
+        sqlite3_close(dest);
+        throw StoreError(QStringLiteral("Não foi possível criar %1: %2").arg(targetPath, msg));
+    }
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", m_db, "main");
+    if (!b) {
+        const QString msg = lastError(dest);
+        sqlite3_close(dest);
+        throw StoreError(msg);
+    }
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    const QString msg = lastError(dest);
+    sqlite3_close(dest);
+    if (rc != SQLITE_DONE)
+        throw StoreError(QStringLiteral("Cópia de %1 falhou: %2").arg(m_path, msg));
+}
+
+Transaction::Transaction(Database &db) : m_db(db) {
+    // Taking the write lock first means two workstations serialise instead of deadlocking.
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction() {
+    if (!m_done) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+// ---------------------------------------------------------------- Table
+
+Table::Table(std::shared_ptr<Database> db, const QString &table) : m_db(std::move(db)) {
+    Stmt find(m_db->handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                             "AND lower(name)=lower(?)"));
+    find.bind(1, table);
+    if (!find.step())
+        throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(table));
+    m_table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(find.get(), 0)));
+
+    Stmt info(m_db->handle(), QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
+    while (info.step()) {
+        const QString name =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
+        if (name == QLatin1String(kRowidColumn))
+            continue;
+        const QString type =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 2)))
+                .toUpper();
+        Column::Type t = Column::Text;
+        if (type.contains(QStringLiteral("INT")))
+            t = Column::Integer;
+        else if (type.contains(QStringLiteral("REAL")) || type.contains(QStringLiteral("DOUB")) || type.contains(QStringLiteral("CURR")) ||
+                 type.contains(QStringLiteral("NUM")))
+            t = Column::Real;
+        else if (type.contains(QStringLiteral("DATE")))
+            t = Column::Date;
+        m_columnByName.insert(name.toLower(), int(m_columns.size()));
+        m_columns.push_back({name, t});
+    }
+    try {
+        moveFirst();
+    } catch (const StoreError &) {
+        // An empty table opens with no current record; moving on it is what fails.
+    }
+}
+
+Table::~Table() = default;
+
+Database &Table::database() const {
+    requireOpen();
+    return *m_db;
+}
+
+void Table::requireOpen() const {
+    if (!m_db)
+        throw StoreError(QStringLiteral("Tabela %1 está fechada").arg(m_table));
+}
+
+void Table::requireCurrent() const {
+    requireOpen();
+    if (m_state != OnRecord)
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table));
+}
+
+QStringList Table::fieldNames() const {
+    QStringList out;
+    for (const auto &c : m_columns)
+        out << c.name;
+    return out;
+}
+
+bool Table::hasField(const QString &field) const { return m_columnByName.contains(field.toLower()); }
+
+int Table::column(const QString &field) const {
+    const auto it = m_columnByName.constFind(field.toLower());
+    if (it == m_columnByName.cend())
+        throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(field, m_table));
+    return *it;
+}
+
+void Table::setIndex(const QString &name) {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    std::vector<int> cols;
+    if (!name.isEmpty()) {
+        Stmt find(m_db->handle(),
+                  QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
+                                 "lower(tbl_name)=lower(?) AND lower(name)=lower(?)"));
+        find.bind(1, m_table);
+        find.bind(2, QLatin1String(kIndexPrefix) + name);
+        if (!find.step())
+            throw StoreError(QStringLiteral("Índice %1 não existe em %2").arg(name, m_table));
+        const QString physical = QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(find.get(), 0)));
+        Stmt info(m_db->handle(), QStringLiteral("PRAGMA index_info(%1)").arg(quoted(physical)));
+        while (info.step()) {
+            const QString col = QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 2)));
+            cols.push_back(column(col));
+        }
+    }
+    // The cursor keeps its record; only the order of the following moves changes.
+    const bool on = m_state == OnRecord;
+    qint64 rowid = on ? m_batch.rowids[size_t(m_pos)] : 0;
+    m_indexName = name;
+    m_keyColumns = std::move(cols);
+    m_batchFilter.reset();
+    if (on) {
+        reloadRow(rowid);
+    } else {
+        m_haveAnchor = false;
+        if (m_state == Deleted)
+            m_state = BeforeStart;
+    }
+}
+
+QStringList Table::indexColumns() const {
+    QStringList out;
+    for (int c : m_keyColumns)
+        out << m_columns[size_t(c)].name;
+    return out;
+}
+
+QVariant Table::cellValue(const Batch &b, int row, int col) const {
+    const Cell &c = b.cells[size_t(row) * m_columns.size() + size_t(col)];
+    switch (c.kind) {
+    case Cell::Null:
+        return {};
+    case Cell::Int:
+        return QVariant(c.i);
+    case Cell::Real:
+        return QVariant(c.d);
+    case Cell::Text:
+        break;
+    }
+    const QString s = QString::fromUtf8(b.text.constData() + c.off, c.len);
+    if (m_columns[size_t(col)].type == Column::Date) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
+    return s;
+}
+
+QVariant Table::toStore(int col, const QVariant &v) const {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (m_columns[size_t(col)].type) {
+    case Column::Text:
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return v.toString();
+    case Column::Integer: {
+        bool ok = false;
+        const qlonglong n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
+                                                             : v.toLongLong(&ok);
+        if (!ok) {
+            const double d = v.toString().trimmed().toDouble(&ok);
+            if (ok)
+                return qlonglong(d);
+            throw StoreError(QStringLiteral("Tipo incompatível para %1").arg(m_columns[size_t(col)].name));
+        }
+        return n;
+    }
+    case Column::Real: {
+        bool ok = false;
+        const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
+                                                          : v.toDouble(&ok);
+        if (!ok)
+            throw StoreError(QStringLiteral("Tipo incompatível para %1").arg(m_columns[size_t(col)].name));
+        return d;
+    }
+    case Column::Date: {
+        QDate d;
+        if (v.typeId() == QMetaType::QDate)
+            d = v.toDate();
+        else if (v.typeId() == QMetaType::QDateTime)
+            d = v.toDateTime().date();
+        else {
+            const QString s = v.toString().trimmed();
+            d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid())
+                d = QDate::fromString(s, Qt::ISODate);
+        }
+        if (!d.isValid())
+            throw StoreError(QStringLiteral("Data inválida para %1").arg(m_columns[size_t(col)].name));
+        return d.toString(Qt::ISODate);
+    }
+    }
+    return v;
+}
+
+std::vector<QVariant> Table::anchorKey() const {
+    if (m_state == OnRecord) {
+        std::vector<QVariant> key;
+        for (int c : m_keyColumns) {
+            QVariant v = cellValue(m_batch, m_pos, c);
+            if (v.typeId() == QMetaType::QDate)
+                v = v.toDate().toString(Qt::ISODate);
+            key.push_back(v);
+        }
+        return key;
+    }
+    return m_anchorValues;
+}
+
+// Runs one ordered query and appends its rows to out; returns the rows added.
+int Table::runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
+                    bool forward, int limit, const FieldFilter *filter) const {
+    QString sql = QStringLiteral("SELECT ") + quoted(QLatin1String(kRowidColumn));
+    for (const auto &c : m_columns)
+        sql += QStringLiteral(", ") + quoted(c.name);
+    sql += QStringLiteral(" FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") + where;
+    if (filter) {
+        const QString f = quoted(m_columns[size_t(column(filter->field))].name);
+        switch (filter->kind) {
+        case FieldFilter::Contains:
+            sql += QStringLiteral(" AND vt_contains(%1, ?)").arg(f);
+            break;
+        case FieldFilter::StartsWith:
+            sql += QStringLiteral(" AND vt_starts(%1, ?)").arg(f);
+            break;
+        case FieldFilter::EqualsExact:
+            sql += QStringLiteral(" AND %1 = ? COLLATE BINARY").arg(f);
+            break;
+        }
+    }
+    const QString dir = forward ? QString() : QStringLiteral(" DESC");
+    sql += QStringLiteral(" ORDER BY ");
+    for (size_t k = size_t(firstOrderCol); k < m_keyColumns.size(); ++k)
+        sql += quoted(m_columns[size_t(m_keyColumns[k])].name) + dir + QStringLiteral(", ");
+    sql += quoted(QLatin1String(kRowidColumn)) + dir + QStringLiteral(" LIMIT ?");
+
+    Stmt s(m_db->handle(), sql);
+    int i = 1;
+    for (const auto &b : binds)
+        s.bind(i++, b);
+    if (filter)
+        s.bind(i++, filter->pattern);
+    s.bind(i, limit);
+    const size_t ncol = m_columns.size();
+    int added = 0;
+    while (s.step()) {
+        out.rowids.push_back(sqlite3_column_int64(s.get(), 0));
+        for (size_t c = 0; c < ncol; ++c) {
+            Cell cell;
+            const int sc = int(c) + 1;
+            switch (sqlite3_column_type(s.get(), sc)) {
+            case SQLITE_NULL:
+                cell.kind = Cell::Null;
+                cell.i = 0;
+                break;
+            case SQLITE_INTEGER:
+                cell.kind = Cell::Int;
+                cell.i = sqlite3_column_int64(s.get(), sc);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Cell::Real;
+                cell.d = sqlite3_column_double(s.get(), sc);
+                break;
+            default: {
+                cell.kind = Cell::Text;
+                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), sc));
+                cell.len = sqlite3_column_bytes(s.get(), sc);
+                cell.off = out.text.size();
+                out.text.append(t, cell.len);
+            }
+            }
+            out.cells.push_back(cell);
+        }
+        ++added;
+    }
+    return added;
+}
+
+// Reads up to limit records next to a key in index order. The lexicographic "after" is split
+// into pieces that each use the index (equal leading columns, a range on the next one), which
+// also handles null keys, where SQL row values would not.
+int Table::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
+                      bool forward, bool inclusive, int limit, const FieldFilter *filter) const {
+    const size_t m = key.size();
+    auto col = [&](size_t k) { return quoted(m_columns[size_t(m_keyColumns[k])].name); };
+    const QString rid = quoted(QLatin1String(kRowidColumn));
+    int got = 0;
+    auto run = [&](QString where, const QVariantList &binds, int firstOrder) {
+        if (got >= limit)
+            return;
+        if (where.isEmpty())
+            where = QStringLiteral("1");
+        got += runQuery(out, where, binds, firstOrder, forward, limit - got, filter);
+    };
+    auto equalPrefix = [&](size_t upto, QString &where, QVariantList &binds) {
+        for (size_t k = 0; k < upto; ++k) {
+            if (!where.isEmpty())
+                where += QStringLiteral(" AND ");
+            if (key[k].isValid()) {
+                where += col(k) + QStringLiteral(" = ?");
+                binds << key[k];
+            } else {
+                where += col(k) + QStringLiteral(" IS NULL");
+            }
+        }
+    };
+
+    if (m == 0 && !rowid) { // from one end of the table
+        run(QString(), {}, 0);
+        return got;
+    }
+    // Records with the same key, then by rowid (or all of them for a seek).
+    {
+        QString where;
+        QVariantList binds;
+        equalPrefix(m, where, binds);
+        if (rowid) {
+            if (!where.isEmpty())
+                where += QStringLiteral(" AND ");
+            where += rid + (forward ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) : (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
+            binds << *rowid;
+        }
+        run(where, binds, int(m));
+    }
+    // Then records whose key differs first at column j, nearest first.
+    for (size_t j = m; j-- > 0;) {
+        QString where;
+        QVariantList binds;
+        equalPrefix(j, where, binds);
+        const QString c = col(j);
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        if (forward) {
+            if (key[j].isValid()) {
+                where += c + QStringLiteral(" > ?");
+                binds << key[j];
+            } else {
+                where += c + QStringLiteral(" IS NOT NULL");
+            }
+            run(where, binds, int(j));
+        } else {
+            if (!key[j].isValid())
+                continue; // nothing sorts before null
+            run(where + c + QStringLiteral(" < ?"), binds + QVariantList{key[j]}, int(j));
+            run(where + c + QStringLiteral(" IS NULL"), binds, int(j) + 1);
+        }
+    }
+    return got;
+}
+
+void Table::positionAt(Batch &&b, int pos) {
+    m_batch = std::move(b);
+    m_pos = pos;
+    m_state = OnRecord;
+    m_empty = false;
+    m_haveAnchor = true;
+}
+
+void Table::setNoCurrent(State s) {
+    if (m_state == OnRecord) {
+        m_anchorValues = anchorKey();
+        m_anchorRowid = m_batch.rowids[size_t(m_pos)];
+        m_haveAnchor = true;
+    }
+    m_state = s;
+    m_batch = Batch{};
+    m_batchFilter.reset();
+}
+
+void Table::stepFrom(bool forward, bool inclusive, const FieldFilter *filter) {
+    const std::vector<QVariant> key = anchorKey();
+    const qint64 rowid = m_state == OnRecord ? m_batch.rowids[size_t(m_pos)] : m_anchorRowid;
+    if (m_state == OnRecord) {
+        m_anchorValues = key;
+        m_anchorRowid = rowid;
+    }
+    Batch b;
+    const int limit = m_nextBatch;
+    m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
+    const int got = fetchRange(b, key, rowid, forward, inclusive, limit, filter);
+    if (got == 0) {
+        setNoCurrent(forward ? AfterEnd : BeforeStart);
+        return;
+    }
+    if (!forward) { // keep the batch in index order so MoveNext can use it too
+        std::reverse(b.rowids.begin(), b.rowids.end());
+        const size_t nc = m_columns.size();
+        std::vector<Cell> cells;
+        cells.reserve(b.cells.size());
+        for (size_t r = b.rowids.size(); r-- > 0;)
+            cells.insert(cells.end(), b.cells.begin() + long(r * nc), b.cells.begin() + long((r + 1) * nc));
+        b.cells = std::move(cells);
+        positionAt(std::move(b), got - 1);
+    } else {
+        positionAt(std::move(b), 0);
+    }
+    if (filter)
+        m_batchFilter = *filter;
+    else
+        m_batchFilter.reset();
+}
+
+void Table::reloadRow(qint64 rowid) {
+    Batch b;
+    const QString where = quoted(QLatin1String(kRowidColumn)) + QStringLiteral(" = ?");
+    if (runQuery(b, where, {rowid}, 0, true, 1, nullptr) == 0) {
+        m_anchorRowid = rowid;
+        setNoCurrent(Deleted);
+        return;
+    }
+    positionAt(std::move(b), 0);
+    m_batchFilter.reset();
+}
+
+void Table::moveFirst() {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    Batch b;
+    m_nextBatch = 32;
+    const int got = fetchRange(b, {}, std::nullopt, true, true, m_nextBatch, nullptr);
+    m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
+    m_batchFilter.reset();
+    if (got == 0) {
+        setNoCurrent(AfterEnd);
+        m_empty = true;
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table));
+    }
+    positionAt(std::move(b), 0);
+}
+
+void Table::moveLast() {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    Batch b;
+    m_nextBatch = 32;
+    const int got = fetchRange(b, {}, std::nullopt, false, true, 1, nullptr);
+    m_batchFilter.reset();
+    if (got == 0) {
+        setNoCurrent(AfterEnd);
+        m_empty = true;
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table));
+    }
+    positionAt(std::move(b), 0);
+}
+
+void Table::moveNext() {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    switch (m_state) {
+    case AfterEnd:
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table));
+    case BeforeStart:
+        if (!m_haveAnchor) {
+            moveFirst();
+            return;
+        }
+        stepFrom(true, true, nullptr);
+        return;
+    case Deleted:
+        stepFrom(true, false, nullptr);
+        return;
+    case OnRecord:
+        if (!m_batchFilter && m_pos + 1 < m_batch.size()) {
+            ++m_pos;
+            return;
+        }
+        stepFrom(true, false, nullptr);
+        return;
+    }
+}
+
+void Table::movePrevious() {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    switch (m_state) {
+    case BeforeStart:
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table));
+    case AfterEnd:
+        if (!m_haveAnchor) {
+            moveLast();
+            return;
+        }
+        stepFrom(false, true, nullptr);
+        return;
+    case Deleted:
+        stepFrom(false, false, nullptr);
+        return;
+    case OnRecord:
+        if (!m_batchFilter && m_pos > 0) {
+            --m_pos;
+            return;
+        }
+        stepFrom(false, false, nullptr);
+        return;
+    }
+}
+
+bool Table::nextMatching(const FieldFilter &filter, bool includeCurrent) {
+    requireOpen();
+    column(filter.field);
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    if (m_state == OnRecord && !includeCurrent && m_batchFilter && *m_batchFilter == filter &&
+        m_pos + 1 < m_batch.size()) {
+        ++m_pos;
+        return true;
+    }
+    if (m_state == AfterEnd)
+        return false;
+    if (m_state == BeforeStart && !m_haveAnchor) {
+        Batch b;
+        m_nextBatch = 32;
+        const int got = fetchRange(b, {}, std::nullopt, true, true, m_nextBatch, &filter);
+        m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
+        if (got == 0) {
+            setNoCurrent(AfterEnd);
+            return false;
+        }
+        positionAt(std::move(b), 0);
+        m_batchFilter = filter;
+        return true;
+    }
+    const bool inclusive = (m_state == OnRecord && includeCurrent) || m_state == BeforeStart;
+    stepFrom(true, inclusive, &filter);
+    return m_state == OnRecord;
+}
+
+void Table::seek(const QString &op, const QVariantList &keys) {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    if (m_keyColumns.empty())
+        throw StoreError(QStringLiteral("Seek sem índice em %1").arg(m_table));
+    if (keys.isEmpty() || size_t(keys.size()) > m_keyColumns.size())
+        throw StoreError(QStringLiteral("Chave inválida para o índice %1").arg(m_indexName));
+    const bool equal = op.trimmed() == QStringLiteral("=");
+    if (!equal && op.trimmed() != QStringLiteral(">="))
+        throw StoreError(QStringLiteral("Operador de busca inválido: %1").arg(op));
+    std::vector<QVariant> key;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        try {
+            key.push_back(toStore(m_keyColumns[size_t(k)], keys[k]));
+        } catch (const StoreError &) {
+            key.push_back(keys[k].toString()); // a key of the wrong type simply finds nothing
+        }
+    }
+    Batch b;
+    m_nextBatch = 32;
+    int got;
+    if (equal) {
+        QString where;
+        QVariantList binds;
+        for (size_t k = 0; k < key.size(); ++k) {
+            if (!where.isEmpty())
+                where += QStringLiteral(" AND ");
+            const QString c = quoted(m_columns[size_t(m_keyColumns[k])].name);
+            if (key[k].isValid()) {
+                where += c + QStringLiteral(" = ?");
+                binds << key[k];
+            } else {
+                where += c + QStringLiteral(" IS NULL");
+            }
+        }
+        got = runQuery(b, where, binds, int(key.size()), true, 1, nullptr);
+    } else {
+        got = fetchRange(b, key, std::nullopt, true, true, m_nextBatch, nullptr);
+    }
+    m_batchFilter.reset();
+    m_noMatch = got == 0;
+    if (m_noMatch) {
+        m_state = AfterEnd;
+        m_batch = Batch{};
+        m_haveAnchor = false;
+        return;
+    }
+    positionAt(std::move(b), 0);
+}
+
+qint64 Table::recordCount() const {
+    requireOpen();
+    Stmt s(m_db->handle(), QStringLiteral("SELECT count(*) FROM ") + quoted(m_table));
+    s.step();
+    return sqlite3_column_int64(s.get(), 0);
+}
+
+void Table::addNew() {
+    requireOpen();
+    m_editMode = Adding;
+    m_buffer.assign(m_columns.size(), QVariant());
+    m_dirty.assign(m_columns.size(), false);
+}
+
+void Table::edit() {
+    requireCurrent();
+    reloadRow(m_batch.rowids[size_t(m_pos)]); // edit the record as the file has it now
+    requireCurrent();
+    m_editMode = Editing;
+    m_buffer.clear();
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        QVariant v = cellValue(m_batch, m_pos, int(c));
+        m_buffer.push_back(v.isValid() ? toStore(int(c), v) : QVariant());
+    }
+    m_dirty.assign(m_columns.size(), false);
+}
+
+void Table::setValue(const QString &field, const QVariant &value) {
+    requireOpen();
+    const int c = column(field);
+    if (m_editMode == NoEdit)
+        throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table));
+    m_buffer[size_t(c)] = toStore(c, value);
+    m_dirty[size_t(c)] = true;
+}
+
+void Table::update() {
+    requireOpen();
+    if (m_editMode == NoEdit)
+        throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table));
+    QStringList cols;
+    QVariantList binds;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (!m_dirty[c])
+            continue;
+        cols << quoted(m_columns[c].name);
+        binds << m_buffer[c];
+    }
+    const EditMode mode = m_editMode;
+    m_editMode = NoEdit;
+    if (mode == Adding) {
+        QString sql = QStringLiteral("INSERT INTO ") + quoted(m_table);
+        if (cols.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+        }
+        Stmt s(m_db->handle(), sql);
+        for (int i = 0; i < binds.size(); ++i)
+            s.bind(i + 1, binds[i]);
+        s.step();
+        // A record added elsewhere in the order must not be skipped by a cached batch.
+        if (m_state == OnRecord)
+            reloadRow(m_batch.rowids[size_t(m_pos)]);
+        if (m_empty) {
+            m_empty = false;
+            m_state = BeforeStart;
+            m_haveAnchor = false;
+        }
+        return;
+    }
+    const qint64 rowid = m_batch.rowids[size_t(m_pos)];
+    if (!cols.isEmpty()) {
+        QString sql = QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ");
+        for (int i = 0; i < cols.size(); ++i)
+            sql += (i ? QStringLiteral(", ") : QStringLiteral("")) + cols[i] + QStringLiteral(" = ?");
+        sql += QStringLiteral(" WHERE ") + quoted(QLatin1String(kRowidColumn)) + QStringLiteral(" = ?");
+        Stmt s(m_db->handle(), sql);
+        int i = 1;
+        for (const auto &b : binds)
+            s.bind(i++, b);
+        s.bind(i, rowid);
+        s.step();
+    }
+    reloadRow(rowid);
+}
+
+void Table::cancelUpdate() { m_editMode = NoEdit; }
+
+void Table::remove() {
+    requireCurrent();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    const qint64 rowid = m_batch.rowids[size_t(m_pos)];
+    Stmt s(m_db->handle(), QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") +
+                               quoted(QLatin1String(kRowidColumn)) + QStringLiteral(" = ?"));
+    s.bind(1, rowid);
+    s.step();
+    setNoCurrent(Deleted);
+}
+
+QVariant Table::value(const QString &field) const {
+    requireOpen();
+    const int c = column(field);
+    if (m_editMode != NoEdit) {
+        const QVariant &v = m_buffer[size_t(c)];
+        if (m_columns[size_t(c)].type == Column::Date && v.isValid())
+            return QDate::fromString(v.toString(), Qt::ISODate);
+        return v;
+    }
+    requireCurrent();
+    return cellValue(m_batch, m_pos, c);
+}
+
+QString Table::text(const QString &field) const {
+    const QVariant v = value(field);
+    if (!v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+double Table::number(const QString &field) const {
+    const QVariant v = value(field);
+    if (!v.isValid())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : v.toDouble();
+}
+
+void Table::close() {
+    m_db.reset();
+    m_batch = Batch{};
+    m_state = BeforeStart;
+    m_editMode = NoEdit;
+}
+
+} // namespace votrana

@@ -1,0 +1,12 @@
+#pragma once
+// Shared between the store's own files: what every connection must carry.
+struct sqlite3;
+
+namespace votrana {
+inline constexpr const char *kCollation = "PTBR";
+// The hidden column that keeps adding order stable across vacuums.
+inline constexpr const char *kRowidColumn = "rid_";
+// Physical index names carry a prefix so that an index may share its table's name.
+inline constexpr const char *kIndexPrefix = "ix_";
+void RegisterConnectionFunctions(sqlite3 *db);
+} // namespace votrana

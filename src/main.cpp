@@ -1,0 +1,32 @@
+// Votrana: starts the run and hands over to the splash screen.
+#include "menu1.h"
+#include "qtseams.h"
+#include "shellwindows.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Votrana"));
+    app.setQuitOnLastWindowClosed(false);
+
+    votrana::QtDialogs dialogs;
+    votrana::SystemClock clock;
+    votrana::ProcessShell shell;
+    votrana::Session session(votrana::HostRoot::home(), dialogs, clock, shell);
+
+    const QSize screen = app.primaryScreen() ? app.primaryScreen()->size() : QSize(1024, 768);
+    if (!votrana::StartUp(session, screen.width(), screen.height()))
+        return 1;
+
+    votrana::ShellWindows windows(session);
+    auto *splash = new votrana::Menu1(session);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash, &votrana::Menu1::startRequested, &windows,
+                     &votrana::ShellWindows::enter);
+    splash->move(screen.width() / 2 - splash->width() / 2, screen.height() / 2 - splash->height() / 2);
+    splash->show();
+    return app.exec();
+}

@@ -1,0 +1,145 @@
+#include "fakes.h"
+#include "startup.h"
+#include "textfile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace votrana;
+using namespace votrana::test;
+
+namespace {
+
+QStringList traceLines(const TempInstall &t) {
+    return ReadTextFile(t.data("acesso.txt")).value_or(QString()).split("\r\n", Qt::SkipEmptyParts);
+}
+
+TEST(StartUpTest, WritesEveryTraceLineAndOpensEveryTable) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    EXPECT_EQ(traceLines(t), QStringList({"iniciando  acessos ", "acesso M03", "acesso M04", "acesso M05",
+                                          "acesso M06 cli", "acesso M07 cont", "acesso M08 agend",
+                                          "acesso M09 padroes", "acesso M10  seg"}));
+    for (auto *p : {&s.system, &s.voters, &s.contas, &s.context, &s.contipo, &s.agenda, &s.agendaBackup, &s.padtxt})
+        EXPECT_TRUE(*p && (*p)->isOpen());
+    EXPECT_EQ(s.voters->index(), "nome");
+    EXPECT_EQ(s.contas->index(), "Vcontas");
+    EXPECT_EQ(s.startCode, "M03");
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
+TEST(StartUpTest, ScreenOf640PixelsStopsWithTheScreenMessage) {
+    for (int width : {640, 800, 1024, 641}) {
+        TempInstall t;
+        Session &s = t.session();
+        const bool ok = StartUp(s, width, 480);
+        EXPECT_EQ(ok, width != 640) << width;
+        if (width == 640) {
+            ASSERT_EQ(t.dialogs.shown.size(), 1u);
+            EXPECT_TRUE(t.dialogs.last().startsWith(QString::fromUtf8("A resolução do seu monitor é de 640 x 480")));
+            EXPECT_TRUE(t.dialogs.last().contains("\r\n\r\nTalvez"));
+            EXPECT_TRUE(t.dialogs.last().contains("suporte@votrana.com.br"));
+            EXPECT_EQ(traceLines(t).last(), "acesso M03");
+        }
+    }
+}
+
+// Each case breaks the data directory in one way and names the trace line start-up stops at.
+TEST(StartUpTest, FailuresStopWithCodeM03AndTheNetworkHintRule) {
+    struct Case {
+        const char *what;
+        std::function<void(TempInstall &)> breakIt;
+        const char *lastTrace;
+        const char *rede; // nullptr: no rede.txt
+        bool hint;
+    } cases[] = {
+        {"null perf",
+         [](TempInstall &t) {
+             Table sys(Database::open(t.data("system.MDB")), "system");
+             sys.moveFirst();
+             sys.edit();
+             sys.setValue("perf", QVariant());
+             sys.update();
+         },
+         "acesso M05", nullptr, true},
+        {"missing voters", [](TempInstall &t) { QFile::remove(t.data("cadcli.MDB")); }, "acesso M06 cli",
+         "c:", false},
+        {"settings without its record",
+         [](TempInstall &t) { Database::open(t.data("system.MDB"))->exec("DELETE FROM system"); },
+         "acesso M05", "\\\\servidor\\c", true},
+        {"accounts lacking a field",
+         [](TempInstall &t) {
+             auto db = Database::open(t.data("contas.MDB"));
+             db->exec("ALTER TABLE contas DROP COLUMN codvend");
+         },
+         "acesso M07 cont", "c:", false},
+        {"missing agenda index",
+         [](TempInstall &t) { Database::open(t.data("agendabk.MDB"))->exec("DROP INDEX ix_vagenda2"); },
+         "acesso M08 agend", "c:", false},
+        {"standard texts not a database",
+         [](TempInstall &t) {
+             QFile f(t.data("padtxt.MDB"));
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write("texto solto");
+         },
+         "acesso M09 padroes", "c:", false},
+    };
+    for (auto &c : cases) {
+        TempInstall t;
+        QFile::remove(t.data("rede.txt"));
+        if (c.rede)
+            WriteTextFile(t.data("rede.txt"), QString::fromLatin1(c.rede) + "\r\n");
+        c.breakIt(t);
+        EXPECT_FALSE(StartUp(t.session(), 1280, 1024)) << c.what;
+        ASSERT_EQ(t.dialogs.shown.size(), 1u) << c.what;
+        const QString m = t.dialogs.last();
+        EXPECT_TRUE(m.startsWith("Algo de errado aconteceu !!!")) << c.what;
+        EXPECT_TRUE(m.endsWith(" Codigo do erro : M03")) << c.what;
+        EXPECT_EQ(m.contains("caminho da rede agora"), c.hint) << c.what;
+        EXPECT_EQ(traceLines(t).last(), c.lastTrace) << c.what;
+    }
+}
+
+TEST(StartUpTest, EmptyVoterAccountTypeAndTextTablesStillStart) {
+    TempInstall t; // the installation leaves them empty
+    Session &s = t.startedSession();
+    EXPECT_EQ(s.voters->recordCount(), 0);
+    EXPECT_EQ(s.contipo->recordCount(), 0);
+}
+
+TEST(StartUpTest, FailureMessageWording) {
+    const QString local = StartUpFailureMessage("c:", "M03");
+    EXPECT_EQ(local, QString::fromUtf8(
+                         "Algo de errado aconteceu !!!\r\nSe os programas abaixo estiverem ligados ou ativos "
+                         "feche-os \r\n - Crystal Reports  Relatórios \r\n - Graphics Server Graficos\r\n\r\n"
+                         "Feche todos os programa para que o sistema possa iniciar corretamente.\r\n\r\n"
+                         "Se ainda não funcionar desligue seu computador e ligue novamente.\r\n\r\n"
+                         " Codigo do erro : M03"));
+    const QString net = StartUpFailureMessage("", "M03");
+    EXPECT_TRUE(net.startsWith(QString::fromUtf8(
+        "Algo de errado aconteceu !!!\r\n\r\nSe o Sr(a) colocou o caminho da rede agora ele possivelmente "
+        "está incorreto,\r\n veja se o arquivo de caminho de rede está correto \r\n (dentro da pasta "
+        "brumaldo o arquivo de nome rede.txt)\r\nSe os programas")));
+}
+
+TEST(StartUpTest, ResetPrintTableEmptiesTheWorkingTable) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    ResetPrintTable(s);
+    for (int i = 0; i < 5; ++i) {
+        s.printer->addNew();
+        s.printer->setValue("t1", QString::number(i));
+        s.printer->update();
+    }
+    ResetPrintTable(s);
+    ASSERT_TRUE(s.printer);
+    EXPECT_EQ(s.printer->recordCount(), 0);
+    QFile::remove(t.data("printer2.mdb")); // a failing copy is skipped; the rows are still deleted
+    s.printer->addNew();
+    s.printer->setValue("t1", "x");
+    s.printer->update();
+    ResetPrintTable(s);
+    EXPECT_EQ(s.printer->recordCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "schema.h"
+#include "store.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace votrana;
+
+namespace {
+
+// A small table with a text key, a compound key and a date, made as the installation makes files.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.filePath("t.mdb");
+        TableDef def{"t.mdb", "pessoas",
+                     {{"nome", FieldDef::Text}, {"zona", FieldDef::Text}, {"secao", FieldDef::Text},
+                      {"idade", FieldDef::Integer}, {"dia", FieldDef::Date}, {"obs", FieldDef::Memo}},
+                     {{"nome", {"nome"}}, {"zs", {"zona", "secao"}}}};
+        auto db = Database::create(path);
+        for (const auto &sql : CreateStatements(def))
+            db->exec(sql);
+    }
+    std::unique_ptr<Table> open() {
+        auto t = std::make_unique<Table>(Database::open(path), "pessoas");
+        t->setMaxBatch(3); // small batches so every walk crosses batch edges
+        return t;
+    }
+    void add(Table &t, const QVariant &nome, const QVariant &zona = {}, const QVariant &secao = {}) {
+        t.addNew();
+        t.setValue("nome", nome);
+        t.setValue("zona", zona);
+        t.setValue("secao", secao);
+        t.update();
+    }
+    static QStringList walk(Table &t, bool backwards = false) {
+        QStringList out;
+        if (backwards) {
+            for (t.moveLast(); !t.bof(); t.movePrevious())
+                out << t.text("nome");
+        } else {
+            for (t.moveFirst(); !t.eof(); t.moveNext())
+                out << t.text("nome");
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(StoreTest, IndexOrderFollowsPortugueseDirectoryRules) {
+    auto t = open();
+    for (const char *n : {"ana", "ÁLVARO", "Zé", "ALVARO", "BEATRIZ", "álvaro", "CARLOS", "ÉDSON", "EDSON"})
+        add(*t, QString::fromUtf8(n));
+    t->setIndex("nome");
+    const QStringList expected = QString::fromUtf8("ALVARO ÁLVARO álvaro ana BEATRIZ CARLOS EDSON ÉDSON Zé").split(' ');
+    EXPECT_EQ(walk(*t), expected);
+    QStringList back = expected;
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walk(*t, true), back);
+}
+
+TEST_F(StoreTest, SeekEqualIgnoresCaseButNotAccents) {
+    auto t = open();
+    for (const char *n : {"MARIA", "JOSÉ", "PEDRO"})
+        add(*t, QString::fromUtf8(n));
+    t->setIndex("nome");
+    t->seek("=", QString("maria"));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text("nome"), "MARIA");
+    t->seek("=", QString("JOSE"));
+    EXPECT_TRUE(t->noMatch());
+    t->seek("=", QString::fromUtf8("josé"));
+    EXPECT_FALSE(t->noMatch());
+}
+
+TEST_F(StoreTest, SeekGreaterOrEqualThenMoveNextWalksTheRestInOrder) {
+    auto t = open();
+    for (const char *n : {"E", "B", "D", "A", "C", "F", "G"})
+        add(*t, n);
+    t->setIndex("nome");
+    t->seek(">=", QString("c"));
+    ASSERT_FALSE(t->noMatch());
+    QStringList rest;
+    for (; !t->eof(); t->moveNext())
+        rest << t->text("nome");
+    EXPECT_EQ(rest, QStringList({"C", "D", "E", "F", "G"}));
+    t->seek(">=", QString("CC"));
+    EXPECT_EQ(t->text("nome"), "D");
+    t->seek(">=", QString("H"));
+    EXPECT_TRUE(t->noMatch());
+}
+
+TEST_F(StoreTest, ClearedIndexWalksAddingOrderAlsoAfterDeletes) {
+    auto t = open();
+    for (const char *n : {"E", "B", "D", "A", "C"})
+        add(*t, n);
+    t->setIndex("nome");
+    t->seek("=", QString("D"));
+    t->remove();
+    t->moveNext(); // continues after the deleted record
+    EXPECT_EQ(t->text("nome"), "E");
+    t->setIndex("");
+    EXPECT_EQ(walk(*t), QStringList({"E", "B", "A", "C"}));
+    add(*t, "Z");
+    t->moveLast();
+    EXPECT_EQ(t->text("nome"), "Z");
+    t->movePrevious();
+    EXPECT_EQ(t->text("nome"), "C");
+}
+
+TEST_F(StoreTest, NullKeysSortFirstAndCompoundWalksAreComplete) {
+    auto t = open();
+    add(*t, "a", "2", "10");
+    add(*t, "b", {}, "5");
+    add(*t, "c", "1", {});
+    add(*t, "d", "1", "7");
+    add(*t, "e", {}, {});
+    add(*t, "f", "2", "03");
+    add(*t, "g", "1", "7");
+    t->setIndex("zs");
+    EXPECT_EQ(walk(*t), QStringList({"e", "b", "c", "d", "g", "f", "a"}));
+    EXPECT_EQ(walk(*t, true), QStringList({"a", "f", "g", "d", "c", "b", "e"}));
+    t->seek(">=", QVariantList{"1", "7"});
+    EXPECT_EQ(t->text("nome"), "d");
+    t->seek(">=", QVariantList{"2"});
+    EXPECT_EQ(t->text("nome"), "f");
+}
+
+TEST_F(StoreTest, ErrorsAndNoMatchOnAnEmptyTable) {
+    auto t = open();
+    t->setIndex("nome");
+    EXPECT_THROW(t->moveFirst(), StoreError);
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    t->seek("=", QString("X"));
+    EXPECT_TRUE(t->noMatch());
+    t->seek(">=", QString(""));
+    EXPECT_TRUE(t->noMatch());
+    EXPECT_THROW(t->update(), StoreError);
+    EXPECT_THROW(t->setValue("nome", "x"), StoreError);
+    EXPECT_EQ(t->recordCount(), 0);
+    add(*t, "X");
+    t->moveFirst();
+    EXPECT_THROW(t->value("semcampo"), StoreError);
+    EXPECT_THROW(t->setIndex("naoexiste"), StoreError);
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(StoreTest, FieldsReadByNameWithNullsAndTypes) {
+    auto t = open();
+    t->addNew();
+    t->setValue("NOME", "x");
+    t->setValue("Idade", "42");
+    t->setValue("dia", QDate(2026, 3, 5));
+    t->update();
+    t->moveFirst();
+    EXPECT_EQ(t->value("idade").toInt(), 42);
+    EXPECT_EQ(t->value("DIA").toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(t->text("dia"), "05/03/2026");
+    EXPECT_TRUE(t->isNull("obs"));
+    EXPECT_EQ(t->text("obs"), "");
+    t->edit();
+    EXPECT_THROW(t->setValue("idade", "quarenta"), StoreError);
+    t->setValue("obs", QString(5000, u'ç'));
+    t->update();
+    EXPECT_EQ(t->text("obs").size(), 5000);
+    EXPECT_EQ(t->text("nome"), "x");
+}
+
+TEST_F(StoreTest, TwoConnectionsSeeEachOthersCommitsAtOnce) {
+    auto a = open();
+    auto b = open();
+    add(*a, "PRIMEIRO");
+    EXPECT_EQ(b->recordCount(), 1);
+    b->setIndex("nome");
+    b->seek("=", QString("primeiro"));
+    ASSERT_FALSE(b->noMatch());
+    b->edit();
+    b->setValue("zona", "9");
+    b->update();
+    a->moveFirst();
+    EXPECT_EQ(a->text("zona"), "9");
+}
+
+TEST_F(StoreTest, FilteredWalkVisitsOnlyMatchesInIndexOrder) {
+    auto t = open();
+    for (const char *n : {"MARIANA", "ana paula", "JOSE", "DIANA", "BRUNO", "LUCIANA", "ANDRE"})
+        add(*t, n);
+    t->setIndex("nome");
+    t->moveFirst();
+    FieldFilter f{"nome", "ANA", FieldFilter::Contains};
+    QStringList hits;
+    for (bool ok = t->nextMatching(f, true); ok; ok = t->nextMatching(f, false))
+        hits << t->text("nome");
+    EXPECT_EQ(hits, QStringList({"ana paula", "DIANA", "LUCIANA", "MARIANA"}));
+    EXPECT_TRUE(t->eof());
+    t->moveFirst();
+    FieldFilter w{"nome", "AN?", FieldFilter::Contains};
+    ASSERT_TRUE(t->nextMatching(w, true));
+    EXPECT_EQ(t->text("nome"), "ana paula");
+}
+
+TEST(PatternTest, WildcardsFollowTheLikeConvention) {
+    struct Case {
+        const char *text, *pattern;
+        bool hit;
+    } cases[] = {
+        {"MARIANA", "*ANA*", true},  {"MARIA", "*ANA*", false},  {"A1B", "A#B", true},
+        {"AXB", "A#B", false},       {"ABC", "A?C", true},       {"ABC", "A[B-D]C", true},
+        {"AEC", "A[!B-D]C", true},   {"ACC", "A[!B-D]C", false}, {"", "**", true},
+        {"A[B", "*[*", true},        {"ABC", "*", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MatchesPattern(c.text, c.pattern), c.hit) << c.text << " ~ " << c.pattern;
+}
+
+} // namespace

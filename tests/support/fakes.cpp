@@ -1,0 +1,55 @@
+#include "fakes.h"
+#include "install.h"
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+namespace votrana::test {
+
+void ScriptedDialogs::message(const QString &text, MsgIcon icon, const QString &title) {
+    shown.push_back({Shown::Message, text, icon, title, {}});
+    if (onShow)
+        onShow(shown.back());
+}
+
+bool ScriptedDialogs::okCancel(const QString &text, MsgIcon icon, bool, const QString &title) {
+    shown.push_back({Shown::OkCancel, text, icon, title, {}});
+    if (onShow)
+        onShow(shown.back());
+    if (okAnswers.empty())
+        return false;
+    const bool a = okAnswers.front();
+    okAnswers.pop_front();
+    return a;
+}
+
+QString ScriptedDialogs::input(const QString &prompt, const QString &title, const QString &proposed) {
+    shown.push_back({Shown::Input, prompt, MsgIcon::None, title, proposed});
+    if (onShow)
+        onShow(shown.back());
+    if (inputAnswers.empty())
+        return QString();
+    const QString a = inputAnswers.front();
+    inputAnswers.pop_front();
+    return a;
+}
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList out;
+    for (const auto &s : shown)
+        out << s.text;
+    return out;
+}
+
+TempInstall::TempInstall() {
+    InstallDataDirectory(root());
+    m_session = std::make_unique<Session>(root(), dialogs, clock, shell);
+}
+
+Session &TempInstall::startedSession() {
+    const bool ok = StartUp(*m_session, 1280, 1024);
+    EXPECT_TRUE(ok) << dialogs.texts().join(u'|').toStdString();
+    return *m_session;
+}
+
+} // namespace votrana::test

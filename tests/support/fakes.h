@@ -1,0 +1,85 @@
+#pragma once
+// Scripted seams: dialogs answer from a queue and record every text shown; the clock is fixed;
+// the shell records what it was asked to start or open.
+
+#include "hostroot.h"
+#include "seams.h"
+#include "session.h"
+
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+namespace votrana::test {
+
+struct Shown {
+    enum Kind { Message, OkCancel, Input } kind;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    QString title;
+    QString proposed;
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    void message(const QString &text, MsgIcon icon, const QString &title) override;
+    bool okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
+                  const QString &title) override;
+    QString input(const QString &prompt, const QString &title, const QString &proposed) override;
+
+    // Answers are taken in order; an unanswered question gets Cancel / the empty text.
+    void answerOk(bool ok) { okAnswers.push_back(ok); }
+    void answerInput(const QString &text) { inputAnswers.push_back(text); }
+    QStringList texts() const;
+    QString last() const { return shown.empty() ? QString() : shown.back().text; }
+    void clear() { shown.clear(); }
+
+    std::vector<Shown> shown;
+    std::deque<bool> okAnswers;
+    std::deque<QString> inputAnswers;
+    // Called with each message as it is shown, for tests that act while a box is up.
+    std::function<void(const Shown &)> onShow;
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDateTime t = QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0))) : at(t) {}
+    QDateTime now() const override { return at; }
+    QDateTime at;
+};
+
+class RecordingShell : public Shell {
+public:
+    bool start(const Command &c) override {
+        started.push_back(c);
+        return startSucceeds;
+    }
+    bool openUrl(const QUrl &u) override {
+        opened.push_back(u);
+        return true;
+    }
+    std::vector<Command> started;
+    std::vector<QUrl> opened;
+    bool startSucceeds = true;
+};
+
+// A fresh host root with a complete data directory, and a session over it.
+class TempInstall {
+public:
+    TempInstall();
+    HostRoot root() const { return HostRoot(dir.path()); }
+    QString data(const QString &name) const { return root().data(name); }
+    // Runs the real start-up; fails the test when it does not succeed.
+    Session &startedSession();
+    Session &session() { return *m_session; }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingShell shell;
+
+private:
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace votrana::test

@@ -1,0 +1,194 @@
+#include "generator.h"
+#include "schema.h"
+#include "store.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+namespace votrana {
+namespace {
+
+const char *kFirst[] = {"ANA", "MARIA", "JOSÉ", "JOÃO", "ANTÔNIO", "FRANCISCO", "CARLOS", "PAULO",
+                        "PEDRO", "LUCAS", "LUIZ", "MARCOS", "LUÍS", "GABRIEL", "RAFAEL", "DANIEL",
+                        "MARCELO", "BRUNO", "EDUARDO", "FELIPE", "RAIMUNDO", "RODRIGO", "JULIANA",
+                        "MARCIA", "FERNANDA", "PATRÍCIA", "ALINE", "SANDRA", "CAMILA", "AMANDA",
+                        "BRUNA", "JÉSSICA", "LETÍCIA", "JÚLIA", "LUCIANA", "VANESSA", "MARIANA",
+                        "GABRIELA", "VERA", "VITÓRIA", "LARISSA", "CLÁUDIA", "BEATRIZ", "ÁLVARO",
+                        "SEBASTIÃO", "CÉLIA", "CONCEIÇÃO", "MÁRIO", "ROSÂNGELA", "TÂNIA"};
+const char *kLast[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES",
+                       "PEREIRA", "LIMA", "GOMES", "COSTA", "RIBEIRO", "MARTINS", "CARVALHO",
+                       "ALMEIDA", "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA", "ROCHA",
+                       "DIAS", "NASCIMENTO", "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO",
+                       "MENDES", "FREITAS", "CARDOSO", "RAMOS", "GONÇALVES", "SANTANA", "TEIXEIRA",
+                       "ARAÚJO", "CONCEIÇÃO", "BRANDÃO", "CASTRO", "ASSUNÇÃO"};
+const char *kBairros[] = {"CENTRO", "VILA NOVA", "JARDIM AMÉRICA", "SÃO JOSÉ", "BOA VISTA",
+                          "SANTA CRUZ", "VILA MARIANA", "PARQUE INDUSTRIAL", "JARDIM DAS FLORES",
+                          "SANTO ANTÔNIO", "CIDADE ALTA", "VILA SÃO JOÃO", "BELA VISTA",
+                          "JARDIM PAULISTA", "VILA ESPERANÇA", "NOVA ESPERANÇA", "CONJUNTO HABITACIONAL",
+                          "PLANALTO", "VILA RICA", "JARDIM EUROPA"};
+const char *kStreets[] = {"RUA DAS FLORES", "RUA SÃO PAULO", "AVENIDA BRASIL", "RUA SETE DE SETEMBRO",
+                          "RUA TIRADENTES", "AVENIDA GETÚLIO VARGAS", "RUA DOM PEDRO II",
+                          "RUA DA CONSOLAÇÃO", "RUA XV DE NOVEMBRO", "AVENIDA JOÃO PESSOA",
+                          "RUA DOS ANDRADAS", "RUA BARÃO DO RIO BRANCO", "TRAVESSA DA PAZ",
+                          "RUA CASTRO ALVES", "AVENIDA DAS NAÇÕES"};
+const char *kProf[] = {"PROFESSOR(A)", "COMERCIANTE", "MOTORISTA", "APOSENTADO(A)", "ESTUDANTE",
+                       "ENFERMEIRO(A)", "PEDREIRO", "DO LAR", "ADVOGADO(A)", "AGRICULTOR(A)",
+                       "VENDEDOR(A)", "MÉDICO(A)", "COSTUREIRA", "ELETRICISTA", "SERVIDOR(A) PÚBLICO(A)"};
+const char *kLeaders[] = {"JOÃO DO POSTO", "DONA CIDA", "PASTOR MOISÉS", "ZÉ DA FEIRA",
+                          "PROFESSORA LÚCIA", "SEU BENEDITO"};
+const char *kSports[] = {"FUTEBOL", "VÔLEI", "CORRIDA", "NATAÇÃO", "BOCHA", "FUTSAL"};
+const char *kTeams[] = {"CORINTHIANS", "PALMEIRAS", "SÃO PAULO", "SANTOS", "FLAMENGO", "GRÊMIO"};
+const char *kRequests[] = {"ILUMINAÇÃO NA RUA", "VAGA EM CRECHE", "CONSERTO DE BURACO",
+                           "POSTO DE SAÚDE MAIS PERTO", "ÔNIBUS NO BAIRRO", "PRAÇA REFORMADA"};
+
+template <size_t N> QString pick(QRandomGenerator &r, const char *(&list)[N]) {
+    return QString::fromUtf8(list[r.bounded(quint32(N))]);
+}
+
+void check(int rc, sqlite3 *db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace
+
+QString CpfWithDigits(const QString &nine) {
+    int d[11];
+    for (int i = 0; i < 9; ++i)
+        d[i] = nine.at(i).digitValue();
+    auto digit = [&](int count) {
+        int sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += d[i] * (count + 1 - i);
+        const int r = sum % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    d[9] = digit(9);
+    d[10] = digit(10);
+    QString s;
+    for (int i = 0; i < 11; ++i) {
+        s += QChar(u'0' + d[i]);
+        if (i == 2 || i == 5)
+            s += u'.';
+        if (i == 8)
+            s += u'-';
+    }
+    return s;
+}
+
+void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
+    QRandomGenerator rnd(seed);
+    auto sysdb = Database::open(root.data(QStringLiteral("system.MDB")));
+    Table sys(sysdb, QStringLiteral("system"));
+    sys.moveFirst();
+    QStringList bairros;
+    for (const auto &b : sys.text(QStringLiteral("zona")).split(QStringLiteral("\r\n")))
+        if (!b.trimmed().isEmpty())
+            bairros << b.trimmed();
+    if (bairros.isEmpty()) {
+        for (const char *b : kBairros)
+            bairros << QString::fromUtf8(b);
+        bairros.sort();
+        sys.edit();
+        sys.setValue(QStringLiteral("zona"), bairros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
+        if (sys.text(QStringLiteral("cidade")).isEmpty())
+            sys.setValue(QStringLiteral("cidade"), QStringLiteral("SÃO PAULO - SP"));
+        sys.update();
+    }
+    const QString city = sys.text(QStringLiteral("cidade")).isEmpty() ? QStringLiteral("SÃO PAULO - SP")
+                                                                       : sys.text(QStringLiteral("cidade"));
+
+    auto db = Database::open(root.data(QStringLiteral("cadcli.MDB")));
+    sqlite3 *h = db->handle();
+    qint64 nextCode = 1;
+    {
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(h, "SELECT max(CAST(CODIGO AS INTEGER)) FROM cad_inq", -1, &st, nullptr), h);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            nextCode = sqlite3_column_int64(st, 0) + 1;
+        sqlite3_finalize(st);
+    }
+    const TableDef &def = TableDefFor(QStringLiteral("cadcli.MDB"));
+    // Bulk loading is far quicker with the indexes built once at the end.
+    db->exec(QStringLiteral("BEGIN"));
+    for (const auto &ix : def.indexes)
+        db->exec(QStringLiteral("DROP INDEX IF EXISTS \"ix_%1\"").arg(ix.name));
+    const char *sql =
+        "INSERT INTO cad_inq (CODIGO, NOMELID, NOME, ENDERECO, bairro, cep, CIDEST, fones, sexo2, "
+        "estciv2, datanasc, prof, ENDPROF, natural, zona, secao, distrito, titulo, rg, cpfcgc, prox, "
+        "email, filiacao, data0, voto, OBS, OBS2, OBS3) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    sqlite3_stmt *ins = nullptr;
+    check(sqlite3_prepare_v2(h, sql, -1, &ins, nullptr), h);
+    const char *estciv[] = {"SOLTEIRO(A)", "CASADO(A)", "VIUVO(A)", "DIVORCIADO(A)"};
+    const char *filiacao[] = {"", "PAI", "MÃE", "TIO", "TIA"};
+    const QDate today = QDate::currentDate();
+    for (qint64 i = 0; i < n; ++i) {
+        const bool female = rnd.bounded(2) == 1;
+        QString first = pick(rnd, kFirst);
+        const QString name = first + u' ' + pick(rnd, kLast) + u' ' + pick(rnd, kLast);
+        const QDate birth = today.addDays(-qint64(rnd.bounded(18 * 365, 90 * 365)));
+        QString nine;
+        for (int k = 0; k < 9; ++k)
+            nine += QChar(u'0' + int(rnd.bounded(10)));
+        const QString leader = rnd.bounded(4) == 0 ? pick(rnd, kLeaders) : QString();
+        const QString bairro = bairros.at(int(rnd.bounded(quint32(bairros.size()))));
+        const QString notes = QStringLiteral("Esporte que gosta : %1\r\nTime de futebol : %2\r\n")
+                                  .arg(pick(rnd, kSports), pick(rnd, kTeams));
+        const QStringList values = {
+            QString::number(nextCode + i),
+            leader,
+            name,
+            QStringLiteral("%1, %2").arg(pick(rnd, kStreets)).arg(rnd.bounded(1, 2000)),
+            bairro,
+            QStringLiteral("%1-%2").arg(rnd.bounded(10000, 99999)).arg(rnd.bounded(0, 999), 3, 10, QChar(u'0')),
+            city,
+            QStringLiteral("(11) 9%1-%2").arg(rnd.bounded(1000, 9999)).arg(rnd.bounded(1000, 9999)),
+            female ? QStringLiteral("FEMININO") : QStringLiteral("MASCULINO"),
+            QString::fromUtf8(estciv[rnd.bounded(4)]),
+            birth.toString(QStringLiteral("dd/MM/yyyy")),
+            pick(rnd, kProf),
+            QStringLiteral("ESCOLA ESTADUAL %1").arg(pick(rnd, kLast)),
+            city.section(QStringLiteral(" - "), 0, 0),
+            QString::number(rnd.bounded(1, 400)),
+            QString::number(rnd.bounded(1, 600)),
+            QString::number(rnd.bounded(1, 5)),
+            today.addDays(-qint64(rnd.bounded(0, 1500))).toString(QStringLiteral("dd/MM/yyyy")),
+            QString::number(rnd.bounded(10000000, 99999999)),
+            CpfWithDigits(nine),
+            rnd.bounded(3) == 0 ? today.addDays(rnd.bounded(1, 120)).toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+            rnd.bounded(3) == 0 ? first.toLower() + QStringLiteral("%1@exemplo.com.br").arg(i) : QString(),
+            QString::fromUtf8(filiacao[rnd.bounded(5)]),
+        };
+        int col = 1;
+        QByteArray keep[32];
+        for (const auto &v : values) {
+            keep[col] = v.toUtf8();
+            sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
+            ++col;
+        }
+        keep[col] = today.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
+        ++col;
+        sqlite3_bind_int(ins, col++, int(rnd.bounded(3)));
+        keep[col] = notes.toUtf8();
+        sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
+        ++col;
+        keep[col] = rnd.bounded(4) == 0 ? pick(rnd, kRequests).toUtf8() : QByteArray();
+        sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
+        ++col;
+        keep[col] = QByteArray();
+        sqlite3_bind_text(ins, col, "", 0, SQLITE_STATIC);
+        check(sqlite3_step(ins), h);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    for (const auto &s : CreateStatements(def))
+        if (s.startsWith(QLatin1String("CREATE INDEX")))
+            db->exec(s);
+    db->exec(QStringLiteral("COMMIT"));
+}
+
+} // namespace votrana
