@@ -1,1 +1,9 @@
-#include "voterrecord.h"
+#include "cadcli.h"
+
+namespace votrana {
+
+cadcli::cadcli(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+    setWindowTitle(QStringLiteral("Cadastro de Eleitores"));
+}
+
+} // namespace votrana

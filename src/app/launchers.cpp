@@ -1,0 +1,7 @@
+#include "launchers.h"
+
+namespace votrana {
+
+QString DialerFile(const HostRoot &root) { return root.configDir() + QStringLiteral("/dialer.ini"); }
+
+} // namespace votrana

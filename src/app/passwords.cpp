@@ -1,0 +1,127 @@
+#include "passwords.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+namespace votrana {
+namespace {
+
+int g_iterations = 600000;
+const QString kPrefix = QStringLiteral("pbkdf2-sha256$");
+
+bool constantTimeEqual(const QByteArray &a, const QByteArray &b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QByteArray derive(const QString &normal, const QByteArray &salt, int iterations) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, normal.toUtf8(), salt,
+                                              iterations, 32);
+}
+
+} // namespace
+
+void SetDigestIterations(int iterations) { g_iterations = iterations; }
+
+QString NormalizePassword(const QString &typed) { return typed.trimmed().toUpper(); }
+
+QString DigestPassword(const QString &normalForm, int iterations) {
+    if (iterations == 600000)
+        iterations = g_iterations;
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), 4);
+    const QByteArray hash = derive(normalForm, salt, iterations);
+    return kPrefix + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) +
+           u'$' + QString::fromLatin1(hash.toBase64());
+}
+
+bool IsDigest(const QString &slotValue) {
+    return slotValue.startsWith(kPrefix) && slotValue.count(u'$') == 3;
+}
+
+bool SlotMatches(const QString &slotValue, const QString &candidate) {
+    if (!IsDigest(slotValue))
+        return constantTimeEqual(slotValue.toUtf8(), candidate.toUtf8());
+    const QStringList parts = slotValue.split(u'$');
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations <= 0)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray want = QByteArray::fromBase64(parts[3].toLatin1());
+    return constantTimeEqual(derive(candidate, salt, iterations), want);
+}
+
+QString SlotField(Slot slot) {
+    switch (slot) {
+    case Slot::Access:
+        return QStringLiteral("s2");
+    case Slot::Alterations:
+        return QStringLiteral("s1");
+    case Slot::Accounts:
+        return QStringLiteral("s3");
+    }
+    return QString();
+}
+
+QString &SlotCopy(Session &s, Slot slot) {
+    switch (slot) {
+    case Slot::Access:
+        return s.settings.s2;
+    case Slot::Alterations:
+        return s.settings.s1;
+    case Slot::Accounts:
+        break;
+    }
+    return s.settings.s3;
+}
+
+bool CheckPassword(Session &s, Slot slot, const QString &candidate) {
+    QString &copy = SlotCopy(s, slot);
+    if (copy.isEmpty() || !SlotMatches(copy, candidate))
+        return false;
+    if (!IsDigest(copy)) {
+        // A slot written by an earlier release becomes a digest at its first good check.
+        try {
+            StorePassword(s, slot, candidate);
+        } catch (const StoreError &) {
+        }
+    }
+    return true;
+}
+
+void StorePassword(Session &s, Slot slot, const QString &normalForm) {
+    const QString value = normalForm.isEmpty() ? QString() : DigestPassword(normalForm);
+    s.writeSetting(SlotField(slot), value);
+    SlotCopy(s, slot) = value;
+}
+
+bool AlterationsGateOpen(const Session &s) {
+    return s.settings.s1.isEmpty() || s.alterationsUnlocked;
+}
+
+bool AccountsGateOpen(const Session &s) { return s.settings.s3.isEmpty() || !s.accountsLocked; }
+
+bool UnlockAlterations(Session &s, const QString &boxText) {
+    if (CheckPassword(s, Slot::Alterations, NormalizePassword(boxText))) {
+        s.alterationsUnlocked = true;
+        return true;
+    }
+    return false;
+}
+
+bool UnlockAccounts(Session &s, const QString &boxText) {
+    if (CheckPassword(s, Slot::Accounts, NormalizePassword(boxText))) {
+        s.accountsLocked = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace votrana

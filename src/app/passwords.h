@@ -1,0 +1,35 @@
+#pragma once
+// The three optional passwords: normal form, salted digests, the two gates and the unlock boxes.
+
+#include "session.h"
+
+namespace votrana {
+
+// Leading and trailing blanks removed, letters upper-cased.
+QString NormalizePassword(const QString &typed);
+// "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
+QString DigestPassword(const QString &normalForm, int iterations = 600000);
+bool IsDigest(const QString &slotValue);
+// Constant-time comparison against a digest; a legacy plain slot compares as plain text.
+bool SlotMatches(const QString &slotValue, const QString &candidate);
+
+enum class Slot { Access, Alterations, Accounts }; // s2, s1, s3
+QString SlotField(Slot slot);
+QString &SlotCopy(Session &s, Slot slot);
+
+// Checks candidate against a slot; on a match a legacy plain slot is replaced by its digest.
+bool CheckPassword(Session &s, Slot slot, const QString &candidate);
+// Stores a new password (the empty text removes it) in the record and the in-memory copy.
+void StorePassword(Session &s, Slot slot, const QString &normalForm);
+
+bool AlterationsGateOpen(const Session &s);
+bool AccountsGateOpen(const Session &s);
+// Enter in a voter or standard-texts unlock box: true on a match (the unlock goes on).
+bool UnlockAlterations(Session &s, const QString &boxText);
+// Enter in the accounts unlock box: true on a match (the lock is cleared).
+bool UnlockAccounts(Session &s, const QString &boxText);
+
+// Iterations used for new digests; tests lower it.
+void SetDigestIterations(int iterations);
+
+} // namespace votrana
