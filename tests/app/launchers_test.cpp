@@ -1,0 +1,182 @@
+#include "fakes.h"
+#include "launchers.h"
+#include "textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace votrana;
+using namespace votrana::test;
+
+namespace {
+
+const QString kRetry = QString::fromUtf8("Feche o discador e Tente outravez !!!");
+const QString kFailed = QString::fromUtf8("Algo de errado aconteceu, favor tentar outravez.");
+
+struct DialFixture {
+    TempInstall t;
+    Session &s = t.startedSession();
+    QString file = DialerFile(t.root());
+    QString previous = QFileInfo(file).path() + "/dialer2.ini";
+
+    void writeList(const QString &text) {
+        QDir().mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(WriteTextFile(file, text));
+    }
+    QString list() const { return ReadTextFile(file).value_or("<absent>"); }
+};
+
+QString fullList() {
+    QString text = "[Speed Dial Settings]\r\n";
+    for (int i = 1; i <= 9; ++i)
+        text += QString("Name%1=Pessoa %1\r\nNumber%1=1100%1\r\n").arg(i);
+    return text;
+}
+
+QString value(const QString &text, const QString &key) {
+    const qsizetype at = text.indexOf(key);
+    if (at < 0)
+        return "<absent>";
+    return text.mid(at + key.size(), text.indexOf('\r', at) - at - key.size());
+}
+
+TEST(DialContactTest, MissingListAsksToRetryAndStartsAnEmptyOne) {
+    DialFixture f;
+    DialContact(f.s, "Maria", "(11) 4000-1234");
+    EXPECT_EQ(f.t.dialogs.texts(), QStringList({kRetry}));
+    ASSERT_EQ(f.t.shell.opened.size(), 1u);
+    EXPECT_EQ(f.t.shell.opened[0].toString(), "tel:1140001234");
+    ASSERT_TRUE(QFile::exists(f.file));
+
+    // The next dialing works on the list just started.
+    f.t.dialogs.clear();
+    DialContact(f.s, "Maria", "(11) 4000-1234");
+    EXPECT_TRUE(f.t.dialogs.shown.empty()) << f.t.dialogs.last().toStdString();
+    EXPECT_EQ(value(f.list(), "Name1="), "Maria");
+    EXPECT_EQ(value(f.list(), "Number1="), "(11) 4000-1234");
+    EXPECT_EQ(value(f.list(), "Name2="), "");
+    EXPECT_EQ(f.list().count("[Speed Dial Settings]"), 1);
+}
+
+TEST(DialContactTest, ADialerProgramOwnsItsListAndIsStartedInstead) {
+    DialFixture f;
+    f.s.writeSetting("cmd_discador", "meu-discador --silencioso");
+    DialContact(f.s, "Maria", "123");
+    EXPECT_EQ(f.t.dialogs.texts(), QStringList({kRetry}));
+    ASSERT_EQ(f.t.shell.started.size(), 1u);
+    EXPECT_EQ(f.t.shell.started[0].program, "meu-discador");
+    EXPECT_EQ(f.t.shell.started[0].arguments, QStringList({"--silencioso"}));
+    EXPECT_FALSE(QFile::exists(f.file));
+
+    f.writeList(fullList());
+    f.t.shell.startSucceeds = false;
+    f.t.dialogs.clear();
+    DialContact(f.s, "Maria", "123");
+    EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})); // a dialer that does not start
+}
+
+TEST(DialContactTest, FullListLosesItsNinthEntryAndKeepsThePreviousFile) {
+    DialFixture f;
+    f.writeList(fullList());
+    DialContact(f.s, "Nome de vinte letras", "5555");
+    EXPECT_TRUE(f.t.dialogs.shown.empty());
+    EXPECT_EQ(ReadTextFile(f.previous).value_or(""), fullList());
+    const QString now = f.list();
+    EXPECT_EQ(value(now, "Name1="), "Nome de vinte le"); // 16 characters
+    EXPECT_EQ(value(now, "Number1="), "5555");
+    for (int i = 2; i <= 9; ++i) {
+        EXPECT_EQ(value(now, QString("Name%1=").arg(i)), QString("Pessoa %1").arg(i - 1));
+        EXPECT_EQ(value(now, QString("Number%1=").arg(i)), QString("1100%1").arg(i - 1));
+    }
+    EXPECT_FALSE(now.contains("Pessoa 9"));
+    EXPECT_TRUE(now.startsWith("[Speed Dial Settings]\r\nName1=Nome de vinte le\r\n\r\nNumber1=5555\r\n\r\n"));
+    EXPECT_EQ(f.t.shell.opened.size(), 1u);
+}
+
+TEST(DialContactTest, ValueLengthAndFileShapeRules) {
+    struct Case {
+        const char *what;
+        QString list;
+        bool fails;
+        QString expectStart; // of the rewritten list
+    } cases[] = {
+        {"29-character value", "[Speed Dial Settings]\r\nName1=" + QString(29, 'a') + "\r\n", false,
+         "[Speed Dial Settings]\r\nName1=Novo\r\n\r\nNumber1=9\r\n\r\nName2=" + QString(29, 'a')},
+        {"30-character value", "[Speed Dial Settings]\r\nName1=" + QString(30, 'a') + "\r\n", true, ""},
+        {"last value without line end", "[Speed Dial Settings]\r\nNumber1=123", true, ""},
+        {"empty file", "", true, ""},
+        {"no section, no entries: head is the text less its last character", "abc\r\n", false,
+         "abc\r[Speed Dial Settings]\r\n\r\nName1=Novo\r\n\r\n"},
+        {"text before the entries is kept", "; lista\r\n[Speed Dial Settings]\r\nName1=X\r\nNumber1=1\r\nresto", false,
+         "; lista\r\n[Speed Dial Settings]\r\nName1=Novo\r\n\r\nNumber1=9\r\n\r\nName2=X\r\n\r\nNumber2=1\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        DialFixture f;
+        f.writeList(c.list);
+        DialContact(f.s, "Novo", "9");
+        if (c.fails) {
+            EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})) << c.what;
+            EXPECT_FALSE(QFile::exists(f.file)) << c.what; // absent until the next good dialing
+            EXPECT_EQ(ReadTextFile(f.previous).value_or("<absent>"), c.list) << c.what;
+            EXPECT_TRUE(f.t.shell.opened.empty()) << c.what;
+        } else {
+            EXPECT_TRUE(f.t.dialogs.shown.empty()) << c.what;
+            EXPECT_TRUE(f.list().startsWith(c.expectStart)) << c.what << "\n" << f.list().toStdString();
+            EXPECT_FALSE(f.list().contains("resto")) << c.what;
+        }
+    }
+}
+
+TEST(OpenAddressTest, WebAndMailAddresses) {
+    struct Case {
+        QString text;
+        QStringList opened;
+    } cases[] = {
+        {"  WWW.Exemplo.com.BR ", {"http://www.exemplo.com.br"}},
+        {"Joao@Exemplo.com", {"mailto:joao@exemplo.com"}},
+        {"www.joao@exemplo.com", {"http://www.joao@exemplo.com", "mailto:www.joao@exemplo.com"}},
+        {"exemplo.com.br", {}},
+        {"http://www.exemplo.com", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        TempInstall t;
+        Session &s = t.startedSession();
+        OpenAddress(s, c.text);
+        QStringList got;
+        for (const auto &u : t.shell.opened)
+            got << u.toString();
+        EXPECT_EQ(got, c.opened) << c.text.toStdString();
+        EXPECT_TRUE(t.dialogs.shown.empty());
+    }
+}
+
+TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    StartWordProcessor(s);
+    OpenInTextEditor(s, t.data("emails.txt"));
+    ASSERT_EQ(t.shell.started.size(), 2u);
+    EXPECT_EQ(t.shell.started[0].program, "soffice");
+    EXPECT_EQ(t.shell.started[0].arguments, QStringList({"--writer"}));
+    EXPECT_EQ(t.shell.started[1].program, "xdg-open");
+    EXPECT_EQ(t.shell.started[1].arguments, QStringList({t.data("emails.txt")}));
+    EXPECT_TRUE(t.dialogs.shown.empty());
+
+    // A path with blanks and quotes stays one argument.
+    s.writeSetting("cmd_editor", "");
+    OpenInTextEditor(s, "/tmp/a b\";rm x.txt");
+    EXPECT_EQ(t.shell.started.back().program, "xdg-open");
+    EXPECT_EQ(t.shell.started.back().arguments, QStringList({"/tmp/a b\";rm x.txt"}));
+
+    t.shell.startSucceeds = false;
+    StartWordProcessor(s);
+    OpenInTextEditor(s, "x.txt");
+    EXPECT_EQ(t.dialogs.texts(),
+              QStringList({QString::fromUtf8("Não foi possivel encontrar o editor de textos. Word."),
+                           QString::fromUtf8("Não foi possivel encontrar o editor de textos WRITE.exe")}));
+}
+
+} // namespace
