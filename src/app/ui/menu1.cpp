@@ -19,12 +19,12 @@ Menu1::Menu1(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
     m_background.load(m_s.backgroundPath);
 
     QFont title = font();
-    title.setPointSize(20);
+    title.setPointSize(17);
     title.setBold(true);
     for (int i = 0; i < 2; ++i) {
         Label50[i] = new QLabel(windowTitle(), this);
         Label50[i]->setFont(title);
-        Label50[i]->setGeometry(30 + (i == 0 ? 2 : 0), 40 + (i == 0 ? 2 : 0), 720, 50);
+        Label50[i]->setGeometry(24 + (i == 0 ? 2 : 0), 40 + (i == 0 ? 2 : 0), 740, 50);
         Label50[i]->setStyleSheet(i == 0 ? "color: #101010;" : "color: white;");
         Label50[i]->setAccessibleName(windowTitle().trimmed());
     }
@@ -54,6 +54,11 @@ Menu1::Menu1(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
     connect(linkWeb, &QAbstractButton::clicked, this, [this, web] {
         m_s.shell.openUrl(QUrl::fromUserInput(web));
     });
+
+    auto *help = new QLabel(QStringLiteral("Suporte ao usuário"), this);
+    help->setStyleSheet("color: #c8c8c8; font-size: 10pt;");
+    help->setGeometry(30, 384, 400, 22);
+    help->setAccessibleName(help->text());
 
     Command1 = new QPushButton(QStringLiteral("iniciar"), this);
     Command1->setGeometry(-200, -200, 80, 24); // outside the window: a keyboard shortcut only
