@@ -1,0 +1,198 @@
+// The postal-code base in both directions (a CEP fills the address, a street finds its CEP) and
+// the installer that fetches a state's base.
+#include "registry.h"
+#include "schema.h"
+#include "voterrecord.h"
+
+#include <QUrl>
+
+namespace votrana {
+namespace {
+
+constexpr int kAddressListLimit = 1000;
+
+QString cityOf(const Table &cep) {
+    return cep.text(QStringLiteral("cidade")) + QStringLiteral(" - ") + cep.text(QStringLiteral("uf"));
+}
+
+// A street name used as a plain fragment: the wildcard characters stand for themselves.
+QString literalFragment(const QString &text) {
+    QString out;
+    for (QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            out += u'[' + QString(c) + u']';
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+Table *VoterRegistry::cepTable() {
+    if (!m_s.cep) {
+        try {
+            m_s.cep = std::make_shared<Table>(Database::open(m_s.root.data(QStringLiteral("cep.mdb"))),
+                                              QStringLiteral("cep"));
+        } catch (const StoreError &) {
+            return nullptr;
+        }
+    }
+    return m_s.cep.get();
+}
+
+qint64 VoterRegistry::CepRecordCount() {
+    Table *cep = cepTable();
+    try {
+        return cep ? cep->recordCount() : 0;
+    } catch (const StoreError &) {
+        return 0;
+    }
+}
+
+void VoterRegistry::fillFromCep(const Table &cep, bool withAddress) {
+    if (withAddress)
+        m_screen.setBox(BoxAddress, cep.text(QStringLiteral("endereco")) + QStringLiteral(", "));
+    m_screen.setBox(BoxDistrictName, cep.text(QStringLiteral("bairro")));
+    m_screen.setBox(BoxCity, cityOf(cep));
+}
+
+bool VoterRegistry::LookupAddressByCep() {
+    const QString box = m_screen.box(BoxCep);
+    if (!m_screen.box(BoxAddress).isEmpty() || box.size() != 8)
+        return false;
+    const QString key = (box.left(5) + u'-' + box.mid(5, 3)).trimmed();
+    Table *cep = cepTable();
+    if (!cep)
+        return false;
+    try {
+        cep->setIndex(QStringLiteral("cep"));
+        cep->seek(QStringLiteral("="), key);
+        if (cep->noMatch())
+            return false;
+        fillFromCep(*cep, true);
+        m_screen.setBox(BoxCep, key);
+        m_screen.focusBox(BoxAddress);
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
+void VoterRegistry::LookupCepByAddress() {
+    if (CepRecordCount() < 10) {
+        m_s.dialogs.message(QStringLiteral("É Preciso instalar a base de dados CEP de sua região para usar este recurso."));
+        return;
+    }
+    Table &cep = *cepTable();
+    QString address = m_screen.box(BoxAddress);
+    if (address.contains(u'?')) {
+        address = address.left(address.size() - 1).toUpper();
+        m_screen.setBox(BoxAddress, address);
+    }
+    try {
+        cep.setIndex(QStringLiteral("endereço"));
+    } catch (const StoreError &) {
+        return;
+    }
+    m_screen.setBox(BoxCep, QString());
+
+    // Street type and name: "RUA DAS FLORES, 12" is R + DAS FLORES.
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < std::min<qsizetype>(15, address.size()); ++i) {
+        if (address.at(i) == u' ' || address.at(i) == u'.') {
+            cut = i;
+            break;
+        }
+    }
+    QString type = cut < 0 ? address : address.left(cut);
+    const QString rest = cut < 0 ? QString() : address.mid(cut + 1).trimmed();
+    const qsizetype comma = rest.indexOf(u',');
+    const QString street = (comma >= 0 ? rest.left(comma) : rest.left(100)).trimmed();
+    if (type.toUpper() == QStringLiteral("AVENIDA"))
+        type = QStringLiteral("AV");
+    else if (type.toUpper() == QStringLiteral("RUA"))
+        type = QStringLiteral("R");
+    const QString key = (type + u' ' + street).trimmed().toUpper();
+
+    try {
+        cep.seek(QStringLiteral(">="), key);
+        if (!cep.noMatch() && cep.hasCurrent() && cep.text(QStringLiteral("endereco")) == key) {
+            fillFromCep(cep, false);
+            m_screen.setBox(BoxCep, cep.text(QStringLiteral("cep")));
+            return;
+        }
+        QStringList entries;
+        const FieldFilter filter{QStringLiteral("endereco"), literalFragment(street.toUpper()),
+                                 FieldFilter::Contains};
+        cep.moveFirst();
+        for (bool on = cep.nextMatching(filter, true); on && entries.size() < kAddressListLimit;
+             on = cep.nextMatching(filter, false))
+            entries << cep.text(QStringLiteral("cep")) + QStringLiteral(" - ") +
+                           cep.text(QStringLiteral("endereco"));
+        m_screen.showAddressList(entries, QString::number(entries.size()) + QStringLiteral(" endereços encontrados"));
+    } catch (const StoreError &) {
+    }
+}
+
+void VoterRegistry::ChooseAddress(const QString &entry) {
+    m_screen.hideAddressList();
+    const QString code = entry.left(9).trimmed();
+    try {
+        Table cep(Database::open(m_s.root.data(QStringLiteral("cep.mdb"))), QStringLiteral("cep"));
+        cep.setIndex(QStringLiteral("cep"));
+        cep.seek(QStringLiteral("="), code);
+        if (cep.noMatch())
+            return;
+        fillFromCep(cep, true);
+        m_screen.setBox(BoxCep, cep.text(QStringLiteral("cep")));
+        m_screen.focusBox(BoxAddress);
+    } catch (const StoreError &) {
+    }
+}
+
+void VoterRegistry::InstallCepBase() {
+    const QString city = m_s.dialogs.input(QStringLiteral("Digite o nome de sua cidade "));
+    if (city.isEmpty()) {
+        m_s.dialogs.message(QStringLiteral("Digite o nome de sua cidade corretamente."));
+        return;
+    }
+    const QStringList codes = StateCodes();
+    const QString uf = m_s.dialogs
+                           .input(QStringLiteral("Digite a sigla do seu estado \r\n\r\nExemplo SP = São "
+                                                 "Paulo\r\n\r\n") +
+                                  codes.join(u' '))
+                           .trimmed()
+                           .toUpper();
+    if (uf.isEmpty()) {
+        m_s.dialogs.message(QStringLiteral("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"));
+        return;
+    }
+    if (!codes.contains(uf)) {
+        m_s.dialogs.message(QStringLiteral("Estado não encontrado"));
+        return;
+    }
+    m_s.dialogs.message(QStringLiteral("Será iniciado a instalação do CEP de sua cidade, \r\nescolha a "
+                                       "opção Executar e ao terminar a instalação \r\nentre novamente no "
+                                       "sistema."));
+    const QString cidade = city + QStringLiteral(" - ") + uf;
+    try {
+        m_s.writeSetting(QStringLiteral("cidade"), cidade);
+    } catch (const StoreError &) {
+    }
+    m_s.settings.cidade = cidade;
+    QString address;
+    for (const QString &line : m_s.setting(QStringLiteral("url_cep")).split(u'\n')) {
+        const QString l = line.trimmed();
+        if (l.startsWith(uf + u'=')) {
+            address = l.mid(uf.size() + 1).trimmed();
+            break;
+        }
+    }
+    if (!address.isEmpty())
+        m_s.shell.openUrl(QUrl(address));
+    if (endProgram)
+        endProgram();
+}
+
+} // namespace votrana

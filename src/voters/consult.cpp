@@ -1,0 +1,268 @@
+// "Consultar": a name prefix by index seek, a prefix over another box's field, or a "[" substring
+// search whose matching runs inside the store; the substring search writes the selection file
+// and the consult results that the reports read.
+#include "registry.h"
+#include "startup.h"
+#include "textfile.h"
+#include "voterrecord.h"
+
+namespace votrana {
+namespace {
+
+constexpr int kListLimit = 3000;
+
+// The field a consult searches for a box; the "Seção" box carries the notes search.
+QString ConsultField(int box) {
+    switch (box) {
+    case BoxLeader:
+        return QStringLiteral("nomelid");
+    case BoxSection:
+        return QStringLiteral("OBS");
+    default:
+        return BoxField(box);
+    }
+}
+
+QString countText(qint64 n) { return u' ' + QString::number(n); }
+
+} // namespace
+
+QString ConsultEntry(const QString &nome, const QString &value) {
+    return nome.leftJustified(kListNameWidth, u' ', true) + QStringLiteral(" | ") + value;
+}
+
+// Lists every record whose field contains the box's text; returns the name to show, if any.
+QString VoterRegistry::consultSubstring(int box, const QString &field, const QString &text, int &count) {
+    Table &t = *m_s.voters;
+    const QString raw = text.mid(1);
+    const QString fragment = raw.left(100).trimmed().toUpper();
+    const bool notes = box == BoxSection;
+    const QString nome = QStringLiteral("NOME"), codigo = QStringLiteral("CODIGO");
+    QStringList listed;
+    QString selection;
+    count = 0;
+    try {
+        const FieldFilter filter{field, fragment, FieldFilter::Contains};
+        bool on = t.nextMatching(filter, true);
+        while (on) {
+            QString value = t.text(field).toUpper();
+            if (notes) {
+                const qsizetype at = value.indexOf(raw.toUpper());
+                value = value.mid(std::max<qsizetype>(at, 0), 100);
+            }
+            const QString entry = ConsultEntry(t.text(nome), value);
+            if (listed.size() < kListLimit)
+                listed << entry;
+            selection += t.text(codigo).toUpper();
+            selection += QStringLiteral("\r\n");
+            ++count;
+            if (count <= kConsultResultSlots)
+                m_s.consultResults[size_t(count)] = entry;
+            on = t.nextMatching(filter, false);
+        }
+    } catch (const StoreError &) {
+    }
+    m_screen.addResults(listed);
+    WriteTextFile(m_s.root.data(QStringLiteral("pesquisa.txt")), selection);
+    m_screen.setResultsText(countText(count) + QStringLiteral(" Fichas Selecionadas"));
+    if (count > kListLimit) {
+        m_s.dialogs.message(QStringLiteral("Encontradas ") + countText(count) +
+                            QStringLiteral(" fichas, serão mostradas ate a 3.000 aqui na tela nas "
+                                           "opçoes de pesquisa,\r\n\r\n mas todas as ") +
+                            countText(count) +
+                            QStringLiteral(" poderao ser impressas nos relatorios caso deseje"));
+        m_screen.setResultsText(countText(count) + QStringLiteral(" Fichas Selecionadas - parcial"));
+    }
+    return count > 0 && m_screen.resultCount() > 0 ? m_screen.result(0).left(kListNameWidth) : QString();
+}
+
+void VoterRegistry::ConsultVoters() {
+    m_screen.setBox(BoxName, m_screen.box(BoxName).trimmed());
+    try {
+        OpenVoterTable(m_s);
+        m_s.voters->setIndex(QStringLiteral("nome"));
+    } catch (const StoreError &) {
+    }
+    Table &t = *m_s.voters;
+    if (m_screen.notes(0).startsWith(u'['))
+        m_screen.setBox(BoxSection, m_screen.notes(0));
+    const QString leader = m_screen.leader();
+    if (!leader.isEmpty()) {
+        bool anyBox = leader.startsWith(u'[');
+        for (int b = 1; b <= 20 && !anyBox; ++b)
+            anyBox = !m_screen.box(b).trimmed().isEmpty();
+        m_screen.setBox(anyBox ? BoxLeader : BoxName, leader);
+    }
+    int chosen = -1;
+    for (int b = 1; b <= 20 && chosen < 0; ++b)
+        if (b != BoxCardDate && !m_screen.box(b).trimmed().isEmpty())
+            chosen = b;
+    if (chosen < 0) {
+        m_s.dialogs.message(QStringLiteral("primiro digite alguma informação para depois clciar em consultar"));
+        return;
+    }
+    emptyConsultResults();
+    // Surrounding blanks would make the prefix test fail on every record.
+    const QString text = m_screen.box(chosen).trimmed().toUpper();
+    m_screen.setBox(chosen, text);
+    const QString field = ConsultField(chosen);
+    const QString selectionFile = m_s.root.data(QStringLiteral("pesquisa.txt"));
+    bool seekFailed = false;
+    bool matched = false;
+    try {
+        t.moveFirst();
+    } catch (const StoreError &) {
+    }
+    try {
+        if (chosen == BoxName && !text.startsWith(u'[')) {
+            t.seek(QStringLiteral(">="), text);
+            if (t.noMatch() || !t.text(QStringLiteral("NOME")).startsWith(text)) {
+                seekFailed = t.noMatch();
+                m_s.dialogs.message(QStringLiteral(" Cadastro não encontrado !!!"));
+                t.setIndex(QString());
+                try {
+                    t.moveFirst();
+                } catch (const StoreError &) {
+                }
+            } else {
+                WriteTextFile(selectionFile, QString());
+                matched = true;
+            }
+        } else if (text.startsWith(u'[')) {
+            int count = 0;
+            const QString first = consultSubstring(chosen, field, text, count);
+            if (!first.isEmpty()) {
+                t.seek(QStringLiteral(">="), first.trimmed());
+                seekFailed = t.noMatch();
+                matched = !seekFailed;
+            } else {
+                try {
+                    t.moveLast();
+                    t.moveNext();
+                } catch (const StoreError &) {
+                }
+            }
+        } else {
+            WriteTextFile(selectionFile, QString());
+            matched = t.hasCurrent() &&
+                      t.nextMatching(FieldFilter{field, text, FieldFilter::StartsWith}, true);
+        }
+        if (matched) {
+            const QString name = t.text(QStringLiteral("NOME"));
+            if (!text.startsWith(u'[')) {
+                // The run of consecutive records, in name order, whose field begins with the text.
+                qint64 run = 0;
+                while (t.hasCurrent() && t.text(field).startsWith(text)) {
+                    ++run;
+                    t.moveNext();
+                }
+                m_screen.setResultsText(countText(run) + QStringLiteral(" Fichas encontradas"));
+            }
+            t.setIndex(QStringLiteral("nome"));
+            t.seek(QStringLiteral("="), name);
+            seekFailed = t.noMatch();
+            if (!seekFailed)
+                showCurrent();
+        }
+    } catch (const StoreError &) {
+    }
+    if (!t.hasCurrent() || seekFailed)
+        m_s.dialogs.message(QStringLiteral(" Não existe está Ficha !!!"), MsgIcon::Warning);
+}
+
+void VoterRegistry::ChooseResult(const QString &entry) {
+    m_screen.setBox(BoxCode, QString());
+    m_screen.setBox(BoxLeader, QString());
+    m_screen.setBox(BoxName, entry.left(kListNameWidth));
+    ConsultVoters();
+    m_screen.focusBox(BoxName);
+}
+
+void VoterRegistry::ConsultNotes() {
+    const QString answer = m_s.dialogs.input(
+        QStringLiteral("Digite um texto que deseja pesquisar e todas as fichas com esse texto serão "
+                       "selecionadas no campo de opções de pesquisa :\r\nExemplo , escreva 'Esporte que "
+                       "gosta : futebol' e todas as fichas preenchidas dessa forma serão mostradas."));
+    if (answer.isEmpty())
+        return;
+    m_screen.setBox(BoxSection, u'[' + answer.trimmed());
+    ConsultVoters();
+}
+
+void VoterRegistry::Navigate(int arrow) {
+    Table &t = *m_s.voters;
+    bool ok = false;
+    try {
+        switch (arrow) {
+        case 0:
+            t.moveFirst();
+            break;
+        case 1:
+            t.movePrevious();
+            break;
+        case 2:
+            t.moveNext();
+            break;
+        default:
+            t.moveLast();
+            break;
+        }
+        ok = t.hasCurrent();
+    } catch (const StoreError &) {
+    }
+    if (!ok) {
+        m_s.dialogs.message(QStringLiteral(" Limite deste Fichario. "));
+        // Step back onto the record on screen, so the next arrow starts from it.
+        try {
+            if (arrow == 1)
+                t.moveNext();
+            else if (arrow == 2)
+                t.movePrevious();
+        } catch (const StoreError &) {
+        }
+        return;
+    }
+    showCurrent();
+}
+
+QStringList VoterRegistry::LeaderList() {
+    QStringList out;
+    Table &t = *m_s.voters;
+    const QString field = QStringLiteral("NOMELID");
+    try {
+        t.setIndex(QStringLiteral("nomelid"));
+        QString current;
+        qint64 n = 0;
+        auto close = [&] {
+            if (n > 0)
+                out << current.leftJustified(kLeaderWidth, u' ', true) + u' ' + QString::number(n);
+        };
+        // Records whose leader has a character other than a blank; the rest are skipped inside
+        // the store.
+        const FieldFilter filter{field, QStringLiteral("[! ]"), FieldFilter::Contains};
+        t.moveFirst();
+        bool on = t.nextMatching(filter, true);
+        while (on) {
+            const QString value = t.text(field).trimmed();
+            if (!value.isEmpty()) {
+                if (n > 0 && value == current) {
+                    ++n;
+                } else {
+                    close();
+                    current = value;
+                    n = 1;
+                }
+            }
+            on = t.nextMatching(filter, false);
+        }
+        close();
+    } catch (const StoreError &) {
+    }
+    try {
+        t.setIndex(QStringLiteral("nome"));
+    } catch (const StoreError &) {
+    }
+    return out;
+}
+
+} // namespace votrana

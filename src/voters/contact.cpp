@@ -1,0 +1,77 @@
+// The voter's address on the web map, the phone dialled and the e-mail written by double-click.
+#include "launchers.h"
+#include "registry.h"
+#include "voterrecord.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace votrana {
+namespace {
+
+// The street and house number: the address ends with the first character that follows the
+// house number's digits; without a comma, before the first complement word.
+QString streetAndNumber(const QString &address) {
+    const qsizetype comma = address.indexOf(u',');
+    if (comma >= 0) {
+        bool digit = false;
+        for (qsizetype i = comma; i < address.size(); ++i) {
+            if (address.at(i).isDigit())
+                digit = true;
+            else if (digit)
+                return address.left(i + 1);
+        }
+        return address;
+    }
+    for (const char *word : {"CASA", "APT", "APART", "BLOCO"}) {
+        const qsizetype at = address.indexOf(QLatin1String(word));
+        if (at >= 0)
+            return address.left(at);
+    }
+    return address;
+}
+
+} // namespace
+
+QString VoterRegistry::MapText() {
+    QString text = streetAndNumber(m_screen.box(BoxAddress).toUpper());
+    const QString city = m_screen.box(BoxCity);
+    if (!city.isEmpty()) {
+        text += u' ' + city;
+    } else {
+        const QString answer = m_s.dialogs.input(
+            QStringLiteral("sua cidade e estado ainda não foram incluidas nos padroes do sistema,\r\n\r\n "
+                           "digite a sua cidade e estado"));
+        if (!answer.trimmed().isEmpty())
+            text += u' ' + answer;
+    }
+    return text;
+}
+
+void VoterRegistry::OpenMapForAddress() {
+    const QString text = MapText();
+    QString base = m_s.setting(QStringLiteral("url_mapa")).trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    QUrl url(base + QStringLiteral("/maps"));
+    // Every character of the address is encoded, so that "&", "#" or "+" stay inside q.
+    QUrlQuery query;
+    query.setQueryItems({{QStringLiteral("hl"), QStringLiteral("pt-BR")},
+                         {QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text))}});
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    m_s.shell.openUrl(url);
+}
+
+void VoterRegistry::DialPhone() {
+    const QString name = m_screen.box(BoxName), phone = m_screen.box(BoxPhones);
+    if (!name.trimmed().isEmpty() && !phone.trimmed().isEmpty())
+        DialContact(m_s, name, phone);
+}
+
+void VoterRegistry::WriteEmail() {
+    const QString name = m_screen.box(BoxName), email = m_screen.box(BoxEmail);
+    if (!name.trimmed().isEmpty() && !email.trimmed().isEmpty())
+        OpenAddress(m_s, email);
+}
+
+} // namespace votrana

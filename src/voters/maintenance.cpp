@@ -1,0 +1,283 @@
+// Include, alter, delete and clear: each store step on its own, so that one refused field does
+// not lose the rest of what was typed.
+#include "entryrules.h"
+#include "passwords.h"
+#include "registry.h"
+#include "startup.h"
+#include "voterrecord.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace votrana {
+namespace {
+
+const QString kFailure = QStringLiteral("Algo de errado nesta inclusão, o campo errado não sera "
+                                        "cadastrado, limpe a tela e revise essa ficha.");
+
+bool confirmed(const QString &answer) {
+    return !answer.isEmpty() && (answer.at(0) == u'S' || answer.at(0) == u's');
+}
+
+// Walks the run of records whose field equals key in the index's order (letter case blind).
+template <typename Visit> void walkEqualRun(Table &t, const QString &field, const QString &key, Visit visit) {
+    t.seek(QStringLiteral("="), key);
+    while (!t.noMatch() && t.hasCurrent() && CompareKeys(t.text(field), key) == 0) {
+        visit(t);
+        t.moveNext();
+    }
+}
+
+} // namespace
+
+std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name, const QString &cpf) {
+    // A walk in name order asks, record by record, the name question and then the CPF question.
+    // The same questions come from the names that can raise them: the typed name and the names
+    // of the records carrying the CPF, each visited as its run in the name index.
+    QStringList keys{name};
+    const bool checkCpf = !cpf.trimmed().isEmpty();
+    const QString nome = QStringLiteral("NOME"), cpfField = QStringLiteral("cpfcgc");
+    if (checkCpf) {
+        voters.setIndex(QStringLiteral("x7"));
+        walkEqualRun(voters, cpfField, cpf, [&](Table &t) {
+            if (t.text(cpfField) == cpf)
+                keys << t.text(nome);
+        });
+    }
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const QString &a, const QString &b) { return CompareKeys(a, b) == 0; }),
+               keys.end());
+    std::vector<DuplicateQuestion> out;
+    voters.setIndex(nome);
+    for (const QString &key : keys) {
+        walkEqualRun(voters, nome, key, [&](Table &t) {
+            DuplicateQuestion q;
+            q.nome = t.text(nome);
+            q.sameName = q.nome == name;
+            q.sameCpf = checkCpf && t.text(cpfField) == cpf;
+            if (q.sameName || q.sameCpf)
+                out.push_back(q);
+        });
+    }
+    return out;
+}
+
+VoterRegistry::VoterRegistry(Session &s, VoterScreen &screen) : m_s(s), m_screen(screen) {}
+
+void VoterRegistry::failed() { m_s.dialogs.message(kFailure); }
+
+void VoterRegistry::seekName(const QString &name) {
+    try {
+        m_s.voters->setIndex(QStringLiteral("nome"));
+        m_s.voters->seek(QStringLiteral("="), name);
+    } catch (const StoreError &) {
+    }
+}
+
+void VoterRegistry::writeStatus(bool loading) {
+    qint64 count = 0;
+    try {
+        count = m_s.voters->recordCount();
+    } catch (const StoreError &) {
+    }
+    m_screen.setStatus(QStringLiteral("          Arquivo com ") + QString::number(count) +
+                       (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros ")));
+}
+
+void VoterRegistry::emptyConsultResults() {
+    for (QString &r : m_s.consultResults)
+        r.clear();
+}
+
+void VoterRegistry::LoadScreen() {
+    m_screen.setVote(2);
+    for (int b = 0; b < kVoterBoxes; ++b)
+        m_screen.setBox(b, QString());
+    m_screen.setBox(BoxCardDate, today().toString(QStringLiteral("dd/MM/yyyy")));
+    m_screen.setLeader(QString());
+    m_screen.setRelation(QString());
+    m_screen.setNotes(0, m_s.setting(QStringLiteral("obs_inq")));
+    m_screen.setNotes(1, m_s.setting(QStringLiteral("obs_fia")));
+    m_screen.setNotes(2, m_s.setting(QStringLiteral("obs_rep")));
+    m_screen.clearResults();
+    m_screen.setResultsText(QStringLiteral(" Opções de pesquisa :"));
+    emptyConsultResults();
+    m_recordOnScreen.clear();
+    m_screen.focusBox(BoxName);
+    writeStatus(true);
+}
+
+void VoterRegistry::ClearVoterScreen() {
+    try {
+        m_s.voters->setIndex(QStringLiteral("nome"));
+    } catch (const StoreError &) {
+    }
+    m_screen.resetOverlays();
+    try {
+        OpenVoterTable(m_s);
+    } catch (const StoreError &) {
+    }
+    LoadScreen();
+    writeStatus(false);
+}
+
+void VoterRegistry::IncludeVoter() {
+    const QString name = m_screen.box(BoxName);
+    if (name.trimmed().isEmpty()) {
+        m_s.dialogs.message(QStringLiteral("Para incluir uma ficha primeiro digite o nome completo e "
+                                           "todos os dados do eleitor"));
+        return;
+    }
+    Table &t = *m_s.voters;
+    std::vector<DuplicateQuestion> questions;
+    try {
+        questions = FindDuplicates(t, name, m_screen.box(BoxCpf));
+    } catch (const StoreError &) {
+        failed();
+    }
+    for (const DuplicateQuestion &q : questions) {
+        if (q.sameName) {
+            const QString a = m_s.dialogs.input(
+                QStringLiteral("AVISO - Este nome  já existe !!!\r\n\r\nIncluir assim mesmo ????"),
+                QString(), QStringLiteral("Não"));
+            if (!confirmed(a)) {
+                m_s.dialogs.message(QStringLiteral("Ficha nao incluida"));
+                return;
+            }
+        }
+        if (q.sameCpf) {
+            const QString a = m_s.dialogs.input(QStringLiteral("AVISO - Este CPF  já existe em nome de \r\n") +
+                                                    q.nome + QStringLiteral("\r\n\r\nIncluir assim mesmo ????"),
+                                                QString(), QStringLiteral("Não"));
+            if (!confirmed(a)) {
+                m_s.dialogs.message(QStringLiteral("Ficha nao incluida"));
+                return;
+            }
+        }
+    }
+    // The code is taken and the record added under one write lock, so that two workstations
+    // including at the same moment never carry the same code.
+    std::optional<Transaction> tx;
+    try {
+        tx.emplace(t.database());
+    } catch (const StoreError &) {
+        failed();
+    }
+    QString code;
+    try {
+        code = NextVoterCode(t);
+    } catch (const StoreError &) {
+        failed();
+    }
+    if (code.isEmpty())
+        return;
+    bool added = false;
+    try {
+        t.addNew();
+        try {
+            t.setValue(QStringLiteral("CODIGO"), code);
+        } catch (const StoreError &) {
+            failed();
+        }
+        m_screen.setBox(BoxCode, code);
+        WriteScreenIntoRecord(t, m_screen, today(), false, [this] { failed(); });
+        t.update();
+        added = true;
+    } catch (const StoreError &) {
+        failed();
+    }
+    try {
+        if (tx)
+            tx->commit();
+    } catch (const StoreError &) {
+        failed();
+        added = false;
+    }
+    if (added)
+        m_s.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"), MsgIcon::Information);
+}
+
+void VoterRegistry::AlterVoter() {
+    const QString name = m_screen.box(BoxName);
+    if (m_recordOnScreen.isEmpty() || name.trimmed().isEmpty()) {
+        m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha "
+                                           "novamente para fazer a modificação."),
+                            MsgIcon::Information);
+        seekName(name);
+        return;
+    }
+    if (!AlterationsGateOpen(m_s)) {
+        m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+        m_screen.showUnlockBox();
+        return;
+    }
+    const QString code = m_screen.box(BoxCode);
+    if (code.isEmpty()) {
+        m_s.dialogs.message(QStringLiteral("Primeiro inclua uma ficha, para depois alterar"));
+        return;
+    }
+    Table &t = *m_s.voters;
+    bool found = false;
+    try {
+        t.setIndex(QStringLiteral("codigo"));
+        t.seek(QStringLiteral("="), code);
+        found = !t.noMatch() && t.text(QStringLiteral("CODIGO")) == code;
+    } catch (const StoreError &) {
+    }
+    if (!found) {
+        m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA ."), MsgIcon::Information);
+        seekName(name);
+        return;
+    }
+    try {
+        t.edit();
+        WriteScreenIntoRecord(t, m_screen, today(), true, [this] { failed(); });
+        t.update();
+    } catch (const StoreError &) {
+        failed();
+    }
+    m_s.dialogs.message(QStringLiteral("Alteração efetuada com sucesso !!!"), MsgIcon::Information);
+    seekName(name);
+}
+
+void VoterRegistry::DeleteVoter() {
+    if (!AlterationsGateOpen(m_s)) {
+        m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+        m_screen.showUnlockBox();
+        return;
+    }
+    Table &t = *m_s.voters;
+    QString name;
+    try {
+        name = t.text(QStringLiteral("NOME"));
+    } catch (const StoreError &) {
+    }
+    if (!m_s.dialogs.okCancel(QStringLiteral("Ficha : ") + name + QStringLiteral("\r\nCerteza de Apagar está Ficha "),
+                              MsgIcon::Critical, true))
+        return;
+    try {
+        t.remove();
+    } catch (const StoreError &) {
+        // Nothing was deleted: saying so would be false, and the screen keeps what it shows.
+        failed();
+        return;
+    }
+    m_s.dialogs.message(QStringLiteral("Ficha Apagada !!!"), MsgIcon::Information);
+    ClearVoterScreen();
+}
+
+bool VoterRegistry::UnlockWith(const QString &boxText) {
+    if (UnlockAlterations(m_s, boxText))
+        return true;
+    m_s.dialogs.message(QStringLiteral("Senha incorreta !!!"));
+    return false;
+}
+
+void VoterRegistry::LeaveScreen() { m_s.lastVoterAddress = m_screen.box(BoxAddress); }
+
+void VoterRegistry::showCurrent() {
+    m_recordOnScreen = ShowVoterRecord(*m_s.voters, m_screen, today());
+}
+
+} // namespace votrana

@@ -1,0 +1,81 @@
+#pragma once
+// The registry screen's actions, independent of widgets: the window reads its controls through
+// VoterScreen and calls these; tests call them with VoterBoxes.
+
+#include "session.h"
+#include "voterscreen.h"
+
+#include <functional>
+#include <vector>
+
+namespace votrana {
+
+// One confirmation the include asks before adding a record, in name order.
+struct DuplicateQuestion {
+    bool sameName = false; // asked first for a record carrying the same name
+    bool sameCpf = false;  // then for a record carrying the same CPF
+    QString nome;          // the record's NOME
+};
+// The questions a walk over the table in name order would ask, found by index seeks.
+std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name, const QString &cpf);
+
+class VoterRegistry {
+public:
+    VoterRegistry(Session &s, VoterScreen &screen);
+
+    // Ends the program (the postal-code installer does); the window decides how.
+    std::function<void()> endProgram;
+
+    // Record maintenance.
+    void LoadScreen();
+    void IncludeVoter();
+    void AlterVoter();
+    void DeleteVoter();
+    void ClearVoterScreen();
+    // Enter in the unlock box Tsen; true when the alterations unlock went on.
+    bool UnlockWith(const QString &boxText);
+    // The screen lost activation: the letters merge the address on screen.
+    void LeaveScreen();
+    QString recordOnScreenName() const { return m_recordOnScreen; }
+
+    // Consult and search.
+    void ConsultVoters();
+    void ChooseResult(const QString &entry);
+    void ConsultNotes();
+    void Navigate(int arrow); // 0 first, 1 previous, 2 next, 3 last
+    QStringList LeaderList();
+
+    // Postal codes.
+    qint64 CepRecordCount();
+    bool LookupAddressByCep();
+    void LookupCepByAddress();
+    void ChooseAddress(const QString &entry);
+    void InstallCepBase();
+
+    // Map, phone and e-mail.
+    QString MapText();
+    void OpenMapForAddress();
+    void DialPhone();
+    void WriteEmail();
+
+    QDate today() const { return m_s.clock.today(); }
+    Session &session() { return m_s; }
+
+private:
+    void failed();
+    void showCurrent();
+    void writeStatus(bool loading);
+    void emptyConsultResults();
+    void seekName(const QString &name);
+    Table *cepTable();
+    void fillFromCep(const Table &cep, bool withAddress);
+    QString consultSubstring(int box, const QString &field, const QString &text, int &count);
+
+    Session &m_s;
+    VoterScreen &m_screen;
+    QString m_recordOnScreen;
+};
+
+QString ConsultEntry(const QString &nome, const QString &value);
+
+} // namespace votrana
