@@ -1,0 +1,196 @@
+#include "textfile.h"
+#include "votertesting.h"
+
+namespace votrana::test {
+namespace {
+
+const QString kNotFound = QStringLiteral(" Cadastro não encontrado !!!");
+const QString kNoRecord = QStringLiteral(" Não existe está Ficha !!!");
+
+class ConsultTest : public RegistryTest {
+protected:
+    QString selection() {
+        return ReadTextFile(s->root.data(QStringLiteral("pesquisa.txt"))).value_or(QStringLiteral("<none>"));
+    }
+    void names(const QStringList &list) {
+        std::vector<Fields> records;
+        int code = 1;
+        for (const QString &n : list)
+            records.push_back({{"CODIGO", QString::number(code++)}, {"NOME", n}});
+        AddVoters(*s, records);
+    }
+};
+
+TEST_F(ConsultTest, NothingTypedAsksForSomething) {
+    reg->ConsultVoters();
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("primiro digite alguma informação para depois clciar em consultar")});
+}
+
+TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
+    names({"MARIANA", "BRUNO", "ANA PAULA", "JULIANA", "PEDRO", "ana clara"});
+    screen.boxes[BoxName] = QStringLiteral("[ana");
+    reg->ConsultVoters();
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(screen.results.size(), 4);
+    EXPECT_EQ(screen.results[0], ConsultEntry(QStringLiteral("ana clara"), QStringLiteral("ANA CLARA")));
+    EXPECT_EQ(screen.results[0].size(), 35 + 3 + 9);
+    EXPECT_EQ(screen.results[3], ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
+    EXPECT_EQ(screen.resultsText, QStringLiteral(" 4 Fichas Selecionadas"));
+    EXPECT_EQ(selection(), QStringLiteral("6\r\n3\r\n4\r\n1\r\n"));
+    EXPECT_EQ(s->consultResults[1], screen.results[0]);
+    EXPECT_EQ(s->consultResults[4], screen.results[3]);
+    EXPECT_TRUE(s->consultResults[5].isEmpty());
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("6"));
+    EXPECT_EQ(reg->recordOnScreenName(), QStringLiteral("ana clara"));
+
+    // A second consult adds to the list; the record shown is the one the list names first.
+    screen.boxes[BoxName] = QStringLiteral("[PED");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.results.size(), 5);
+    EXPECT_EQ(screen.results[4].left(5), QStringLiteral("PEDRO"));
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
+    EXPECT_EQ(selection(), QStringLiteral("5\r\n"));
+    EXPECT_TRUE(s->consultResults[2].isEmpty());
+}
+
+TEST_F(ConsultTest, SubstringKeepsItsWildcards) {
+    names({"ANA1", "ANA22", "ANAB"});
+    screen.boxes[BoxName] = QStringLiteral("[ANA#");
+    reg->ConsultVoters();
+    EXPECT_EQ(selection(), QStringLiteral("1\r\n2\r\n"));
+}
+
+TEST_F(ConsultTest, SubstringWithoutMatches) {
+    names({"BRUNO"});
+    screen.boxes[BoxName] = QStringLiteral("[xyz");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.resultsText, QStringLiteral(" 0 Fichas Selecionadas"));
+    EXPECT_EQ(dialogs().texts(), QStringList{kNoRecord});
+    EXPECT_EQ(dialogs().shown[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(selection(), QString());
+}
+
+TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
+    std::vector<Fields> records;
+    for (int i = 0; i < 3500; ++i)
+        records.push_back({{"CODIGO", QString::number(i + 1)}, {"NOME", QStringLiteral("ANA %1").arg(i, 5, 10, QLatin1Char('0'))},
+                           {"bairro", "VILA NOVA"}});
+    records.push_back({{"CODIGO", "9999"}, {"NOME", "ZÉ"}, {"bairro", "CENTRO"}});
+    AddVoters(*s, records);
+    screen.boxes[BoxDistrictName] = QStringLiteral("[nova");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.results.size(), 3000);
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral("Encontradas  3500 fichas, serão mostradas ate a 3.000 aqui na tela nas opçoes de pesquisa,"
+                                         "\r\n\r\n mas todas as  3500 poderao ser impressas nos relatorios caso deseje")});
+    EXPECT_EQ(screen.resultsText, QStringLiteral(" 3500 Fichas Selecionadas - parcial"));
+    EXPECT_EQ(selection().count(QStringLiteral("\r\n")), 3500);
+    EXPECT_FALSE(s->consultResults[1000].isEmpty());
+    EXPECT_EQ(s->consultResults[1000], screen.results[999]);
+    EXPECT_EQ(screen.results[0], ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA 00000"));
+}
+
+TEST_F(ConsultTest, NamePrefixShowsTheFirstAndCountsTheRun) {
+    names({"MARIA", "MARCOS", "BRUNO", "PEDRO"});
+    screen.boxes[BoxName] = QStringLiteral("  mar ");
+    reg->ConsultVoters();
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("MARCOS"));
+    EXPECT_EQ(screen.resultsText, QStringLiteral(" 2 Fichas encontradas"));
+    EXPECT_EQ(selection(), QString());
+    EXPECT_TRUE(screen.results.isEmpty());
+}
+
+TEST_F(ConsultTest, NamePrefixNotFound) {
+    names({"MARIA", "PEDRO"});
+    WriteTextFile(s->root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
+    screen.boxes[BoxName] = QStringLiteral("NINA");
+    reg->ConsultVoters();
+    EXPECT_EQ(dialogs().texts(), QStringList{kNotFound});
+    EXPECT_EQ(selection(), QStringLiteral("7\r\n"));
+    dialogs().clear();
+    screen.boxes[BoxName] = QStringLiteral("ZULEICA");
+    reg->ConsultVoters();
+    EXPECT_EQ(dialogs().texts(), (QStringList{kNotFound, kNoRecord}));
+}
+
+TEST_F(ConsultTest, OtherBoxPrefixWalksInNameOrder) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ZECA"}, {"bairro", "CENTRO"}},
+                   {{"CODIGO", "2"}, {"NOME", "BIA"}, {"bairro", "CENTRAL"}},
+                   {{"CODIGO", "3"}, {"NOME", "CAIO"}, {"bairro", "VILA"}},
+                   {{"CODIGO", "4"}, {"NOME", "DANI"}, {"bairro", "CENTRO"}}});
+    screen.boxes[BoxDistrictName] = QStringLiteral("cent");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
+    EXPECT_EQ(screen.resultsText, QStringLiteral(" 1 Fichas encontradas")); // CAIO ends the run
+}
+
+TEST_F(ConsultTest, LeaderGoesToTheNameBoxWhenAloneAndToItsCompanionOtherwise) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "JOAO"}, {"NOMELID", "ZÉ DA FEIRA"}},
+                   {{"CODIGO", "2"}, {"NOME", "ZÉ DA FEIRA"}}});
+    screen.boxes[BoxCardDate].clear();
+    screen.leaderText = QStringLiteral("ZÉ");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ZÉ DA FEIRA"));
+
+    // From the results list: the leader box comes before the name box.
+    reg->ClearVoterScreen();
+    screen.leaderText = QStringLiteral("[FEIRA");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
+    EXPECT_EQ(screen.results.size(), 1);
+    reg->ChooseResult(screen.results[0]);
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
+    EXPECT_EQ(screen.focused, int(BoxName));
+}
+
+TEST_F(ConsultTest, NotesSearch) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"OBS", "Esporte que gosta : futebol de salão"}},
+                   {{"CODIGO", "2"}, {"NOME", "BIA"}, {"OBS", "Esporte: vôlei"}}});
+    reg->ClearVoterScreen();
+    dialogs().answerInput(QStringLiteral(" futebol "));
+    reg->ConsultNotes();
+    EXPECT_EQ(dialogs().shown[0].kind, Shown::Input);
+    EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("Digite um texto que deseja pesquisar")));
+    EXPECT_EQ(screen.results, QStringList{ConsultEntry(QStringLiteral("ANA"), QStringLiteral("FUTEBOL DE SALÃO"))});
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
+
+    // "[" at the start of the notes panel does the same when the boxes above are empty.
+    reg->ClearVoterScreen();
+    screen.notesText[0] = QStringLiteral("[vôlei");
+    reg->ConsultVoters();
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
+}
+
+TEST_F(ConsultTest, LeaderListCountsEachLeader) {
+    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "PASTOR MOISÉS"}}, {{"NOME", "B"}, {"NOMELID", "DONA CIDA"}},
+                   {{"NOME", "C"}, {"NOMELID", "PASTOR MOISÉS"}}, {{"NOME", "D"}, {"NOMELID", "   "}},
+                   {{"NOME", "E"}}});
+    const QStringList list = reg->LeaderList();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0], QStringLiteral("DONA CIDA").leftJustified(55) + QStringLiteral(" 1"));
+    EXPECT_EQ(list[1], QStringLiteral("PASTOR MOISÉS").leftJustified(55) + QStringLiteral(" 2"));
+    EXPECT_EQ(s->voters->index(), QStringLiteral("nome"));
+}
+
+TEST_F(ConsultTest, ArrowsWalkInNameOrderAndStopAtTheEnds) {
+    names({"CARLA", "ANA", "BIA"});
+    reg->Navigate(0);
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
+    reg->Navigate(1);
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral(" Limite deste Fichario. ")});
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
+    reg->Navigate(2);
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
+    reg->Navigate(3);
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("CARLA"));
+    reg->Navigate(2);
+    EXPECT_EQ(dialogs().texts().size(), 2);
+    reg->Navigate(1);
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
+}
+
+} // namespace
+} // namespace votrana::test

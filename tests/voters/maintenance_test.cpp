@@ -1,0 +1,230 @@
+#include "passwords.h"
+#include "votertesting.h"
+
+namespace votrana::test {
+namespace {
+
+const QString kIncluded = QStringLiteral("Inclusão efetuada com sucesso !!!");
+const QString kNotIncluded = QStringLiteral("Ficha nao incluida");
+const QString kNameQuestion = QStringLiteral("AVISO - Este nome  já existe !!!\r\n\r\nIncluir assim mesmo ????");
+
+QString cpfQuestion(const QString &nome) {
+    return QStringLiteral("AVISO - Este CPF  já existe em nome de \r\n") + nome +
+           QStringLiteral("\r\n\r\nIncluir assim mesmo ????");
+}
+
+using IncludeTest = RegistryTest;
+
+TEST_F(IncludeTest, BlankNameIsRefused) {
+    screen.boxes[BoxName] = QStringLiteral("   ");
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Para incluir uma ficha primeiro digite o nome completo e todos os dados do eleitor")});
+    EXPECT_EQ(VoterCount(*s), 0);
+}
+
+TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
+    screen.boxes[BoxName] = QStringLiteral("MARIA DA SILVA");
+    screen.leaderText = QStringLiteral("dona cida");
+    screen.boxes[BoxBirth] = QStringLiteral("12/05/1970    56  Anos");
+    screen.boxes[BoxNextContact] = QStringLiteral("amanhã");
+    screen.boxes[BoxCpf] = QStringLiteral("529.982.247-25");
+    screen.relationText = QStringLiteral("Tia");
+    screen.notesText = {QStringLiteral("obs"), QStringLiteral("pedido"), QStringLiteral("familia")};
+    screen.voteChoice = 0;
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().texts(), QStringList{kIncluded});
+    EXPECT_EQ(dialogs().shown.back().icon, MsgIcon::Information);
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("1"));
+    EXPECT_TRUE(reg->recordOnScreenName().isEmpty());
+    const VoterRecord r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(r.codigo, QStringLiteral("1"));
+    EXPECT_EQ(r.nomelid, QStringLiteral("DONA CIDA"));
+    EXPECT_EQ(r.datanasc, QStringLiteral("12/05/1970"));
+    EXPECT_EQ(r.prox, QString());
+    EXPECT_EQ(r.cpfcgc, QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(r.titulo, QStringLiteral("13/12/2026"));
+    EXPECT_EQ(r.filiacao, QStringLiteral("Tia"));
+    EXPECT_EQ(r.data0, QDate(2026, 12, 13));
+    EXPECT_EQ(r.voto, 0);
+    EXPECT_EQ(r.obs3, QStringLiteral("familia"));
+}
+
+TEST_F(IncludeTest, ImpossibleBirthDateStoresEmpty) {
+    screen.boxes[BoxName] = QStringLiteral("JOSE");
+    screen.boxes[BoxBirth] = QStringLiteral("31/02/1970");
+    reg->IncludeVoter();
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("JOSE")).datanasc, QString());
+}
+
+TEST_F(IncludeTest, SameNameTwiceAsksTwice) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}, {{"CODIGO", "2"}, {"NOME", "ANA"}},
+                   {{"CODIGO", "3"}, {"NOME", "Ana"}}});
+    screen.boxes[BoxName] = QStringLiteral("ANA");
+    dialogs().answerInput(QStringLiteral("sim"));
+    dialogs().answerInput(QStringLiteral("S"));
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().texts(), (QStringList{kNameQuestion, kNameQuestion, kIncluded}));
+    EXPECT_EQ(dialogs().shown[0].proposed, QStringLiteral("Não"));
+    EXPECT_EQ(VoterCount(*s), 4);
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("4"));
+}
+
+TEST_F(IncludeTest, AnyAnswerNotStartingWithSRefuses) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}});
+    for (const QString &answer : {QStringLiteral("Não"), QString(), QStringLiteral(" sim")}) {
+        dialogs().clear();
+        screen.boxes[BoxName] = QStringLiteral("ANA");
+        dialogs().answerInput(answer);
+        reg->IncludeVoter();
+        EXPECT_EQ(dialogs().texts(), (QStringList{kNameQuestion, kNotIncluded})) << answer.toStdString();
+    }
+    EXPECT_EQ(VoterCount(*s), 1);
+}
+
+TEST_F(IncludeTest, CpfQuestionsComeInNameOrderAndOnlyForATypedCpf) {
+    const QString cpf = QStringLiteral("529.982.247-25");
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ZECA"}, {"cpfcgc", cpf}},
+                   {{"CODIGO", "2"}, {"NOME", "CARLOS"}, {"cpfcgc", "111"}},
+                   {{"CODIGO", "3"}, {"NOME", "ALICE"}, {"cpfcgc", cpf}},
+                   {{"CODIGO", "4"}, {"NOME", "BETO"}, {"cpfcgc", ""}},
+                   {{"CODIGO", "5"}, {"NOME", "CARLOS"}, {"cpfcgc", cpf}}});
+    screen.boxes[BoxName] = QStringLiteral("CARLOS");
+    screen.boxes[BoxCpf] = cpf;
+    for (int i = 0; i < 5; ++i)
+        dialogs().answerInput(QStringLiteral("s"));
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().texts(), (QStringList{cpfQuestion("ALICE"), kNameQuestion, kNameQuestion,
+                                              cpfQuestion("CARLOS"), cpfQuestion("ZECA"), kIncluded}));
+
+    // A voter without CPF is not compared with every other voter without CPF.
+    dialogs().clear();
+    screen.boxes[BoxName] = QStringLiteral("DORA");
+    screen.boxes[BoxCpf] = QStringLiteral("  ");
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().texts(), QStringList{kIncluded});
+}
+
+TEST_F(IncludeTest, RefusedCpfStopsTheInclude) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ZECA"}, {"cpfcgc", "123"}}});
+    screen.boxes[BoxName] = QStringLiteral("ANA");
+    screen.boxes[BoxCpf] = QStringLiteral("123");
+    dialogs().answerInput(QStringLiteral("nao"));
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().texts(), (QStringList{cpfQuestion("ZECA"), kNotIncluded}));
+    EXPECT_EQ(VoterCount(*s), 1);
+}
+
+class AlterTest : public RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"prox", "01/01/2027"}},
+                       {{"CODIGO", "2"}, {"NOME", "BETO"}}});
+        screen.boxes[BoxName] = QStringLiteral("ANA");
+        reg->ConsultVoters();
+        dialogs().clear();
+    }
+};
+
+TEST_F(AlterTest, WritesTheScreenIntoTheRecordOfTheCode) {
+    screen.boxes[BoxPhones] = QStringLiteral("5555");
+    screen.boxes[BoxNextContact] = QStringLiteral("logo");
+    screen.leaderText = QStringLiteral("  lider  ");
+    reg->AlterVoter();
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
+    const VoterRecord r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+    EXPECT_EQ(r.fones, QStringLiteral("5555"));
+    EXPECT_EQ(r.prox, QStringLiteral("01/01/2027"));
+    EXPECT_EQ(r.nomelid, QStringLiteral("LIDER"));
+    EXPECT_EQ(s->voters->text(QStringLiteral("NOME")), QStringLiteral("ANA"));
+}
+
+TEST_F(AlterTest, AnotherExistingCodeOverwritesThatRecord) {
+    screen.boxes[BoxCode] = QStringLiteral("2");
+    reg->AlterVoter();
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome, QStringLiteral("ANA"));
+}
+
+TEST_F(AlterTest, RefusalsAndTheirMessages) {
+    screen.boxes[BoxCode] = QStringLiteral("99");
+    reg->AlterVoter();
+    screen.boxes[BoxCode].clear();
+    reg->AlterVoter();
+    reg->ClearVoterScreen();
+    screen.boxes[BoxName] = QStringLiteral("NOVO");
+    reg->IncludeVoter();
+    dialogs().clear();
+    reg->AlterVoter();
+    EXPECT_EQ(dialogs().texts(),
+              (QStringList{QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha novamente para fazer a modificação.")}));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome, QStringLiteral("BETO"));
+}
+
+TEST_F(AlterTest, CodeRefusals) {
+    screen.boxes[BoxCode] = QStringLiteral("99");
+    reg->AlterVoter();
+    screen.boxes[BoxCode].clear();
+    reg->AlterVoter();
+    EXPECT_EQ(dialogs().texts(), (QStringList{QStringLiteral("Alteração NÃO VALIDA ."),
+                                              QStringLiteral("Primeiro inclua uma ficha, para depois alterar")}));
+}
+
+TEST_F(AlterTest, PasswordGateAndUnlock) {
+    SetDigestIterations(10);
+    StorePassword(*s, Slot::Alterations, QStringLiteral("SEGREDO"));
+    reg->AlterVoter();
+    reg->DeleteVoter();
+    EXPECT_EQ(dialogs().texts(), (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),
+                                              QStringLiteral("Após este aviso digite senha para acesso !!!")}));
+    EXPECT_TRUE(screen.unlockBoxShown);
+    EXPECT_FALSE(reg->UnlockWith(QStringLiteral("errada")));
+    EXPECT_EQ(dialogs().last(), QStringLiteral("Senha incorreta !!!"));
+    EXPECT_TRUE(reg->UnlockWith(QStringLiteral(" segredo ")));
+    dialogs().clear();
+    reg->AlterVoter();
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
+}
+
+using DeleteTest = AlterTest;
+
+TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
+    reg->DeleteVoter();
+    EXPECT_EQ(dialogs().shown[0].kind, Shown::OkCancel);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : ANA\r\nCerteza de Apagar está Ficha "));
+    EXPECT_EQ(dialogs().shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(VoterCount(*s), 2);
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
+
+    dialogs().answerOk(true);
+    reg->DeleteVoter();
+    EXPECT_EQ(dialogs().last(), QStringLiteral("Ficha Apagada !!!"));
+    EXPECT_EQ(VoterCount(*s), 1);
+    EXPECT_EQ(screen.boxes[BoxName], QString());
+    EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 1 cadastros "));
+}
+
+TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
+    s->writeSetting(QStringLiteral("obs_inq"), QStringLiteral("Esporte que gosta :"));
+    screen.boxes[BoxName] = QStringLiteral("X");
+    screen.voteChoice = 0;
+    screen.results << QStringLiteral("a");
+    s->consultResults[1] = QStringLiteral("x");
+    reg->ClearVoterScreen();
+    EXPECT_EQ(screen.boxes[BoxName], QString());
+    EXPECT_EQ(screen.boxes[BoxCardDate], QStringLiteral("13/12/2026"));
+    EXPECT_EQ(screen.notesText[0], QStringLiteral("Esporte que gosta :"));
+    EXPECT_EQ(screen.voteChoice, 2);
+    EXPECT_TRUE(screen.results.isEmpty());
+    EXPECT_TRUE(s->consultResults[1].isEmpty());
+    EXPECT_EQ(screen.focused, int(BoxName));
+    EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 0 cadastros "));
+}
+
+TEST_F(RegistryTest, LeavingTheScreenKeepsTheAddressForTheLetters) {
+    screen.boxes[BoxAddress] = QStringLiteral("RUA A, 1");
+    reg->LeaveScreen();
+    EXPECT_EQ(s->lastVoterAddress, QStringLiteral("RUA A, 1"));
+}
+
+} // namespace
+} // namespace votrana::test
