@@ -46,8 +46,8 @@ bool IsDigest(const QString &slotValue) {
 }
 
 bool SlotMatches(const QString &slotValue, const QString &candidate) {
-    if (!IsDigest(slotValue))
-        return constantTimeEqual(slotValue.toUtf8(), candidate.toUtf8());
+    if (!IsDigest(slotValue)) // written by an earlier release, which kept the normal form
+        return constantTimeEqual(NormalizePassword(slotValue).toUtf8(), candidate.toUtf8());
     const QStringList parts = slotValue.split(u'$');
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
@@ -122,6 +122,69 @@ bool UnlockAccounts(Session &s, const QString &boxText) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+struct SlotTexts {
+    const char *prompt;
+    const char *warning;
+    const char *success;
+};
+
+SlotTexts textsFor(Slot slot) {
+    switch (slot) {
+    case Slot::Access:
+        return {"Favor digitar senha para Acesso !!!",
+                "Seu sistema encontra-se sem senha de acesso, qualquer pessoa pode entrar no sistema e "
+                "ver as informações. ",
+                "SENHA DE ACESSO ALTERADA COM SUCESSO !!!"};
+    case Slot::Alterations:
+        return {"Favor digitar senha para Acesso a digitação !!!",
+                "Seu sistema encontra-se sem senha de acesso para digitação, todas as operações são "
+                "possiveis. ",
+                "SENHA ALTERADA COM SUCESSO !!!"};
+    case Slot::Accounts:
+        break;
+    }
+    return {"Favor digitar senha para Acesso a alteração das Contas  !!!",
+            "Seu sistema encontra-se sem senha de alteração das Contas, todas as operações são "
+            "possiveis. ",
+            "SENHA ALTERADA COM SUCESSO !!!"};
+}
+
+} // namespace
+
+void ChangePassword(Session &s, Slot slot) {
+    const SlotTexts t = textsFor(slot);
+    if (!SlotCopy(s, slot).isEmpty()) {
+        const QString current = NormalizePassword(s.dialogs.input(QString::fromUtf8(t.prompt)));
+        if (!CheckPassword(s, slot, current))
+            return;
+    } else {
+        s.dialogs.message(QString::fromUtf8(t.warning));
+    }
+    const QString first = NormalizePassword(
+        s.dialogs.input(QStringLiteral("Favor digitar NOVA SENHA !!!\r\n\r\n"
+                                       "Caso nao queira senha no seu sistema clique enter.")));
+    const QString second = NormalizePassword(s.dialogs.input(QStringLiteral("Favor CONFIRMA NOVA SENHA !!!")));
+    if (first != second) {
+        s.dialogs.message(QStringLiteral("SENHAS NAO COINCIDEM , ALTERACAO NAO CONCLUIDA"));
+        return;
+    }
+    try {
+        StorePassword(s, slot, first);
+    } catch (const StoreError &) {
+        s.dialogs.message(QStringLiteral("Não foi possível gravar a senha no arquivo de configuração."),
+                          MsgIcon::Warning);
+        return;
+    }
+    s.dialogs.message(QString::fromUtf8(t.success));
+}
+
+bool EntryPasswordMatches(Session &s, const QString &typed) {
+    const QString upper = typed.toUpper();
+    return CheckPassword(s, Slot::Access, upper) || CheckPassword(s, Slot::Alterations, upper);
 }
 
 } // namespace votrana

@@ -29,6 +29,13 @@ bool UnlockAlterations(Session &s, const QString &boxText);
 // Enter in the accounts unlock box: true on a match (the lock is cleared).
 bool UnlockAccounts(Session &s, const QString &boxText);
 
+// The settings-menu dialog that changes one password: current one (or the warning), the new
+// one twice, then stores it or says the answers differ.
+void ChangePassword(Session &s, Slot slot);
+// The password form at entry: the typed text upper-cased but not trimmed, against the access
+// or the alterations password.
+bool EntryPasswordMatches(Session &s, const QString &typed);
+
 // Iterations used for new digests; tests lower it.
 void SetDigestIterations(int iterations);
 

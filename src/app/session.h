@@ -60,6 +60,14 @@ struct Session {
     // Runs when the agenda tables open at start-up (the agenda's alarm check).
     std::function<void(Session &)> agendaOpened;
 
+    // Ends the program: the general exit, the password form's third failure, the installers.
+    // The window layer sets it; tests set it to observe the end.
+    std::function<void()> endProgram;
+    void end() const {
+        if (endProgram)
+            endProgram();
+    }
+
     // A settings value by field name (the settings of this installation included).
     QString setting(const QString &field) const;
     // Moves to the settings record, writes one field and updates at once.

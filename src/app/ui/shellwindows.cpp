@@ -1,24 +1,47 @@
 #include "shellwindows.h"
+#include "senha.h"
+#include "twork.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace votrana {
 
-ShellWindows::ShellWindows(Session &s) : m_s(s) {}
-ShellWindows::~ShellWindows() { delete m_main; }
+ShellWindows::ShellWindows(Session &s) : m_s(s) {
+    if (!m_s.endProgram)
+        m_s.endProgram = [] { QCoreApplication::exit(0); };
+}
 
-void ShellWindows::enter(bool) {
-    auto *w = new QWidget;
-    w->setWindowTitle(QStringLiteral(" VOTRANA  2018  Sistema de Suporte Eleitoral do Candidato"));
-    auto *l = new QVBoxLayout(w);
-    l->addWidget(new QLabel(QStringLiteral("Janela principal"), w));
-    w->resize(1020, 680);
-    w->show();
-    QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
-    m_main = w;
+ShellWindows::~ShellWindows() {
+    delete m_senha;
+    delete m_main;
+}
+
+void ShellWindows::enter(bool passwordNeeded) {
+    if (!passwordNeeded) {
+        showMain();
+        return;
+    }
+    m_senha = new Senha(m_s);
+    connect(m_senha, &Senha::accepted, this, &ShellWindows::showMain);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        m_senha->move(r.center() - QPoint(m_senha->width() / 2, m_senha->height() / 2));
+    }
+    m_senha->show();
+    m_senha->activateWindow();
+    m_senha->SenhaA->setFocus();
+}
+
+void ShellWindows::showMain() {
+    if (m_senha)
+        m_senha->deleteLater();
+    if (m_main)
+        return;
+    m_main = new TWork(m_s);
+    m_main->show();
+    m_main->activateWindow();
 }
 
 } // namespace votrana

@@ -1,12 +1,12 @@
 #pragma once
 // Owns the shell's windows for the run: the password form and the main window.
 
+#include "senha.h"
 #include "session.h"
+#include "twork.h"
 
 #include <QObject>
 #include <QPointer>
-
-class QWidget;
 
 namespace votrana {
 
@@ -16,12 +16,17 @@ public:
     explicit ShellWindows(Session &s);
     ~ShellWindows() override;
 
+    Senha *passwordForm() const { return m_senha; }
+    TWork *mainWindow() const { return m_main; }
+
 public slots:
     void enter(bool passwordNeeded);
+    void showMain();
 
 private:
     Session &m_s;
-    QPointer<QWidget> m_main;
+    QPointer<Senha> m_senha;
+    QPointer<TWork> m_main;
 };
 
 } // namespace votrana

@@ -1,0 +1,55 @@
+#include "cepinstaller.h"
+#include "schema.h"
+
+#include <QUrl>
+
+namespace votrana {
+
+QString CepInstallerUrl(const Session &s, const QString &stateCode) {
+    const QStringList lines = s.setting(QStringLiteral("url_cep")).split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed().compare(stateCode, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+void RunCepInstaller(Session &s) {
+    const QString city = s.dialogs.input(QStringLiteral("Digite o nome de sua cidade "));
+    if (city.trimmed().isEmpty()) {
+        s.dialogs.message(QStringLiteral("Digite o nome de sua cidade corretamente."));
+        return;
+    }
+    const QString nl = QStringLiteral("\r\n");
+    const QString uf = s.dialogs
+                           .input(QStringLiteral("Digite a sigla do seu estado ") + nl + nl +
+                                  QStringLiteral("Exemplo SP = São Paulo") + nl + nl +
+                                  StateCodes().join(u' '))
+                           .trimmed()
+                           .toUpper();
+    if (uf.isEmpty()) {
+        s.dialogs.message(QStringLiteral("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"));
+        return;
+    }
+    if (!StateCodes().contains(uf)) {
+        s.dialogs.message(QStringLiteral("Estado não encontrado"));
+        return;
+    }
+    s.dialogs.message(QStringLiteral("Será iniciado a instalação do CEP de sua cidade, ") + nl +
+                      QStringLiteral("escolha a opção Executar e ao terminar a instalação ") + nl +
+                      QStringLiteral("entre novamente no sistema."));
+    const QString cidade = city + QStringLiteral(" - ") + uf;
+    try {
+        s.writeSetting(QStringLiteral("cidade"), cidade);
+        s.settings.cidade = cidade;
+    } catch (const StoreError &) {
+    }
+    const QString url = CepInstallerUrl(s, uf);
+    if (!url.isEmpty())
+        s.shell.openUrl(QUrl(url));
+    s.end();
+}
+
+} // namespace votrana

@@ -1,0 +1,13 @@
+#pragma once
+// The postal-code installer: asks the city and the state, records them and hands the state's
+// installer address to the browser, then ends the program so the base is taken in at next start.
+
+#include "session.h"
+
+namespace votrana {
+
+// The installer address of one state from the setting url_cep ("UF=url" lines); empty if none.
+QString CepInstallerUrl(const Session &s, const QString &stateCode);
+void RunCepInstaller(Session &s);
+
+} // namespace votrana

@@ -1,0 +1,36 @@
+#pragma once
+// The password form at entry: frameless, its own drawn background, one password box.
+
+#include "session.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace votrana {
+
+class Senha : public QWidget {
+    Q_OBJECT
+public:
+    explicit Senha(Session &s, QWidget *parent = nullptr);
+
+    QLabel *LabelTitulo = nullptr; // "Segurança "
+    QLabel *LabelSenha = nullptr;  // "Senha:"
+    QLineEdit *SenhaA = nullptr;
+    int failures() const { return m_failures; }
+
+signals:
+    // The password opened the program; the main window shows next.
+    void accepted();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void SenhaA_KeyPress();
+
+    Session &m_s;
+    int m_failures = 0;
+};
+
+} // namespace votrana

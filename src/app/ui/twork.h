@@ -1,0 +1,170 @@
+#pragma once
+// The main window: the menus that open every working screen, the clock, the background, the
+// column of picture buttons, the banners and the interactive help overlay.
+
+#include "cadcli.h"
+#include "dadoscand.h"
+#include "maintour.h"
+#include "mainload.h"
+#include "redeform.h"
+#include "session.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace votrana {
+
+class PictureButton;
+
+// The client area under the menu bar; draws the current background picture.
+class BackgroundArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit BackgroundArea(QWidget *parent = nullptr) : QWidget(parent) {}
+    void setPicture(const QString &path);
+    const QPixmap &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QPixmap m_picture;
+};
+
+// The animated help pointer: a real button that steps the tour.
+class HelpPointer : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit HelpPointer(QWidget *parent = nullptr);
+    void setFrame(const QPixmap &p) { m_frame = p; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QPixmap m_frame;
+};
+
+// The rounded balloon frame behind the help text.
+class BalloonShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit BalloonShape(QWidget *parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+class TWork : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWork(Session &s, QWidget *parent = nullptr);
+    ~TWork() override;
+
+    // Mount points offered by the pen-drive copy; tests replace them.
+    std::function<QStringList()> mountPoints;
+    // Milliseconds a glide of the help pointer lasts; 0 moves it at once.
+    int glideMilliseconds = 450;
+
+    QMenuBar *menu = nullptr;
+    QAction *clientes = nullptr, *relat = nullptr, *AGENDA = nullptr, *CTAFG = nullptr,
+            *CONTAS = nullptr, *est = nullptr, *editcli = nullptr, *dimob = nullptr, *cr = nullptr,
+            *wewww = nullptr, *cd = nullptr, *sdfsdffff = nullptr, *sdfsdf = nullptr,
+            *ssdf = nullptr, *troca1 = nullptr, *troca3 = nullptr, *troca2 = nullptr;
+    QMenu *configuracoes = nullptr;
+
+    BackgroundArea *client = nullptr;
+    QLabel *hora = nullptr, *dat = nullptr;
+    QLabel *titulo = nullptr, *subtitulo = nullptr, *contato = nullptr;
+    PictureButton *Picture1 = nullptr, *Picture6 = nullptr, *Picture3 = nullptr,
+                  *Picture8 = nullptr, *Picture7 = nullptr, *Picture5 = nullptr;
+    PictureButton *Picture13 = nullptr, *Picture3aula = nullptr, *Picture14 = nullptr,
+                  *Picture18 = nullptr, *Picture40 = nullptr;
+
+    // Interactive help overlay.
+    HelpPointer *mouse = nullptr;
+    BalloonShape *ShapeAjuda = nullptr;
+    QTextEdit *TextAjuda = nullptr;
+    QPushButton *Movimenta_mouse_ajuda = nullptr;
+    QTimer *TimerAjuda = nullptr;
+    QTimer *Timer1 = nullptr;
+    MainTour tour;
+
+    const MainLoad &loaded() const { return m_load; }
+    bool cepBannerShown() const { return m_cepBanner; }
+    bool lessonsShown() const { return m_lessons; }
+    QWidget *registryScreen() const;
+    DadosCand *candidateForm() const { return m_dadosCand; }
+    ConfRede *networkForm() const { return m_confRede; }
+    bool glideRunning() const { return m_glideTimer.isActive(); }
+    int pointerFrame() const { return m_frame; }
+
+public slots:
+    void openRegistry();
+    void nextBackground();
+    void switchHelpOn();
+    void toggleLessons();
+    void startLessons();
+    void generalExit();
+    void tourStep();
+    void tickClock();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildMenus();
+    void buildClient();
+    void buildHelp();
+    void applyLoad();
+    void setLessonsShown(bool on);
+    void setCepBannerShown(bool on);
+    void applyBackground();
+    void placeWorkScreen(QWidget *w);
+    void notYetAvailable(QAction *item);
+    void openCandidateForm();
+    void openNetworkForm();
+    void changePassword(int slot);
+
+    // Help overlay.
+    void glideTo(QPoint targetTwips, bool showBalloon, int slot);
+    void glideTick();
+    void finishGlide();
+    void showBalloon(QPoint atTwips, int slot);
+    void hideBalloon();
+    void animatePointer();
+    QPoint pointerTwips() const;
+
+    Session &m_s;
+    MainLoad m_load;
+    bool m_cepBanner = true;
+    bool m_lessons = false;
+    bool m_exiting = false;
+    QPointer<cadcli> m_cadcli;
+    QPointer<DadosCand> m_dadosCand;
+    QPointer<ConfRede> m_confRede;
+
+    std::array<QPixmap, 4> m_frames;
+    int m_frame = 1;
+    int m_frameTick = 0;
+    QTimer m_glideTimer;
+    QElapsedTimer m_glideClock;
+    QPointF m_glideStart;
+    QPoint m_glideTarget;
+    bool m_glideShows = false;
+    int m_glideSlot = 0;
+    int m_glideMoves = 0;
+};
+
+} // namespace votrana

@@ -1,0 +1,216 @@
+#include "fakes.h"
+#include "passwords.h"
+#include "senha.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace votrana;
+using namespace votrana::test;
+
+namespace {
+
+class PasswordsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDigestIterations(1000); }
+    void TearDown() override { SetDigestIterations(600000); }
+
+    QString recordSlot(const char *field) {
+        s.system->moveFirst();
+        return s.system->text(QLatin1String(field));
+    }
+
+    TempInstall t;
+    Session &s = t.startedSession();
+};
+
+const QString kNew = QString::fromUtf8(
+    "Favor digitar NOVA SENHA !!!\r\n\r\nCaso nao queira senha no seu sistema clique enter.");
+const QString kConfirm = QString::fromUtf8("Favor CONFIRMA NOVA SENHA !!!");
+const QString kMismatch = QString::fromUtf8("SENHAS NAO COINCIDEM , ALTERACAO NAO CONCLUIDA");
+
+TEST_F(PasswordsTest, NormalFormAndDigestRoundTrip) {
+    EXPECT_EQ(NormalizePassword("  abc Dé "), QString::fromUtf8("ABC DÉ"));
+    const QString d = DigestPassword("ABC DÉ");
+    EXPECT_TRUE(d.startsWith("pbkdf2-sha256$1000$")) << d.toStdString();
+    EXPECT_TRUE(IsDigest(d));
+    EXPECT_TRUE(SlotMatches(d, QString::fromUtf8("ABC DÉ")));
+    EXPECT_FALSE(SlotMatches(d, QString::fromUtf8("abc dé")));
+    EXPECT_FALSE(SlotMatches(d, ""));
+    EXPECT_NE(DigestPassword("ABC DÉ"), d); // a fresh salt each time
+    EXPECT_FALSE(d.contains("ABC"));
+    QString tampered = d;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
+    EXPECT_FALSE(SlotMatches(tampered, QString::fromUtf8("ABC DÉ")));
+    EXPECT_FALSE(SlotMatches("pbkdf2-sha256$x$y$z", "X"));
+}
+
+TEST_F(PasswordsTest, LegacyPlainSlotBecomesADigestAtTheFirstGoodCheck) {
+    s.writeSetting("s1", "SEGREDO");
+    s.settings.s1 = "SEGREDO";
+    EXPECT_FALSE(UnlockAlterations(s, "outra"));
+    EXPECT_EQ(recordSlot("s1"), "SEGREDO");
+    EXPECT_FALSE(s.alterationsUnlocked);
+
+    EXPECT_TRUE(UnlockAlterations(s, "  segredo "));
+    EXPECT_TRUE(s.alterationsUnlocked);
+    EXPECT_TRUE(IsDigest(recordSlot("s1")));
+    EXPECT_EQ(s.settings.s1, recordSlot("s1"));
+    EXPECT_TRUE(SlotMatches(s.settings.s1, "SEGREDO"));
+    s.alterationsUnlocked = false;
+    EXPECT_TRUE(UnlockAlterations(s, "Segredo")); // still opens once upgraded
+}
+
+TEST_F(PasswordsTest, ChangeDialogsAskAndStoreInNormalForm) {
+    struct Case {
+        const char *what;
+        Slot slot;
+        QStringList answers;
+        QStringList shown;
+        const char *opens; // typed password that must open afterwards; nullptr: slot left empty
+    } cases[] = {
+        {"access, empty slot", Slot::Access, {"  Nova ", "NOVA"},
+         {QString::fromUtf8("Seu sistema encontra-se sem senha de acesso, qualquer pessoa pode entrar "
+                            "no sistema e ver as informações. "),
+          kNew, kConfirm, "SENHA DE ACESSO ALTERADA COM SUCESSO !!!"},
+         "nova"},
+        {"alterations, empty slot", Slot::Alterations, {"x", "X "},
+         {QString::fromUtf8("Seu sistema encontra-se sem senha de acesso para digitação, todas as "
+                            "operações são possiveis. "),
+          kNew, kConfirm, "SENHA ALTERADA COM SUCESSO !!!"},
+         "x"},
+        {"accounts, empty slot, answers differ", Slot::Accounts, {"um", "dois"},
+         {QString::fromUtf8("Seu sistema encontra-se sem senha de alteração das Contas, todas as "
+                            "operações são possiveis. "),
+          kNew, kConfirm, kMismatch},
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        TempInstall fresh;
+        Session &ss = fresh.startedSession();
+        for (const auto &a : c.answers)
+            fresh.dialogs.answerInput(a);
+        ChangePassword(ss, c.slot);
+        EXPECT_EQ(fresh.dialogs.texts(), c.shown) << c.what;
+        if (c.opens) {
+            EXPECT_TRUE(IsDigest(SlotCopy(ss, c.slot))) << c.what;
+            EXPECT_TRUE(CheckPassword(ss, c.slot, NormalizePassword(c.opens))) << c.what;
+        } else {
+            EXPECT_TRUE(SlotCopy(ss, c.slot).isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) {
+    StorePassword(s, Slot::Accounts, "VELHA");
+    const QString old = recordSlot("s3");
+
+    t.dialogs.answerInput("errada");
+    ChangePassword(s, Slot::Accounts);
+    EXPECT_EQ(t.dialogs.texts(),
+              QStringList({QString::fromUtf8("Favor digitar senha para Acesso a alteração das Contas  !!!")}));
+    EXPECT_EQ(recordSlot("s3"), old);
+
+    t.dialogs.clear();
+    for (const char *a : {" velha ", "nova", "outra"})
+        t.dialogs.answerInput(a);
+    ChangePassword(s, Slot::Accounts);
+    EXPECT_EQ(t.dialogs.last(), kMismatch);
+    EXPECT_EQ(recordSlot("s3"), old);
+    EXPECT_TRUE(CheckPassword(s, Slot::Accounts, "VELHA"));
+
+    // Cancelling both new-password boxes removes the password.
+    t.dialogs.clear();
+    t.dialogs.answerInput("VELHA");
+    ChangePassword(s, Slot::Accounts);
+    EXPECT_EQ(t.dialogs.last(), "SENHA ALTERADA COM SUCESSO !!!");
+    EXPECT_TRUE(recordSlot("s3").isEmpty());
+    EXPECT_TRUE(s.settings.s3.isEmpty());
+
+    // The alterations prompt.
+    StorePassword(s, Slot::Alterations, "A");
+    t.dialogs.clear();
+    ChangePassword(s, Slot::Alterations);
+    EXPECT_EQ(t.dialogs.texts(), QStringList({QString::fromUtf8("Favor digitar senha para Acesso a digitação !!!")}));
+    StorePassword(s, Slot::Access, "A");
+    t.dialogs.clear();
+    ChangePassword(s, Slot::Access);
+    EXPECT_EQ(t.dialogs.texts(), QStringList({"Favor digitar senha para Acesso !!!"}));
+}
+
+TEST_F(PasswordsTest, GatesFollowTheSlotsAndTheRunFlags) {
+    EXPECT_TRUE(AlterationsGateOpen(s));
+    EXPECT_TRUE(AccountsGateOpen(s));
+    s.accountsLocked = true;
+    EXPECT_TRUE(AccountsGateOpen(s)); // no accounts password: always open
+
+    StorePassword(s, Slot::Alterations, "ALT");
+    StorePassword(s, Slot::Accounts, "CTA");
+    EXPECT_FALSE(AlterationsGateOpen(s));
+    EXPECT_FALSE(AccountsGateOpen(s));
+    EXPECT_FALSE(UnlockAccounts(s, "alt"));
+    EXPECT_FALSE(UnlockAlterations(s, "cta"));
+    EXPECT_TRUE(UnlockAccounts(s, " cta "));
+    EXPECT_TRUE(AccountsGateOpen(s));
+    EXPECT_FALSE(AlterationsGateOpen(s));
+    EXPECT_TRUE(UnlockAlterations(s, "Alt"));
+    EXPECT_TRUE(AlterationsGateOpen(s));
+}
+
+// The password form at entry.
+class SenhaTest : public PasswordsTest {
+protected:
+    void type(Senha &f, const QString &text) {
+        f.SenhaA->setText(text);
+        QTest::keyClick(f.SenhaA, Qt::Key_Return);
+    }
+    int ends = 0;
+};
+
+TEST_F(SenhaTest, AccessOrAlterationsPasswordOpensTheProgram) {
+    StorePassword(s, Slot::Access, "ENTRA");
+    StorePassword(s, Slot::Alterations, "MUDA");
+    for (const char *typed : {"entra", "MUDA", "Entra"}) {
+        Senha f(s);
+        f.show();
+        EXPECT_EQ(f.SenhaA->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.SenhaA->maxLength(), 50);
+        EXPECT_EQ(f.LabelTitulo->text(), QString::fromUtf8("Segurança "));
+        EXPECT_EQ(f.LabelSenha->text(), "Senha:");
+        EXPECT_EQ(f.SenhaA->accessibleName(), "Senha");
+        EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+        QSignalSpy accepted(&f, &Senha::accepted);
+        type(f, typed);
+        EXPECT_EQ(accepted.count(), 1) << typed;
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(f.SenhaA->text().isEmpty());
+    }
+    EXPECT_TRUE(t.dialogs.shown.empty());
+}
+
+TEST_F(SenhaTest, ThreeFailuresDenyAccessAndEndTheProgram) {
+    StorePassword(s, Slot::Access, "ENTRA");
+    s.endProgram = [this] { ++ends; };
+    Senha f(s);
+    f.show();
+    QSignalSpy accepted(&f, &Senha::accepted);
+    type(f, "");       // Enter on an empty box counts nothing
+    type(f, " entra"); // blanks are not removed here
+    EXPECT_EQ(f.failures(), 1);
+    EXPECT_TRUE(f.SenhaA->text().isEmpty());
+    type(f, "errada");
+    EXPECT_TRUE(t.dialogs.shown.empty());
+    EXPECT_EQ(ends, 0);
+    QTest::keyClicks(f.SenhaA, "x");
+    QTest::keyClick(f.SenhaA, Qt::Key_A); // other keys only type
+    EXPECT_EQ(f.failures(), 2);
+    QTest::keyClick(f.SenhaA, Qt::Key_Enter);
+    EXPECT_EQ(accepted.count(), 0);
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.dialogs.last(), "ACESSO NEGADO !!!");
+    EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(ends, 1);
+}
+
+} // namespace
