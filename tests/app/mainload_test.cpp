@@ -1,0 +1,233 @@
+#include "cepinstaller.h"
+#include "fakes.h"
+#include "mainload.h"
+#include "textfile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace votrana;
+using namespace votrana::test;
+
+namespace {
+
+// Adds postal-code records with the given neighbourhoods (an invalid QVariant is a null).
+void addCepRecords(const QString &file, const QVariantList &bairros) {
+    Table cep(Database::open(file), "cep");
+    Transaction tr(cep.database());
+    int n = 0;
+    for (const QVariant &b : bairros) {
+        cep.addNew();
+        cep.setValue("cep", QString("%1-000").arg(10000 + n++));
+        cep.setValue("endereco", "R TESTE");
+        cep.setValue("bairro", b);
+        cep.setValue("cidade", "CAMPINAS");
+        cep.setValue("uf", "SP");
+        cep.update();
+    }
+    tr.commit();
+}
+
+QVariantList filler(int n) {
+    QVariantList out;
+    for (int i = 0; i < n; ++i)
+        out << QString("Bairro %1").arg(i % 3);
+    return out;
+}
+
+QString zona(Session &s) {
+    s.system->moveFirst();
+    return s.system->text("zona");
+}
+
+TEST(MainLoadTest, NeighbourhoodListIsRebuiltOnlyFromAnInstalledBaseAndAShortList) {
+    struct Case {
+        const char *what;
+        int records;
+        int zonaLength;
+        bool banner, rebuilt;
+    } cases[] = {
+        {"ten records keep the banner", 10, 0, true, false},
+        {"eleven records and 149 characters", 11, 149, false, true},
+        {"eleven records and 150 characters", 11, 150, false, false},
+    };
+    for (const auto &c : cases) {
+        TempInstall t;
+        Session &s = t.startedSession();
+        addCepRecords(t.data("cep.mdb"), filler(c.records));
+        const QString before(c.zonaLength, u'z');
+        s.writeSetting("zona", before);
+        const MainLoad load = LoadMainWindow(s);
+        EXPECT_EQ(load.cepRecords, c.records) << c.what;
+        EXPECT_EQ(load.cepBannerVisible, c.banner) << c.what;
+        EXPECT_EQ(load.zonaRebuilt, c.rebuilt) << c.what;
+        EXPECT_EQ(zona(s), c.rebuilt ? QString("Bairro 0\r\nBairro 1\r\nBairro 2\r\n\r\n\r\n") : before)
+            << c.what;
+        ASSERT_TRUE(s.cep && s.cep->isOpen()) << c.what;
+    }
+}
+
+TEST(MainLoadTest, NeighbourhoodListKeepsCaseDistinctValuesInCharacterCodeOrder) {
+    TempInstall t;
+    const QString file = t.data("cep.mdb");
+    addCepRecords(file, {"Centro", "CENTRO", QVariant(), "", QString::fromUtf8("Água Verde"),
+                         "Bela Vista", "Centro", "  Abranches", "centro"});
+    Table cep(Database::open(file), "cep");
+    EXPECT_EQ(NeighbourhoodList(cep),
+              QString::fromUtf8("Abranches\r\nBela Vista\r\nCENTRO\r\nCentro\r\ncentro\r\nÁgua Verde\r\n\r\n\r\n"));
+}
+
+TEST(MainLoadTest, NeighbourhoodListKeepsTheFirstThousandValuesInTableOrder) {
+    TempInstall t;
+    const QString file = t.data("cep.mdb");
+    QVariantList values;
+    for (int i = 1004; i >= 0; --i) // table order runs from the largest down
+        values << QString("B%1").arg(i, 4, 10, QChar('0'));
+    addCepRecords(file, values);
+    Table cep(Database::open(file), "cep");
+    const QStringList lines = NeighbourhoodList(cep).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_EQ(lines.first(), "B0005");
+    EXPECT_EQ(lines.last(), "B1004");
+}
+
+TEST(MainLoadTest, TakesInAPostalCodeBaseLeftAtTheRoot) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    const QString incoming = t.root().atRoot("cep.mdb");
+    ASSERT_TRUE(QFile::copy(t.data("cep.mdb"), incoming));
+    addCepRecords(incoming, filler(12));
+    WriteTextFile(t.data("pesquisa.txt"), "1\r\n");
+
+    const MainLoad load = LoadMainWindow(s);
+    EXPECT_EQ(t.dialogs.texts(),
+              QStringList({QString::fromUtf8("O Banco do CEP sera iniciado , clique OK e  aguarde alguns "
+                                             "minutos até concluir.")}));
+    EXPECT_FALSE(QFile::exists(incoming));
+    EXPECT_FALSE(QFile::exists(t.data("pesquisa.txt")));
+    EXPECT_EQ(load.cepRecords, 12);
+    EXPECT_FALSE(load.cepBannerVisible);
+    EXPECT_TRUE(load.zonaRebuilt);
+}
+
+TEST(MainLoadTest, AFileThatIsNoPostalCodeBaseDoesNotReplaceTheOneInUse) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    addCepRecords(t.data("cep.mdb"), filler(11));
+    const QString incoming = t.root().atRoot("cep.mdb");
+    WriteTextFile(incoming, "isto não é um banco de dados");
+    const MainLoad load = LoadMainWindow(s);
+    EXPECT_EQ(load.cepRecords, 11);
+    EXPECT_FALSE(load.cepBannerVisible);
+    EXPECT_TRUE(QFile::exists(incoming));
+}
+
+TEST(MainLoadTest, SwitchFilesAndAMissingLessonsSwitch) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    WriteSwitch(t.root(), "ajuda.mdb", 0);
+    QFile::remove(t.data("helps.mdb"));
+    MainLoad load = LoadMainWindow(s);
+    EXPECT_FALSE(load.helpOn);
+    EXPECT_FALSE(s.helpOn);
+    EXPECT_FALSE(load.lessonsOn);
+    EXPECT_TRUE(load.helpsFileWasMissing);
+    EXPECT_EQ(ReadTextFile(t.data("helps.mdb")).value_or(""), "0\r\n");
+
+    WriteTextFile(t.data("helps.mdb"), "1");
+    QFile::remove(t.data("ajuda.mdb"));
+    load = LoadMainWindow(s);
+    EXPECT_TRUE(load.lessonsOn);
+    EXPECT_TRUE(load.helpOn);
+    EXPECT_EQ(ReadTextFile(t.data("helps.mdb")).value_or(""), "1\r\n");
+    EXPECT_EQ(ReadTextFile(t.data("ajuda.mdb")).value_or(""), "1\r\n");
+
+    EXPECT_FALSE(ToggleLessons(s, true));
+    EXPECT_EQ(ReadSwitch(t.root(), "helps.mdb"), 0);
+    EXPECT_TRUE(ToggleLessons(s, false));
+    EXPECT_EQ(ReadSwitch(t.root(), "helps.mdb"), 1);
+
+    WriteSwitch(t.root(), "ajuda.mdb", 0);
+    s.helpOn = false;
+    SwitchHelpOn(s);
+    EXPECT_TRUE(s.helpOn);
+    EXPECT_EQ(ReadSwitch(t.root(), "ajuda.mdb"), 1);
+}
+
+TEST(MainLoadTest, ClockTexts) {
+    EXPECT_EQ(ClockTime(QTime(0, 5, 9)), "12:05:09 am");
+    EXPECT_EQ(ClockTime(QTime(13, 30, 0)), "01:30:00 pm");
+    EXPECT_EQ(ClockTime(QTime(12, 0, 1)), "12:00:01 pm");
+    EXPECT_EQ(ClockDate(QDate(2026, 3, 5)), "05/03/2026");
+}
+
+TEST(MainLoadTest, LessonsProgramOrItsDownload) {
+    TempInstall t;
+    Session &s = t.startedSession();
+    int ends = 0;
+    s.endProgram = [&] { ++ends; };
+    const QString question = QString::fromUtf8(
+        "Seu sistema de aulas e treinamento de todo o sistema ainda não foi instalado.\r\n\r\n"
+        "Clique no botão OK e no botão executar/abrir aplicação para efetuar um download da internet "
+        "das aulas e proceder com a instalação.");
+    StartLessons(s); // no lessons program; Cancel
+    EXPECT_EQ(t.dialogs.texts(), QStringList({question}));
+    EXPECT_TRUE(t.shell.opened.empty());
+    EXPECT_EQ(ends, 0);
+
+    t.dialogs.answerOk(true);
+    StartLessons(s);
+    ASSERT_EQ(t.shell.opened.size(), 1u);
+    EXPECT_EQ(t.shell.opened[0].toString(), s.setting("url_aulas"));
+    EXPECT_EQ(ends, 1);
+
+    s.writeSetting("cmd_aulas", "aulas-votrana --tela-cheia");
+    t.dialogs.clear();
+    StartLessons(s);
+    EXPECT_TRUE(t.dialogs.shown.empty());
+    ASSERT_EQ(t.shell.started.size(), 1u);
+    EXPECT_EQ(t.shell.started[0].program, "aulas-votrana");
+}
+
+TEST(CepInstallerTest, AsksCityAndStateThenOpensTheInstallerAndEnds) {
+    const QString statePrompt = QString::fromUtf8(
+        "Digite a sigla do seu estado \r\n\r\nExemplo SP = São Paulo\r\n\r\nAC AL AM AP BA CE DF ES GO "
+        "MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO");
+    const QString cityPrompt = "Digite o nome de sua cidade ";
+    struct Case {
+        QStringList answers;
+        QStringList shown;
+        bool proceeds;
+    } cases[] = {
+        {{""}, {cityPrompt, "Digite o nome de sua cidade corretamente."}, false},
+        {{"Campinas", ""}, {cityPrompt, statePrompt, QString::fromUtf8("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados")}, false},
+        {{"Campinas", "S"}, {cityPrompt, statePrompt, QString::fromUtf8("Estado não encontrado")}, false},
+        {{"Campinas", "XX"}, {cityPrompt, statePrompt, QString::fromUtf8("Estado não encontrado")}, false},
+        {{"Campinas", " sp "},
+         {cityPrompt, statePrompt,
+          QString::fromUtf8("Será iniciado a instalação do CEP de sua cidade, \r\nescolha a opção Executar e "
+                            "ao terminar a instalação \r\nentre novamente no sistema.")},
+         true},
+    };
+    for (const auto &c : cases) {
+        TempInstall t;
+        Session &s = t.startedSession();
+        int ends = 0;
+        s.endProgram = [&] { ++ends; };
+        for (const auto &a : c.answers)
+            t.dialogs.answerInput(a);
+        RunCepInstaller(s);
+        EXPECT_EQ(t.dialogs.texts(), c.shown) << c.answers.join('|').toStdString();
+        EXPECT_EQ(ends, c.proceeds ? 1 : 0);
+        if (c.proceeds) {
+            ASSERT_EQ(t.shell.opened.size(), 1u);
+            EXPECT_TRUE(t.shell.opened[0].toString().endsWith("cep_sp.zip"));
+            EXPECT_EQ(s.setting("cidade"), "Campinas - SP");
+            EXPECT_EQ(s.settings.cidade, "Campinas - SP");
+        } else {
+            EXPECT_TRUE(t.shell.opened.empty());
+        }
+    }
+}
+
+} // namespace
