@@ -1,9 +1,211 @@
 #include "cadcli.h"
+#include "entryrules.h"
+#include "picturebutton.h"
+#include "voterrecord.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
 
 namespace votrana {
 
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
 cadcli::cadcli(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
-    setWindowTitle(QStringLiteral("Cadastro de Eleitores"));
+    m_title = QStringLiteral("Cadastro de Eleitores");
+    setWindowTitle(m_title);
+    setAccessibleName(m_title);
+    setFixedSize(1010, 620);
+    setMouseTracking(true);
+    move(s.workLeft / kTwipsPerPixel, s.workTop / kTwipsPerPixel);
+    if (!s.backgroundPath.isEmpty())
+        m_background.load(s.backgroundPath);
+
+    m_registry = std::make_unique<VoterRegistry>(s, *this);
+    m_registry->endProgram = [] { QCoreApplication::exit(0); };
+
+    buildBoxes();
+    buildNotes();
+    buildActions();
+    buildHelp();
+    wire();
+    m_built = true;
+    loadScreen();
+}
+
+cadcli::~cadcli() {
+    m_built = false;
+    // Closing is the last loss of activation: the letters still get the address on screen.
+    m_registry->LeaveScreen();
+}
+
+void cadcli::wire() {
+    connect(Picture3[0], &QAbstractButton::clicked, this, [this] { m_registry->ConsultVoters(); });
+    connect(Picture3[1], &QAbstractButton::clicked, this, [this] { m_registry->IncludeVoter(); });
+    connect(Picture3[2], &QAbstractButton::clicked, this, [this] { m_registry->AlterVoter(); });
+    connect(Picture3[3], &QAbstractButton::clicked, this, [this] { m_registry->DeleteVoter(); });
+    connect(Picture23, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
+    connect(LIMPAR, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
+    connect(Picture2, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
+    for (int i = 0; i < 4; ++i)
+        connect(Picture9[size_t(i)], &QAbstractButton::clicked, this, [this, i] { m_registry->Navigate(i); });
+    connect(Picture3d, &QAbstractButton::clicked, this, [this] { m_registry->ConsultNotes(); });
+    connect(Picture3mapa, &QAbstractButton::clicked, this, [this] { m_registry->OpenMapForAddress(); });
+    connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
+    connect(Picture15, &QAbstractButton::clicked, this, [this] {
+        Text2[BoxAddress]->setText(Text2[BoxAddress]->text() + u'?');
+        m_registry->LookupCepByAddress();
+    });
+    for (int i = 0; i < kVoterBoxes; ++i)
+        connect(Text2[size_t(i)], &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
+    connect(Combo1, &QComboBox::activated, this, [this](int index) {
+        if (m_settingResultsText || index < 0)
+            return;
+        const QString entry = Combo1->itemText(index);
+        m_registry->ChooseResult(entry);
+    });
+    connect(Combo2, &QComboBox::activated, this, [this](int index) {
+        Text2[BoxDistrictName]->setText(Combo2->itemText(index).toUpper());
+        moveTo(BoxCep);
+    });
+    connect(Combo9, &QComboBox::activated, this,
+            [this](int index) { m_registry->ChooseAddress(Combo9->itemText(index)); });
+    connect(Tsen, &QLineEdit::returnPressed, this, &cadcli::unlockEntered);
+    connect(PictureAjuda, &QAbstractButton::clicked, this, &cadcli::helpClicked);
+    connect(Check1Ajuda, &QCheckBox::toggled, this, &cadcli::helpToggled);
+    connect(&m_arrowTimer, &QTimer::timeout, this, &cadcli::animateArrow);
+}
+
+void cadcli::loadScreen() {
+    Combo2->addItems(ParseNeighbourhoodList(m_s.setting(QStringLiteral("zona"))));
+    Combo2->setCurrentIndex(-1);
+    Combo3->addItems({QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"), QStringLiteral("Tia")});
+    Combo3->setCurrentIndex(-1);
+    showPanel(0);
+    m_registry->LoadScreen();
+    Picture40->setVisible(m_registry->CepRecordCount() <= 10);
+    PictureAjuda->setVisible(m_s.helpOn);
+    Check1Ajuda->setVisible(m_s.helpOn);
+    hideHelpPointer();
+    m_arrowTimer.start(60);
+}
+
+QString cadcli::box(int i) const { return Text2[size_t(i)]->text(); }
+void cadcli::setBox(int i, const QString &text) { Text2[size_t(i)]->setText(text); }
+QString cadcli::leader() const { return Combo4->currentText(); }
+void cadcli::setLeader(const QString &text) { Combo4->setEditText(text); }
+QString cadcli::relation() const { return Combo3->currentText(); }
+void cadcli::setRelation(const QString &text) { Combo3->setEditText(text); }
+QString cadcli::notes(int panel) const { return Text3[size_t(panel)]->toPlainText(); }
+void cadcli::setNotes(int panel, const QString &text) { Text3[size_t(panel)]->setPlainText(text); }
+int cadcli::vote() const { return std::max(0, voteGroup->checkedId()); }
+void cadcli::setVote(int v) { Option2[size_t(std::clamp(v, 0, 2))]->setChecked(true); }
+void cadcli::setStatus(const QString &text) { Instru->setText(text); }
+
+void cadcli::focusBox(int i) {
+    if (i == BoxLeader)
+        Combo4->setFocus();
+    else if (i >= 0 && i < kVoterBoxes)
+        Text2[size_t(i)]->setFocus();
+}
+
+int cadcli::resultCount() const { return Combo1->count(); }
+QString cadcli::result(int i) const { return Combo1->itemText(i); }
+void cadcli::addResults(const QStringList &entries) {
+    const QString caption = Combo1->currentText();
+    Combo1->addItems(entries);
+    setResultsText(caption);
+}
+void cadcli::clearResults() { Combo1->clear(); }
+void cadcli::setResultsText(const QString &text) {
+    m_settingResultsText = true;
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(text);
+    m_settingResultsText = false;
+}
+
+void cadcli::setLeaderList(const QStringList &entries) {
+    const QString typed = Combo4->currentText();
+    Combo4->clear();
+    Combo4->addItems(entries);
+    Combo4->setCurrentIndex(-1);
+    Combo4->setEditText(typed);
+}
+
+void cadcli::showAddressList(const QStringList &entries, const QString &text) {
+    Combo9->clear();
+    Combo9->addItems(entries);
+    Combo9->setCurrentIndex(-1);
+    Combo9->setEditText(text);
+    Combo9->show();
+    Combo9->raise();
+    Combo9->setFocus();
+}
+
+void cadcli::hideAddressList() { Combo9->hide(); }
+
+void cadcli::showUnlockBox() {
+    Tsen->clear();
+    Tsen->show();
+    Tsen->raise();
+    Tsen->setFocus();
+}
+
+void cadcli::resetOverlays() {
+    hideHelpPointer();
+    widenNeighbourhoods(false);
+}
+
+void cadcli::unlockEntered() {
+    const QString typed = Tsen->text();
+    Tsen->clear();
+    Tsen->hide();
+    m_registry->UnlockWith(typed);
+}
+
+void cadcli::showPanel(int i) {
+    static const QColor colours[3] = {QColor(0, 0, 0), QColor(0, 64, 0), QColor(0, 64, 64)};
+    m_panel = i;
+    for (int p = 0; p < 3; ++p) {
+        Text3[size_t(p)]->setVisible(p == i);
+        Picture1[size_t(p)]->setVisible(p == i);
+        Picture4[size_t(p)]->setHighlighted(false);
+    }
+    Shape3->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 2px solid #d0d0d0; border-radius: 4px; }")
+                              .arg(colours[i].name()));
+}
+
+void cadcli::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (!m_background.isNull())
+        p.drawPixmap(rect(), m_background);
+    else
+        p.fillRect(rect(), QColor(12, 20, 40));
+    p.fillRect(rect(), QColor(0, 0, 0, 70)); // keeps white labels readable on light pictures
+    QFont f = font();
+    f.setPointSize(17);
+    f.setBold(true);
+    p.setFont(f);
+    const QRect title(0, 4, width(), 36);
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(title.translated(2, 2), Qt::AlignCenter, m_title);
+    p.setPen(Qt::white);
+    p.drawText(title, Qt::AlignCenter, m_title);
+}
+
+void cadcli::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_registry->LeaveScreen();
+    QWidget::changeEvent(event);
+}
+
+void cadcli::mouseMoveEvent(QMouseEvent *) {
+    // Over the bare form every caption rests white again.
+    for (auto *b : findChildren<PictureButton *>())
+        b->setHighlighted(false);
 }
 
 } // namespace votrana

@@ -1,19 +1,158 @@
 #pragma once
-// The registry screen "Cadastro de Eleitores".
+// The registry screen "Cadastro de Eleitores": the window reads and writes its boxes for the
+// registry's logic (VoterRegistry) and applies the entry rules as the user types.
 
+#include "helptour.h"
+#include "registry.h"
 #include "session.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QVariantAnimation;
 
 namespace votrana {
 
-class cadcli : public QWidget {
+class PictureButton;
+
+class cadcli : public QWidget, public VoterScreen {
     Q_OBJECT
 public:
     explicit cadcli(Session &s, QWidget *parent = nullptr);
+    ~cadcli() override;
+
+    VoterRegistry &registry() { return *m_registry; }
+    HelpTour &tour() { return m_tour; }
+    // The box or panel a help step points at, in window coordinates.
+    QPoint helpTarget(const HelpStep &step) const;
+    // Ends a glide in progress at its target at once.
+    void finishGlide();
+
+    // VoterScreen
+    QString box(int i) const override;
+    void setBox(int i, const QString &text) override;
+    QString leader() const override;
+    void setLeader(const QString &text) override;
+    QString relation() const override;
+    void setRelation(const QString &text) override;
+    QString notes(int panel) const override;
+    void setNotes(int panel, const QString &text) override;
+    int vote() const override;
+    void setVote(int v) override;
+    void setStatus(const QString &text) override;
+    void focusBox(int i) override;
+    int resultCount() const override;
+    QString result(int i) const override;
+    void addResults(const QStringList &entries) override;
+    void clearResults() override;
+    void setResultsText(const QString &text) override;
+    void setLeaderList(const QStringList &entries) override;
+    void showAddressList(const QStringList &entries, const QString &text) override;
+    void hideAddressList() override;
+    void showUnlockBox() override;
+    void resetOverlays() override;
+
+    // Boxes and lists.
+    std::array<QLineEdit *, 22> Text2{};
+    std::array<QLabel *, 22> Label1{};
+    QComboBox *Combo4 = nullptr; // leader, with counts
+    QComboBox *Combo3 = nullptr; // relationship
+    QComboBox *Combo2 = nullptr; // neighbourhood list
+    QComboBox *Combo1 = nullptr; // consult results
+    QComboBox *Combo9 = nullptr; // street lookup results
+    std::array<QRadioButton *, 3> Option2{};
+    QButtonGroup *voteGroup = nullptr;
+    std::array<QPlainTextEdit *, 3> Text3{};
+    std::array<PictureButton *, 3> Picture4{}; // notes tabs
+    std::array<QFrame *, 3> Picture1{};        // their colour strips
+    QFrame *Shape3 = nullptr;                  // frame around the notes
+    QLabel *Instru = nullptr;
+    QLineEdit *Tsen = nullptr;
+
+    // Buttons.
+    std::array<PictureButton *, 4> Picture3{}; // Consultar, Incluir, Alterar, Excluir
+    PictureButton *Picture23 = nullptr;        // Limpar
+    PictureButton *Picture2 = nullptr;         // Saida
+    std::array<PictureButton *, 4> Picture9{}; // first, previous, next, last
+    PictureButton *Picture3d = nullptr;        // notes search
+    PictureButton *Picture3mapa = nullptr;     // map
+    PictureButton *Picture15 = nullptr;        // street -> CEP
+    PictureButton *Picture40 = nullptr;        // postal-code installer
+    QPushButton *LIMPAR = nullptr;             // "&Limpar", Esc
+    QPushButton *SAIDA_CLI = nullptr;          // "&Saida"
+
+    // Help tour.
+    PictureButton *PictureAjuda = nullptr;
+    QCheckBox *Check1Ajuda = nullptr;
+    QLabel *mouse = nullptr;
+    QPlainTextEdit *TextAjuda = nullptr;
+    QFrame *ShapeAjuda = nullptr;
+
+    int visiblePanel() const { return m_panel; }
+
+public slots:
+    void showPanel(int i);
+    void showHelpStep();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *) override;
 
 private:
+    void buildBoxes();
+    void buildNotes();
+    void buildActions();
+    void buildHelp();
+    void wire();
+    void loadScreen();
+
+    // Entry rules (cadcli_entry.cpp).
+    bool boxKey(int i, QKeyEvent *e);
+    void enterInBox(int i);
+    void moveTo(int target);
+    void boxEdited(int i);
+    void boxLeft(int i);
+    void boxDoubleClicked(int i);
+    void widenNeighbourhoods(bool wide);
+    void leaderFocused();
+    void resultsFocused(bool in);
+    void unlockEntered();
+
+    // Help (cadcli_help.cpp).
+    void glideTo(const QPoint &target);
+    void hideHelpPointer();
+    void helpClicked();
+    void helpToggled(bool on);
+    void animateArrow();
+
     Session &m_s;
+    std::unique_ptr<VoterRegistry> m_registry;
+    HelpTour m_tour;
+    QPixmap m_background;
+    QString m_title;
+    int m_panel = 0;
+    bool m_settingResultsText = false;
+    QRect m_bairroRest, m_bairroWide;
+    QVariantAnimation *m_glide = nullptr;
+    QTimer m_arrowTimer;
+    int m_arrowFrame = 1, m_arrowStep = 1;
+    bool m_firstTick = true;
+    bool m_built = false; // events reach the filter while the controls are still being made
 };
 
 } // namespace votrana

@@ -1,0 +1,217 @@
+// The keyboard on the registry screen: Enter completes a box and moves on, the arrows and
+// Ctrl+A move between boxes, Esc clears; boxes go to capitals when left; the lists react to
+// the focus.
+#include "cadcli.h"
+#include "entryrules.h"
+#include "picturebutton.h"
+#include "voterrecord.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace votrana {
+namespace {
+
+// Focus that comes back from a popup or a message box is not the user arriving at the control.
+bool userFocus(QEvent *event) {
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+} // namespace
+
+bool cadcli::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_built)
+        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    for (int i = 0; i < kVoterBoxes; ++i) {
+        if (watched != Text2[size_t(i)])
+            continue;
+        switch (type) {
+        case QEvent::KeyPress:
+            return boxKey(i, static_cast<QKeyEvent *>(event));
+        case QEvent::FocusOut:
+            boxLeft(i);
+            break;
+        case QEvent::MouseButtonDblClick:
+            boxDoubleClicked(i);
+            break;
+        case QEvent::MouseButtonPress:
+            if (m_s.helpOn) {
+                m_tour.clickBox(i);
+                if (PictureAjuda->isVisible())
+                    showHelpStep();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == Combo4 || watched == Combo4->lineEdit()) {
+        if (type == QEvent::FocusIn && watched == Combo4 && userFocus(event))
+            leaderFocused();
+        else if (type == QEvent::FocusOut && watched == Combo4 && userFocus(event))
+            Combo4->setEditText(Combo4->currentText().left(kLeaderWidth).trimmed());
+        else if (type == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (isEnter(k) && !Combo4->view()->isVisible()) {
+                moveTo(BoxName);
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                LIMPAR->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched == Combo2) {
+        if (type == QEvent::FocusIn && userFocus(event))
+            widenNeighbourhoods(true);
+        else if (type == QEvent::FocusOut && userFocus(event))
+            widenNeighbourhoods(false);
+        else if (type == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+            moveTo(BoxCep);
+            return true;
+        }
+        return false;
+    }
+    if (watched == Combo1 || watched == Combo1->lineEdit()) {
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched == Combo1 && userFocus(event))
+            resultsFocused(type == QEvent::FocusIn);
+        return false;
+    }
+    if (watched == Combo9 && type == QEvent::FocusOut && userFocus(event)) {
+        Combo9->hide();
+        return false;
+    }
+    if ((watched == mouse || watched == TextAjuda->viewport()) && type == QEvent::MouseButtonPress) {
+        helpClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool cadcli::boxKey(int i, QKeyEvent *e) {
+    if (isEnter(e)) {
+        enterInBox(i);
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        LIMPAR->click();
+        return true;
+    }
+    int target = -2;
+    if (e->key() == Qt::Key_Up)
+        target = BoxAbove(i, false);
+    else if (e->key() == Qt::Key_A && (e->modifiers() & Qt::ControlModifier))
+        target = BoxAbove(i, true);
+    else if (e->key() == Qt::Key_Down)
+        target = BoxBelow(i);
+    if (target == -2)
+        return false;
+    moveTo(target);
+    return true;
+}
+
+void cadcli::enterInBox(int i) {
+    if (m_s.helpOn) {
+        m_tour.enterBox(i);
+        if (PictureAjuda->isVisible())
+            showHelpStep();
+    }
+    EntryContext context;
+    for (int k = 0; k < Combo2->count(); ++k)
+        context.neighbourhoods << Combo2->itemText(k);
+    context.defaultCity = m_s.settings.cidade;
+    context.today = m_s.clock.today();
+    const Completion c = CompleteOnEnter(i, Text2[size_t(i)]->text(), context);
+    if (c.text != Text2[size_t(i)]->text())
+        Text2[size_t(i)]->setText(c.text);
+    if (!c.message.isEmpty())
+        m_s.dialogs.message(c.message);
+    moveTo(NextBoxOnEnter(i));
+}
+
+void cadcli::moveTo(int target) {
+    if (target == kNotesTarget) {
+        showPanel(0);
+        Text3[0]->setFocus();
+        return;
+    }
+    focusBox(target);
+}
+
+void cadcli::boxEdited(int i) {
+    QLineEdit *e = Text2[size_t(i)];
+    if (i == BoxCpf && e->text().size() == 11) {
+        const CpfCheck check = CheckCpfDigits(e->text());
+        if (check.valid)
+            e->setText(check.text);
+        else
+            m_s.dialogs.message(CpfErrorMessage());
+    }
+    if (i == BoxCep) {
+        const QString cep = e->text();
+        if (Text2[BoxAddress]->text().isEmpty() && cep.size() == 8) {
+            m_registry->LookupAddressByCep();
+            return;
+        }
+        if (!Text2[BoxAddress]->text().isEmpty() && (cep == QStringLiteral("?") || cep == QStringLiteral("/"))) {
+            m_registry->LookupCepByAddress();
+            return;
+        }
+    }
+    if (Text2[BoxAddress]->text().contains(u'?'))
+        m_registry->LookupCepByAddress();
+}
+
+void cadcli::boxLeft(int i) {
+    QLineEdit *e = Text2[size_t(i)];
+    if (CapitalizesOnLeave(i) && e->text() != e->text().toUpper())
+        e->setText(e->text().toUpper());
+}
+
+void cadcli::boxDoubleClicked(int i) {
+    if (i == BoxPhones)
+        m_registry->DialPhone();
+    else if (i == BoxEmail)
+        m_registry->WriteEmail();
+}
+
+void cadcli::widenNeighbourhoods(bool wide) {
+    Combo2->setGeometry(wide ? m_bairroWide : m_bairroRest);
+    if (wide)
+        Combo2->raise();
+}
+
+void cadcli::leaderFocused() { setLeaderList(m_registry->LeaderList()); }
+
+void cadcli::resultsFocused(bool in) {
+    if (in) {
+        if (Combo1->count() > 0) {
+            // Widened to the left over the notes, so the entries read whole.
+            Combo1->setGeometry(Text3[0]->geometry().left(), Combo1->y(), 1000 - Text3[0]->geometry().left(),
+                                Combo1->height());
+            Combo1->raise();
+            Combo1->view()->setMinimumWidth(Combo1->width());
+            return;
+        }
+        m_s.dialogs.message(
+            QStringLiteral("Para listar as opções de pesquisa é preciso primeiro fazer uma pesquisa.\r\n\r\n"
+                           "1) Primeiro vá ao campo que deseja pesquisar a informação, por exemplo o nome \r\n"
+                           "2) Digite chave [ e a informação que quer consultar, exemplo: [ana \r\n"
+                           "3) Clique no botão de consultar e todas as fichas que tem a palavra ana \r\n"
+                           "digitada em qualquer local do nome seram selecionada e colocadas nestas opções de "
+                           "pesquisa para consultas e impressões."));
+        return;
+    }
+    Combo1->setGeometry(Picture3d->x(), Combo1->y(), 1000 - Picture3d->x(), Combo1->height());
+    setResultsText(QStringLiteral(" Opções de pesquisa :"));
+}
+
+} // namespace votrana

@@ -1,0 +1,262 @@
+// Where every control of the registry screen stands: two columns of boxes with their labels, the
+// notes panels and the lists beside them, the action row and the status line with its arrows.
+#include "cadcli.h"
+#include "picturebutton.h"
+#include "voterrecord.h"
+
+#include <QAbstractItemView>
+
+namespace votrana {
+namespace {
+
+constexpr int kTop = 46, kRow = 25, kBoxHeight = 22;
+constexpr int kLeftLabelX = 8, kLeftLabelW = 104, kLeftBoxX = 114, kLeftBoxW = 366;
+constexpr int kRightLabelX = 492, kRightLabelW = 168, kRightBoxX = 662, kRightBoxW = 338;
+
+// Rows of the two columns: box numbers, -1 for the leader list.
+constexpr int kLeftColumn[] = {BoxCode, BoxName, BoxAddress, BoxDistrictName, BoxCep, BoxCity,
+                               BoxPhones, BoxEmail, BoxSex, BoxMarital, BoxBirth};
+constexpr int kRightColumn[] = {-1, BoxProfession, BoxPollingPlace, BoxBirthplace, BoxZone, BoxSection,
+                                BoxDistrict, BoxCardDate, BoxId, BoxCpf, BoxNextContact};
+
+const char *kLabelStyle = "color: white; background: transparent; font-weight: bold;";
+// Option and check marks drawn light, so that the unselected ones show on the dark picture.
+const char *kMarkStyle =
+    "QRadioButton, QCheckBox { color: white; background: transparent; font-weight: bold; }"
+    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid white;"
+    " background: #1a2438; }"
+    "QRadioButton::indicator { border-radius: 8px; }"
+    "QRadioButton::indicator:checked, QCheckBox::indicator:checked { background: #ffd24a; }";
+const char *kBoxStyle = "QLineEdit, QComboBox { background: #fbfbf4; color: #101010; "
+                        "border: 1px solid #7a8aa0; border-radius: 2px; padding: 0 3px; "
+                        "selection-background-color: #2a5db0; }";
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &r, Qt::Alignment align) {
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(r);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setStyleSheet(QLatin1String(kLabelStyle));
+    return l;
+}
+
+} // namespace
+
+void cadcli::buildBoxes() {
+    setStyleSheet(QLatin1String(kBoxStyle));
+    for (int i = 0; i < kVoterBoxes; ++i) {
+        Text2[size_t(i)] = new QLineEdit(this);
+        Text2[size_t(i)]->setObjectName(QStringLiteral("Text2_%1").arg(i));
+        Text2[size_t(i)]->setAccessibleName(BoxAccessibleName(i));
+        Text2[size_t(i)]->installEventFilter(this);
+    }
+    Text2[BoxCode]->setMaxLength(7);
+    Text2[BoxLeader]->hide(); // the leader's companion: only the consult uses it
+
+    auto place = [&](int box, int x, int labelW, int boxX, int boxW, int row) {
+        const int y = kTop + row * kRow;
+        const Qt::Alignment align = x == kLeftLabelX ? Qt::AlignLeft : Qt::AlignRight;
+        QLabel *l = label(this, box < 0 ? BoxCaption(BoxLeader) : BoxCaption(box), QRect(x, y, labelW, kBoxHeight), align);
+        if (box < 0)
+            return QRect(boxX, y, boxW, kBoxHeight);
+        Label1[size_t(box)] = l;
+        Text2[size_t(box)]->setGeometry(boxX, y, boxW, kBoxHeight);
+        l->setBuddy(Text2[size_t(box)]);
+        return Text2[size_t(box)]->geometry();
+    };
+    for (int r = 0; r < 11; ++r) {
+        place(kLeftColumn[r], kLeftLabelX, kLeftLabelW, kLeftBoxX, kLeftBoxW, r);
+        const QRect g = place(kRightColumn[r], kRightLabelX, kRightLabelW, kRightBoxX, kRightBoxW, r);
+        if (kRightColumn[r] < 0) {
+            Combo4 = new QComboBox(this);
+            Combo4->setEditable(true);
+            Combo4->setInsertPolicy(QComboBox::NoInsert);
+            Combo4->setGeometry(g);
+            Combo4->setAccessibleName(QStringLiteral("Liderança Política"));
+            Combo4->installEventFilter(this);
+            Combo4->lineEdit()->installEventFilter(this);
+        }
+    }
+    Text2[BoxCode]->setFixedWidth(90);
+    Text2[BoxSex]->setFixedWidth(150);
+    Text2[BoxMarital]->setFixedWidth(150);
+    Text2[BoxCep]->setFixedWidth(120);
+
+    // The neighbourhood list rests beside "Bairro" and widens over it while it has the focus.
+    const QRect bairro = Text2[BoxDistrictName]->geometry();
+    Text2[BoxDistrictName]->setFixedWidth(kLeftBoxW - 130);
+    m_bairroRest = QRect(kLeftBoxX + kLeftBoxW - 124, bairro.y(), 124, kBoxHeight);
+    m_bairroWide = bairro;
+    Combo2 = new QComboBox(this);
+    Combo2->setGeometry(m_bairroRest);
+    Combo2->setAccessibleName(QStringLiteral("Bairros"));
+    Combo2->installEventFilter(this);
+
+    const QRect cep = Text2[BoxCep]->geometry();
+    Picture15 = new PictureButton(QStringLiteral("CEP pela rua ?"), this);
+    Picture15->setGeometry(cep.right() + 6, cep.y() - 1, 120, kBoxHeight + 2);
+    Picture40 = new PictureButton(QStringLiteral("Instalar CEP"), this);
+    Picture40->setGeometry(cep.right() + 132, cep.y() - 1, 114, kBoxHeight + 2);
+
+    // The street lookup's list opens over the address area.
+    Combo9 = new QComboBox(this);
+    Combo9->setEditable(true);
+    Combo9->setInsertPolicy(QComboBox::NoInsert);
+    Combo9->lineEdit()->setReadOnly(true);
+    Combo9->setGeometry(Text2[BoxAddress]->geometry());
+    Combo9->setAccessibleName(QStringLiteral("Endereços encontrados"));
+    Combo9->installEventFilter(this);
+    Combo9->hide();
+
+    const int lastRow = kTop + 11 * kRow;
+    label(this, QStringLiteral("Tem filiação como :"), QRect(kLeftLabelX, lastRow, 150, kBoxHeight), Qt::AlignLeft);
+    Combo3 = new QComboBox(this);
+    Combo3->setEditable(true);
+    Combo3->setInsertPolicy(QComboBox::NoInsert);
+    Combo3->setGeometry(kLeftBoxX + 50, lastRow, 200, kBoxHeight);
+    Combo3->setAccessibleName(QStringLiteral("Tem filiação como"));
+
+    voteGroup = new QButtonGroup(this);
+    const char *votes[] = {" Voto Certo", " Quase Certo", " Não se sabe"};
+    for (int i = 0; i < 3; ++i) {
+        Option2[size_t(i)] = new QRadioButton(QString::fromUtf8(votes[i]), this);
+        Option2[size_t(i)]->setGeometry(kRightLabelX + 60 + i * 150, lastRow, 145, kBoxHeight);
+        Option2[size_t(i)]->setStyleSheet(QLatin1String(kMarkStyle));
+        Option2[size_t(i)]->setAccessibleName(QString::fromUtf8(votes[i]).trimmed());
+        voteGroup->addButton(Option2[size_t(i)], i);
+    }
+
+    // Hidden unlock box, coloured like the background.
+    Tsen = new QLineEdit(this);
+    Tsen->setEchoMode(QLineEdit::Password);
+    Tsen->setGeometry(kRightBoxX, lastRow + 30, 160, kBoxHeight);
+    Tsen->setStyleSheet(QStringLiteral("QLineEdit { background: #101828; color: white; border: none; }"));
+    Tsen->setAccessibleName(QStringLiteral("Senha"));
+    Tsen->hide();
+}
+
+void cadcli::buildNotes() {
+    constexpr int top = 348;
+    const QColor colours[3] = {QColor(0, 0, 0), QColor(0, 64, 0), QColor(0, 64, 64)};
+    const char *tabs[] = {"Observações", "Pedidos", "Familiares"};
+    Shape3 = new QFrame(this);
+    Shape3->setGeometry(6, top + 26, 648, 146);
+    for (int i = 0; i < 3; ++i) {
+        Picture4[size_t(i)] = new PictureButton(QString::fromUtf8(tabs[i]), this);
+        Picture4[size_t(i)]->setGeometry(8 + i * 128, top, 112, 26);
+        Picture1[size_t(i)] = new QFrame(this);
+        Picture1[size_t(i)]->setGeometry(8 + i * 128 + 112, top + 4, 10, 20);
+        Picture1[size_t(i)]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #c0c0c0;")
+                                               .arg(colours[i].name()));
+        Text3[size_t(i)] = new QPlainTextEdit(this);
+        Text3[size_t(i)]->setGeometry(12, top + 32, 636, 134);
+        Text3[size_t(i)]->setAccessibleName(QString::fromUtf8(tabs[i]));
+        Text3[size_t(i)]->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: white; "
+                                                       "border: none; font-size: 10pt; }")
+                                            .arg(colours[i].name()));
+        connect(Picture4[size_t(i)], &QAbstractButton::clicked, this, [this, i] { showPanel(i); });
+    }
+
+    constexpr int side = kRightBoxX - 160;
+    Combo1 = new QComboBox(this);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->lineEdit()->setReadOnly(true);
+    Combo1->setGeometry(side, top, 1000 - side, 24);
+    Combo1->setAccessibleName(QStringLiteral("Opções de pesquisa"));
+    Combo1->setMaxVisibleItems(20);
+    Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
+
+    Picture3d = new PictureButton(QStringLiteral("Consultar\npela Obs."), this);
+    Picture3d->setAccessibleName(QStringLiteral("Consultar pela Obs."));
+    Picture3d->setGeometry(side, top + 32, 160, 44);
+    Picture3mapa = new PictureButton(QStringLiteral("Ver endereço\nno mapa"), this);
+    Picture3mapa->setAccessibleName(QStringLiteral("Ver endereço no mapa"));
+    Picture3mapa->setGeometry(side + 178, top + 32, 160, 44);
+}
+
+void cadcli::buildActions() {
+    constexpr int top = 528, w = 150, h = 46, gap = 14;
+    const char *captions[] = {"Consultar", "Incluir", "Alterar", "Excluir"};
+    QFont big = font();
+    big.setPointSize(12);
+    big.setBold(true);
+    int x = 20;
+    for (int i = 0; i < 4; ++i, x += w + gap) {
+        Picture3[size_t(i)] = new PictureButton(QString::fromUtf8(captions[i]), this);
+        Picture3[size_t(i)]->setGeometry(x, top, w, h);
+        Picture3[size_t(i)]->setCaptionFont(big);
+    }
+    Picture23 = new PictureButton(QStringLiteral("Limpar"), this);
+    Picture23->setGeometry(x, top, w, h);
+    Picture23->setCaptionFont(big);
+    x += w + gap;
+    Picture2 = new PictureButton(QStringLiteral("Saida"), this);
+    Picture2->setGeometry(x, top, w, h);
+    Picture2->setCaptionFont(big);
+
+    // Status line between the four arrows.
+    const char *arrows[] = {"|<", "<", ">", ">|"};
+    const char *names[] = {"Primeira ficha", "Ficha anterior", "Próxima ficha", "Última ficha"};
+    for (int i = 0; i < 4; ++i) {
+        Picture9[size_t(i)] = new PictureButton(QLatin1String(arrows[i]), this);
+        Picture9[size_t(i)]->setAccessibleName(QString::fromUtf8(names[i]));
+        const int ax = i < 2 ? 20 + i * 46 : 1010 - 20 - (4 - i) * 46 + 4;
+        Picture9[size_t(i)]->setGeometry(ax, 584, 42, 28);
+    }
+    Instru = new QLabel(this);
+    Instru->setGeometry(120, 584, 770, 28);
+    Instru->setAlignment(Qt::AlignCenter);
+    Instru->setStyleSheet(QLatin1String(kLabelStyle));
+    Instru->setAccessibleName(QStringLiteral("Situação do arquivo"));
+
+    // Keyboard shortcuts only: outside the visible area.
+    LIMPAR = new QPushButton(QStringLiteral("&Limpar"), this);
+    LIMPAR->setGeometry(-300, -300, 80, 24);
+    SAIDA_CLI = new QPushButton(QStringLiteral("&Saida"), this);
+    SAIDA_CLI->setGeometry(-300, -260, 80, 24);
+}
+
+void cadcli::buildHelp() {
+    PictureAjuda = new PictureButton(QStringLiteral("Veja como Digitar as Fichas "), this);
+    PictureAjuda->setGeometry(kRightBoxX - 160, 430, 250, 36);
+    Check1Ajuda = new QCheckBox(QStringLiteral("  Ajuda Ativada"), this);
+    Check1Ajuda->setGeometry(kRightBoxX + 100, 436, 160, 24);
+    Check1Ajuda->setStyleSheet(QLatin1String(kMarkStyle));
+    Check1Ajuda->setAccessibleName(QStringLiteral("Ajuda Ativada"));
+    Check1Ajuda->setChecked(true);
+
+    ShapeAjuda = new QFrame(this);
+    ShapeAjuda->setStyleSheet(QStringLiteral("background: #fff8c8; border: 1px solid #806000; border-radius: 10px;"));
+    ShapeAjuda->resize(280, 96);
+    TextAjuda = new QPlainTextEdit(this);
+    TextAjuda->setReadOnly(true);
+    TextAjuda->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #202020; border: none; }"));
+    TextAjuda->resize(264, 84);
+    TextAjuda->setAccessibleName(QStringLiteral("Ajuda"));
+    TextAjuda->viewport()->installEventFilter(this);
+    mouse = new QLabel(this);
+    mouse->resize(32, 32);
+    mouse->setScaledContents(true);
+    mouse->setAccessibleName(QStringLiteral("Seta da ajuda"));
+    mouse->installEventFilter(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{ShapeAjuda, TextAjuda, mouse})
+        w->hide();
+}
+
+QPoint cadcli::helpTarget(const HelpStep &step) const {
+    switch (step.target) {
+    case HelpStep::Box: {
+        const QWidget *w = step.box == BoxLeader ? static_cast<QWidget *>(Combo4) : Text2[size_t(step.box)];
+        return QPoint(w->geometry().right() - 30, w->geometry().top() + 4);
+    }
+    case HelpStep::Notes:
+        return QPoint(Shape3->geometry().right() - 60, Shape3->geometry().top() + 20);
+    case HelpStep::Actions:
+    case HelpStep::End:
+        break;
+    }
+    return QPoint(Picture2->geometry().left() - 30, Picture2->geometry().top() - 26);
+}
+
+} // namespace votrana
