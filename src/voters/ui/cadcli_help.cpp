@@ -2,6 +2,7 @@
 // shows the step's help text. The glide runs on the event loop, so typing never waits for it.
 #include "cadcli.h"
 #include "picturebutton.h"
+#include "qtseams.h"
 #include "smallfiles.h"
 
 #include <QVariantAnimation>
@@ -30,7 +31,8 @@ void cadcli::showHelpStep() {
     mouse->raise();
     TextAjuda->hide();
     ShapeAjuda->hide();
-    TextAjuda->setPlainText(step.number >= 0 && step.number < kHelpSlots ? m_s.help[size_t(step.number)] : QString());
+    TextAjuda->setPlainText(
+        ForDisplay(step.number >= 0 && step.number < kHelpSlots ? m_s.help[size_t(step.number)] : QString()));
     glideTo(helpTarget(step));
 }
 
