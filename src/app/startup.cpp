@@ -17,10 +17,15 @@ void requireFields(const Table &t, std::initializer_list<const char *> fields) {
 }
 
 // An empty table is a valid state (the last voter may have been deleted); only a table that
-// holds records must reach its first one.
+// holds records must reach its first one. No count: counting a million voters costs a scan,
+// and the registry reopens its table before every consult.
 void firstIfAny(Table &t) {
-    if (t.recordCount() > 0)
+    try {
         t.moveFirst();
+    } catch (const StoreError &) {
+        if (!(t.eof() && t.bof())) // not the empty table: a real failure
+            throw;
+    }
 }
 
 int readInt(const Table &t, const char *field) {
