@@ -1,0 +1,137 @@
+// The registry screen's consults and include on generated registries: the substring consult
+// against one prepared statement, and the include and the name consult at 1,000,000 voters
+// against the same at 10,000.
+#include "benchsupport.h"
+#include "registry.h"
+#include "startup.h"
+#include "store.h"
+#include "voterrecord.h"
+
+#include <sqlite3.h>
+
+using namespace votrana;
+
+namespace {
+
+class QuietDialogs : public Dialogs {
+public:
+    void message(const QString &, MsgIcon, const QString &) override {}
+    bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
+    // Every duplicate question is answered yes, so the include goes through.
+    QString input(const QString &, const QString &, const QString &) override { return QStringLiteral("S"); }
+};
+
+class NoShell : public Shell {
+public:
+    bool start(const Command &) override { return true; }
+    bool openUrl(const QUrl &) override { return true; }
+};
+
+// A run's session over a generated registry, with the voter table open.
+struct Desk {
+    explicit Desk(const HostRoot &root) : session(root, dialogs, clock, shell), registry(session, screen) {
+        OpenVoterTable(session);
+    }
+    QuietDialogs dialogs;
+    SystemClock clock;
+    NoShell shell;
+    Session session;
+    VoterBoxes screen;
+    VoterRegistry registry;
+};
+
+const HostRoot &million() {
+    static const HostRoot root = bench::Registry(1000000);
+    return root;
+}
+
+const HostRoot &tenThousand() {
+    static const HostRoot root = bench::Registry(10000);
+    return root;
+}
+
+// The first voter the generator writes: the same in every registry of the same seed.
+VoterRecord firstGenerated(const HostRoot &root) {
+    Table t(Database::open(root.data(QStringLiteral("cadcli.MDB"))), QStringLiteral("cad_inq"));
+    t.setIndex(QString());
+    t.moveFirst();
+    return VoterRecord::read(t);
+}
+
+void ConsultSubstringBaseline(benchmark::State &state) {
+    auto db = Database::open(million().data(QStringLiteral("cadcli.MDB")));
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db->handle(),
+                           "SELECT CODIGO FROM cad_inq WHERE instr(upper(NOME), 'ANA') > 0 ORDER BY NOME", -1,
+                           &st, nullptr);
+        QStringList codes;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            codes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                       sqlite3_column_bytes(st, 0));
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(codes);
+        state.counters["matches"] = double(codes.size());
+    }
+}
+
+void ConsultSubstring(benchmark::State &state) {
+    Desk desk(million());
+    for (auto _ : state) {
+        desk.screen.results.clear();
+        desk.screen.boxes[BoxName] = QStringLiteral("[ana");
+        desk.registry.ConsultVoters();
+        benchmark::DoNotOptimize(desk.screen.boxes[BoxCode]);
+        state.counters["matches"] = desk.screen.resultsText.split(u' ', Qt::SkipEmptyParts).value(0).toDouble();
+    }
+}
+
+void includeOn(benchmark::State &state, const HostRoot &root) {
+    Desk desk(root);
+    const VoterRecord twin = firstGenerated(root); // same name and CPF: both questions are asked
+    for (auto _ : state) {
+        desk.screen.boxes[BoxName] = twin.nome;
+        desk.screen.boxes[BoxCpf] = twin.cpfcgc;
+        desk.screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES, 12");
+        desk.registry.IncludeVoter();
+        state.PauseTiming();
+        // The registry stays as generated for the next runs.
+        Table &t = *desk.session.voters;
+        t.setIndex(QStringLiteral("codigo"));
+        t.seek(QStringLiteral("="), desk.screen.boxes[BoxCode]);
+        if (!t.noMatch())
+            t.remove();
+        state.ResumeTiming();
+    }
+}
+
+void Include1M(benchmark::State &state) { includeOn(state, million()); }
+void Include10k(benchmark::State &state) { includeOn(state, tenThousand()); }
+
+void consultNameOn(benchmark::State &state, const HostRoot &root) {
+    Desk desk(root);
+    const QString name = firstGenerated(root).nome;
+    for (auto _ : state) {
+        desk.screen.boxes[BoxName] = name;
+        desk.registry.ConsultVoters();
+        benchmark::DoNotOptimize(desk.screen.resultsText);
+    }
+}
+
+void ConsultName1M(benchmark::State &state) { consultNameOn(state, million()); }
+void ConsultName10k(benchmark::State &state) { consultNameOn(state, tenThousand()); }
+
+BENCHMARK(ConsultSubstringBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ConsultSubstring)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Include10k)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Include1M)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ConsultName10k)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(ConsultName1M)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+const bench::Comparison substring("consult-substring", "ConsultSubstring/iterations:3",
+                                  "ConsultSubstringBaseline/iterations:3", 1.5);
+const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:20", "Include10k/iterations:20", 3.0);
+const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50", "ConsultName10k/iterations:50",
+                               3.0);
+
+} // namespace
