@@ -883,6 +883,38 @@ double Table::number(const QString &field) const {
     return ok ? d : v.toDouble();
 }
 
+QStringList Table::fieldTexts(const QString &field, const FieldFilter *filter) const {
+    requireOpen();
+    const QString f = quoted(m_columns[size_t(column(field))].name);
+    QString sql = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + quoted(m_table);
+    if (filter) {
+        const QString ff = quoted(m_columns[size_t(column(filter->field))].name);
+        switch (filter->kind) {
+        case FieldFilter::Contains:
+            sql += QStringLiteral(" WHERE vt_contains(%1, ?)").arg(ff);
+            break;
+        case FieldFilter::StartsWith:
+            sql += QStringLiteral(" WHERE vt_starts(%1, ?)").arg(ff);
+            break;
+        case FieldFilter::EqualsExact:
+            sql += QStringLiteral(" WHERE %1 = ? COLLATE BINARY").arg(ff);
+            break;
+        }
+    }
+    sql += QStringLiteral(" ORDER BY ");
+    for (int k : m_keyColumns)
+        sql += quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
+    sql += quoted(QLatin1String(kRowidColumn));
+    Stmt s(m_db->handle(), sql);
+    if (filter)
+        s.bind(1, filter->pattern);
+    QStringList out;
+    while (s.step())
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)),
+                                 sqlite3_column_bytes(s.get(), 0));
+    return out;
+}
+
 void Table::close() {
     m_db.reset();
     m_batch = Batch{};

@@ -129,6 +129,10 @@ public:
     // current one included when asked. False when the walk ran off the end (cursor at EOF).
     bool nextMatching(const FieldFilter &filter, bool includeCurrent);
 
+    // The texts of one field of every record passing the filter, in index order, read in one
+    // query that the index can cover; the cursor does not move. Null reads as "".
+    QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const;
+
     void close();
     bool isOpen() const { return m_db != nullptr; }
 

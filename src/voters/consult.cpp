@@ -237,23 +237,20 @@ QStringList VoterRegistry::LeaderList() {
             if (n > 0)
                 out << current.leftJustified(kLeaderWidth, u' ', true) + u' ' + QString::number(n);
         };
-        // Records whose leader has a character other than a blank; the rest are skipped inside
-        // the store.
+        // Only the leader field is read, in one query over the index, so the list stays quick
+        // on a registry of a million voters.
         const FieldFilter filter{field, QStringLiteral("[! ]"), FieldFilter::Contains};
-        t.moveFirst();
-        bool on = t.nextMatching(filter, true);
-        while (on) {
-            const QString value = t.text(field).trimmed();
-            if (!value.isEmpty()) {
-                if (n > 0 && value == current) {
-                    ++n;
-                } else {
-                    close();
-                    current = value;
-                    n = 1;
-                }
+        for (const QString &raw : t.fieldTexts(field, &filter)) {
+            const QString value = raw.trimmed();
+            if (value.isEmpty())
+                continue;
+            if (n > 0 && value == current) {
+                ++n;
+            } else {
+                close();
+                current = value;
+                n = 1;
             }
-            on = t.nextMatching(filter, false);
         }
         close();
     } catch (const StoreError &) {

@@ -216,3 +216,20 @@ TEST(PatternTest, WildcardsFollowTheLikeConvention) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreTest, FieldTextsReadOneFieldInIndexOrderWithoutMovingTheCursor) {
+    auto t = open();
+    for (const char *n : {"C", "A", "B"})
+        add(*t, n, n == QString("B") ? QVariant() : QVariant("z"));
+    t->setIndex("nome");
+    t->seek("=", QString("B"));
+    EXPECT_EQ(t->fieldTexts("nome"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(t->fieldTexts("zona"), QStringList({"z", "", "z"}));
+    const FieldFilter f{"zona", "Z", FieldFilter::Contains};
+    EXPECT_EQ(t->fieldTexts("nome", &f), QStringList({"A", "C"}));
+    EXPECT_EQ(t->text("nome"), "B");
+}
+
+} // namespace
