@@ -1,6 +1,7 @@
 #include "senha.h"
 #include "passwords.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,7 +59,12 @@ void Senha::SenhaA_KeyPress() {
         return;
     const QString typed = SenhaA->text();
     SenhaA->clear(); // the password is not kept after the check
-    if (EntryPasswordMatches(m_s, typed)) {
+    SenhaA->repaint();
+    // The digest takes a moment by design; the pointer says so.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = EntryPasswordMatches(m_s, typed);
+    QApplication::restoreOverrideCursor();
+    if (ok) {
         hide();
         emit accepted();
         return;

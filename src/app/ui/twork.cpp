@@ -137,13 +137,12 @@ void TWork::buildClient() {
     dat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dat->setAccessibleName(QStringLiteral("Data"));
 
-    // The column of picture buttons.
-    const int x = 730, w = 190, h = 48;
-    Picture1 = button(QStringLiteral("Mude a Tela"), client, QRect(x, 200, w, h));
-    Picture6 = button(QStringLiteral("Ativar Ajuda"), client, QRect(x, 258, w, h));
-    Picture3 = button(QStringLiteral("Fale conosco"), client, QRect(x, 316, w, h));
-    Picture8 = button(QStringLiteral("  Aulas"), client, QRect(x, 374, w, h));
-    Picture7 = button(QStringLiteral("Saida geral"), client, QRect(x, 432, w, h));
+    // The column of picture buttons; layoutButtonColumn stacks the visible ones.
+    Picture1 = button(QStringLiteral("Mude a Tela"), client, QRect());
+    Picture6 = button(QStringLiteral("Ativar Ajuda"), client, QRect());
+    Picture3 = button(QStringLiteral("Fale conosco"), client, QRect());
+    Picture8 = button(QStringLiteral("  Aulas"), client, QRect());
+    Picture7 = button(QStringLiteral("Saida geral"), client, QRect());
     connect(Picture1, &QAbstractButton::clicked, this, &TWork::nextBackground);
     connect(Picture6, &QAbstractButton::clicked, this, &TWork::switchHelpOn);
     connect(Picture3, &QAbstractButton::clicked, this, [this] {
@@ -153,11 +152,11 @@ void TWork::buildClient() {
     connect(Picture7, &QAbstractButton::clicked, this, &TWork::generalExit);
 
     // The lessons banners with their close marks.
-    Picture13 = button(QStringLiteral("Troque a tela de fundo"), client, QRect(30, 540, 250, 64), 12);
+    Picture13 = button(QStringLiteral("Troque a tela de fundo"), client, QRect(30, 450, 250, 64), 12);
     Picture3aula = button(QStringLiteral("Aulas e treinamento do sistema"), client,
-                          QRect(300, 540, 290, 64), 12);
-    Picture14 = button(QStringLiteral("x"), client, QRect(258, 542, 20, 20), 9);
-    Picture18 = button(QStringLiteral("x"), client, QRect(568, 542, 20, 20), 9);
+                          QRect(300, 450, 290, 64), 12);
+    Picture14 = button(QStringLiteral("x"), client, QRect(258, 452, 20, 20), 9);
+    Picture18 = button(QStringLiteral("x"), client, QRect(568, 452, 20, 20), 9);
     Picture14->setAccessibleName(QStringLiteral("Ocultar Aulas e Tela de Fundo"));
     Picture18->setAccessibleName(QStringLiteral("Ocultar Aulas e Tela de Fundo"));
     connect(Picture13, &QAbstractButton::clicked, this, &TWork::nextBackground);
@@ -165,8 +164,9 @@ void TWork::buildClient() {
     connect(Picture14, &QAbstractButton::clicked, this, &TWork::toggleLessons);
     connect(Picture18, &QAbstractButton::clicked, this, &TWork::toggleLessons);
 
+    // Just below and left of where the tour's postal-code hint leaves the pointer.
     Picture40 = button(QStringLiteral("Instale o CEP da sua cidade"), client,
-                       QRect(650, 560, 330, 56), 12);
+                       QRect(290, 540, 330, 56), 12);
     Picture40->setFrameColor(QColor(255, 210, 0, 200));
     connect(Picture40, &QAbstractButton::clicked, this, [this] { RunCepInstaller(m_s); });
 }
@@ -175,6 +175,7 @@ void TWork::applyLoad() {
     applyBackground();
     mouse->setVisible(m_load.helpOn);
     Picture6->setVisible(!m_load.helpOn);
+    layoutButtonColumn();
     if (m_load.helpOn)
         TimerAjuda->start();
     setLessonsShown(m_load.lessonsOn);
@@ -185,6 +186,16 @@ void TWork::applyLoad() {
 void TWork::applyBackground() {
     if (m_s.backgroundChosen)
         client->setPicture(m_s.backgroundPath);
+}
+
+void TWork::layoutButtonColumn() {
+    const int x = 730, w = 190, h = 48, gap = 10;
+    int y = 200;
+    for (PictureButton *b : {Picture1, Picture6, Picture3, Picture8, Picture7}) {
+        b->setGeometry(x, y, w, h);
+        if (!b->isHidden())
+            y += h + gap;
+    }
 }
 
 void TWork::setLessonsShown(bool on) {
@@ -215,6 +226,7 @@ void TWork::switchHelpOn() {
     mouse->show();
     mouse->raise();
     Picture6->hide();
+    layoutButtonColumn();
     TimerAjuda->start();
 }
 

@@ -118,6 +118,8 @@ public slots:
     void generalExit();
     void tourStep();
     void tickClock();
+    // One tick of TimerAjuda: the pointer's next frame.
+    void animatePointer();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -130,6 +132,7 @@ private:
     void applyLoad();
     void setLessonsShown(bool on);
     void setCepBannerShown(bool on);
+    void layoutButtonColumn();
     void applyBackground();
     void placeWorkScreen(QWidget *w);
     void notYetAvailable(QAction *item);
@@ -143,7 +146,6 @@ private:
     void finishGlide();
     void showBalloon(QPoint atTwips, int slot);
     void hideBalloon();
-    void animatePointer();
     QPoint pointerTwips() const;
 
     Session &m_s;

@@ -21,6 +21,13 @@ QAction *item(QObject *parent, const QString &caption, const char *name) {
 void TWork::buildMenus() {
     menu->setObjectName(QStringLiteral("menu"));
     menu->setAccessibleName(QStringLiteral("Menu principal"));
+    // The captions carry their own blank padding; the bar adds little so that all fit the width.
+    menu->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: #0b1a3a; color: white; font-size: 8pt; border-bottom: 1px solid #c9a227; }"
+        "QMenuBar::item { padding: 4px 0px; background: transparent; }"
+        "QMenuBar::item:selected { background: #c9a227; color: #0b1a3a; }"
+        "QMenu { background: #f4f4f4; color: black; }"
+        "QMenu::item:selected { background: #c9a227; color: #0b1a3a; }"));
     clientes = item(this, QStringLiteral("   &CADASTRO DE ELEITORES   "), "clientes");
     relat = item(this, QStringLiteral("  &RELATÓRIOS  "), "relat");
     AGENDA = item(this, QStringLiteral("  &AGENDA DO CANDIDATO  "), "AGENDA");
