@@ -154,9 +154,9 @@ void TWork::buildClient() {
     // The lessons banners with their close marks.
     Picture13 = button(QStringLiteral("Troque a tela de fundo"), client, QRect(30, 450, 250, 64), 12);
     Picture3aula = button(QStringLiteral("Aulas e treinamento do sistema"), client,
-                          QRect(300, 450, 290, 64), 12);
+                          QRect(300, 450, 330, 64), 12);
     Picture14 = button(QStringLiteral("x"), client, QRect(258, 452, 20, 20), 9);
-    Picture18 = button(QStringLiteral("x"), client, QRect(568, 452, 20, 20), 9);
+    Picture18 = button(QStringLiteral("x"), client, QRect(608, 452, 20, 20), 9);
     Picture14->setAccessibleName(QStringLiteral("Ocultar Aulas e Tela de Fundo"));
     Picture18->setAccessibleName(QStringLiteral("Ocultar Aulas e Tela de Fundo"));
     connect(Picture13, &QAbstractButton::clicked, this, &TWork::nextBackground);
