@@ -32,7 +32,7 @@ void SetDigestIterations(int iterations) { g_iterations = iterations; }
 QString NormalizePassword(const QString &typed) { return typed.trimmed().toUpper(); }
 
 QString DigestPassword(const QString &normalForm, int iterations) {
-    if (iterations == 600000)
+    if (iterations <= 0)
         iterations = g_iterations;
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), 4);

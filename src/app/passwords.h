@@ -8,7 +8,8 @@ namespace votrana {
 // Leading and trailing blanks removed, letters upper-cased.
 QString NormalizePassword(const QString &typed);
 // "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
-QString DigestPassword(const QString &normalForm, int iterations = 600000);
+// iterations 0 takes the count in force (600,000 unless a test lowered it).
+QString DigestPassword(const QString &normalForm, int iterations = 0);
 bool IsDigest(const QString &slotValue);
 // Constant-time comparison against a digest; a legacy plain slot compares as plain text.
 bool SlotMatches(const QString &slotValue, const QString &candidate);

@@ -1,5 +1,6 @@
 // The postal-code base in both directions (a CEP fills the address, a street finds its CEP) and
 // the installer that fetches a state's base.
+#include "cepinstaller.h"
 #include "registry.h"
 #include "schema.h"
 #include "voterrecord.h"
@@ -151,48 +152,7 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
     }
 }
 
-void VoterRegistry::InstallCepBase() {
-    const QString city = m_s.dialogs.input(QStringLiteral("Digite o nome de sua cidade "));
-    if (city.isEmpty()) {
-        m_s.dialogs.message(QStringLiteral("Digite o nome de sua cidade corretamente."));
-        return;
-    }
-    const QStringList codes = StateCodes();
-    const QString uf = m_s.dialogs
-                           .input(QStringLiteral("Digite a sigla do seu estado \r\n\r\nExemplo SP = São "
-                                                 "Paulo\r\n\r\n") +
-                                  codes.join(u' '))
-                           .trimmed()
-                           .toUpper();
-    if (uf.isEmpty()) {
-        m_s.dialogs.message(QStringLiteral("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"));
-        return;
-    }
-    if (!codes.contains(uf)) {
-        m_s.dialogs.message(QStringLiteral("Estado não encontrado"));
-        return;
-    }
-    m_s.dialogs.message(QStringLiteral("Será iniciado a instalação do CEP de sua cidade, \r\nescolha a "
-                                       "opção Executar e ao terminar a instalação \r\nentre novamente no "
-                                       "sistema."));
-    const QString cidade = city + QStringLiteral(" - ") + uf;
-    try {
-        m_s.writeSetting(QStringLiteral("cidade"), cidade);
-    } catch (const StoreError &) {
-    }
-    m_s.settings.cidade = cidade;
-    QString address;
-    for (const QString &line : m_s.setting(QStringLiteral("url_cep")).split(u'\n')) {
-        const QString l = line.trimmed();
-        if (l.startsWith(uf + u'=')) {
-            address = l.mid(uf.size() + 1).trimmed();
-            break;
-        }
-    }
-    if (!address.isEmpty())
-        m_s.shell.openUrl(QUrl(address));
-    if (endProgram)
-        endProgram();
-}
+// The installer is the main window's too; one routine serves both.
+void VoterRegistry::InstallCepBase() { RunCepInstaller(m_s); }
 
 } // namespace votrana

@@ -23,9 +23,6 @@ class VoterRegistry {
 public:
     VoterRegistry(Session &s, VoterScreen &screen);
 
-    // Ends the program (the postal-code installer does); the window decides how.
-    std::function<void()> endProgram;
-
     // Record maintenance.
     void LoadScreen();
     void IncludeVoter();

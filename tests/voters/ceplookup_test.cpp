@@ -109,7 +109,7 @@ class InstallerTest : public RegistryTest {
 protected:
     void SetUp() override {
         RegistryTest::SetUp();
-        reg->endProgram = [this] { ++ended; };
+        s->endProgram = [this] { ++ended; };
     }
     int ended = 0;
 };

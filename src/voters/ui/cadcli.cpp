@@ -24,7 +24,6 @@ cadcli::cadcli(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
         m_background.load(s.backgroundPath);
 
     m_registry = std::make_unique<VoterRegistry>(s, *this);
-    m_registry->endProgram = [] { QCoreApplication::exit(0); };
 
     buildBoxes();
     buildNotes();
