@@ -578,13 +578,14 @@ void Table::reloadRow(qint64 rowid) {
     m_batchFilter.reset();
 }
 
-void Table::moveFirst() {
+void Table::moveToEnd(bool first) {
     requireOpen();
     if (m_editMode != NoEdit)
         cancelUpdate();
     Batch b;
     m_nextBatch = 32;
-    const int got = fetchRange(b, {}, std::nullopt, true, true, m_nextBatch, nullptr);
+    // From the front a walk usually follows, so read a batch; from the back one record will do.
+    const int got = fetchRange(b, {}, std::nullopt, first, true, first ? m_nextBatch : 1, nullptr);
     m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
     m_batchFilter.reset();
     if (got == 0) {
@@ -595,21 +596,9 @@ void Table::moveFirst() {
     positionAt(std::move(b), 0);
 }
 
-void Table::moveLast() {
-    requireOpen();
-    if (m_editMode != NoEdit)
-        cancelUpdate();
-    Batch b;
-    m_nextBatch = 32;
-    const int got = fetchRange(b, {}, std::nullopt, false, true, 1, nullptr);
-    m_batchFilter.reset();
-    if (got == 0) {
-        setNoCurrent(AfterEnd);
-        m_empty = true;
-        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table));
-    }
-    positionAt(std::move(b), 0);
-}
+void Table::moveFirst() { moveToEnd(true); }
+
+void Table::moveLast() { moveToEnd(false); }
 
 void Table::moveNext() {
     requireOpen();

@@ -173,6 +173,7 @@ private:
                    bool forward, bool inclusive, int limit, const FieldFilter *filter) const;
     int runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
                  bool forward, int limit, const FieldFilter *filter) const;
+    void moveToEnd(bool first);
     void positionAt(Batch &&b, int pos);
     void stepFrom(bool forward, bool inclusive, const FieldFilter *filter);
     void reloadRow(qint64 rowid);
