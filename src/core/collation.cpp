@@ -167,7 +167,34 @@ struct ContainsPattern {
     QString pattern;
     QString wrapped;
     bool wild;
+    QByteArray ascii; // the pattern's bytes when it is plain ASCII without wildcards
 };
+
+// Case-blind search of an ASCII fragment in ASCII text, the common case of a name consult.
+bool asciiContains(const unsigned char *t, int nt, const QByteArray &p) {
+    const int np = int(p.size());
+    if (np == 0)
+        return true;
+    auto up = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+    const unsigned char first = static_cast<unsigned char>(p[0]);
+    for (int i = 0; i + np <= nt; ++i) {
+        if (up(t[i]) != first)
+            continue;
+        int k = 1;
+        while (k < np && up(t[i + k]) == static_cast<unsigned char>(p[k]))
+            ++k;
+        if (k == np)
+            return true;
+    }
+    return false;
+}
+
+bool isAscii(const unsigned char *t, int n) {
+    for (int i = 0; i < n; ++i)
+        if (t[i] >= 0x80)
+            return false;
+    return true;
+}
 
 void containsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -179,11 +206,23 @@ void containsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
         const QString p =
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])),
                               sqlite3_value_bytes(argv[1]));
-        pat = new ContainsPattern{p, u'*' + p + u'*', hasWildcards(p)};
+        pat = new ContainsPattern{p, u'*' + p + u'*', hasWildcards(p), {}};
+        const QByteArray u = p.toUtf8();
+        if (!pat->wild && isAscii(reinterpret_cast<const unsigned char *>(u.constData()), int(u.size())))
+            pat->ascii = u.toUpper();
         sqlite3_set_auxdata(ctx, 1, pat, [](void *x) { delete static_cast<ContainsPattern *>(x); });
         pat = static_cast<ContainsPattern *>(sqlite3_get_auxdata(ctx, 1));
         if (!pat) {
             sqlite3_result_error(ctx, "pattern lost", -1);
+            return;
+        }
+    }
+    if (!pat->ascii.isNull() && sqlite3_value_type(argv[0]) != SQLITE_NULL) {
+        const auto *t = static_cast<const unsigned char *>(sqlite3_value_text(argv[0]));
+        const int n = sqlite3_value_bytes(argv[0]);
+        // Text with other letters goes the long way: their capitals may differ in length.
+        if (isAscii(t, n)) {
+            sqlite3_result_int(ctx, asciiContains(t, n, pat->ascii) ? 1 : 0);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "store_internal.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -95,7 +96,7 @@ std::shared_ptr<Database> openWith(const QString &path, int flags) {
         RegisterConnectionFunctions(db);
         sqlite3_busy_timeout(db, 15000);
         // A rollback journal works on network shares, where WAL does not.
-        execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32768;"));
+        execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824;"));
         execSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const StoreError &e) {
         sqlite3_close(db);
@@ -205,6 +206,8 @@ Table::Table(std::shared_ptr<Database> db, const QString &table) : m_db(std::mov
         m_columnByName.insert(name.toLower(), int(m_columns.size()));
         m_columns.push_back({name, t});
     }
+    m_readCols.assign(m_columns.size(), false);
+    m_walkCols.assign(m_columns.size(), true);
     try {
         moveFirst();
     } catch (const StoreError &) {
@@ -291,8 +294,12 @@ QStringList Table::indexColumns() const {
 }
 
 QVariant Table::cellValue(const Batch &b, int row, int col) const {
+    if (b.cells[size_t(row) * m_columns.size() + size_t(col)].kind == Cell::Missing)
+        loadColumn(col);
     const Cell &c = b.cells[size_t(row) * m_columns.size() + size_t(col)];
     switch (c.kind) {
+    case Cell::Missing:
+        return {};
     case Cell::Null:
         return {};
     case Cell::Int:
@@ -375,10 +382,12 @@ std::vector<QVariant> Table::anchorKey() const {
 
 // Runs one ordered query and appends its rows to out; returns the rows added.
 int Table::runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
-                    bool forward, int limit, const FieldFilter *filter) const {
+                    bool forward, int limit, const FieldFilter *filter,
+                    const std::vector<bool> *columns) const {
     QString sql = QStringLiteral("SELECT ") + quoted(QLatin1String(kRowidColumn));
-    for (const auto &c : m_columns)
-        sql += QStringLiteral(", ") + quoted(c.name);
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (!columns || (*columns)[c])
+            sql += QStringLiteral(", ") + quoted(m_columns[c].name);
     sql += QStringLiteral(" FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") + where;
     if (filter) {
         const QString f = quoted(m_columns[size_t(column(filter->field))].name);
@@ -408,12 +417,24 @@ int Table::runQuery(Batch &out, const QString &where, const QVariantList &binds,
         s.bind(i++, filter->pattern);
     s.bind(i, limit);
     const size_t ncol = m_columns.size();
+    // Room for a typical batch up front, so appending rows does not keep moving the buffer.
+    const int expected = std::min(limit, 4096);
+    out.rowids.reserve(out.rowids.size() + size_t(expected));
+    out.cells.reserve(out.cells.size() + size_t(expected) * ncol);
+    out.text.reserve(out.text.size() + qsizetype(expected) * 384);
     int added = 0;
     while (s.step()) {
         out.rowids.push_back(sqlite3_column_int64(s.get(), 0));
+        int sc = 0;
         for (size_t c = 0; c < ncol; ++c) {
             Cell cell;
-            const int sc = int(c) + 1;
+            if (columns && !(*columns)[c]) {
+                cell.kind = Cell::Missing;
+                cell.i = 0;
+                out.cells.push_back(cell);
+                continue;
+            }
+            ++sc;
             switch (sqlite3_column_type(s.get(), sc)) {
             case SQLITE_NULL:
                 cell.kind = Cell::Null;
@@ -446,7 +467,8 @@ int Table::runQuery(Batch &out, const QString &where, const QVariantList &binds,
 // into pieces that each use the index (equal leading columns, a range on the next one), which
 // also handles null keys, where SQL row values would not.
 int Table::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
-                      bool forward, bool inclusive, int limit, const FieldFilter *filter) const {
+                      bool forward, bool inclusive, int limit, const FieldFilter *filter,
+                      const std::vector<bool> *columns) const {
     const size_t m = key.size();
     auto col = [&](size_t k) { return quoted(m_columns[size_t(m_keyColumns[k])].name); };
     const QString rid = quoted(QLatin1String(kRowidColumn));
@@ -456,7 +478,7 @@ int Table::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optiona
             return;
         if (where.isEmpty())
             where = QStringLiteral("1");
-        got += runQuery(out, where, binds, firstOrder, forward, limit - got, filter);
+        got += runQuery(out, where, binds, firstOrder, forward, limit - got, filter, columns);
     };
     auto equalPrefix = [&](size_t upto, QString &where, QVariantList &binds) {
         for (size_t k = 0; k < upto; ++k) {
@@ -540,10 +562,19 @@ void Table::stepFrom(bool forward, bool inclusive, const FieldFilter *filter) {
         m_anchorValues = key;
         m_anchorRowid = rowid;
     }
+    // A walk in progress: fetch the fields it read from the previous batch, and the keys.
+    const bool narrow = std::find(m_readCols.begin(), m_readCols.end(), true) != m_readCols.end();
+    if (narrow) {
+        m_walkCols = m_readCols;
+        for (int k : m_keyColumns)
+            m_walkCols[size_t(k)] = true;
+        std::fill(m_readCols.begin(), m_readCols.end(), false);
+    }
     Batch b;
     const int limit = m_nextBatch;
     m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
-    const int got = fetchRange(b, key, rowid, forward, inclusive, limit, filter);
+    const int got = fetchRange(b, key, rowid, forward, inclusive, limit, filter,
+                               narrow ? &m_walkCols : nullptr);
     if (got == 0) {
         setNoCurrent(forward ? AfterEnd : BeforeStart);
         return;
@@ -849,7 +880,45 @@ QVariant Table::value(const QString &field) const {
         return v;
     }
     requireCurrent();
+    m_readCols[size_t(c)] = true;
     return cellValue(m_batch, m_pos, c);
+}
+
+void Table::loadColumn(int col) const {
+    // One query by rowid for the whole batch; the rowids are integers the store made itself.
+    QStringList ids;
+    QHash<qint64, int> rowOf;
+    for (int r = 0; r < m_batch.size(); ++r) {
+        ids << QString::number(m_batch.rowids[size_t(r)]);
+        rowOf.insert(m_batch.rowids[size_t(r)], r);
+    }
+    Batch one;
+    std::vector<bool> only(m_columns.size(), false);
+    only[size_t(col)] = true;
+    const QString where = quoted(QLatin1String(kRowidColumn)) + QStringLiteral(" IN (") +
+                          ids.join(u',') + u')';
+    runQuery(one, where, {}, int(m_keyColumns.size()), true, m_batch.size(), nullptr, &only);
+    const size_t ncol = m_columns.size();
+    for (int r = 0; r < one.size(); ++r) {
+        const auto it = rowOf.constFind(one.rowids[size_t(r)]);
+        if (it == rowOf.cend())
+            continue;
+        Cell cell = one.cells[size_t(r) * ncol + size_t(col)];
+        if (cell.kind == Cell::Text) {
+            const qint64 off = m_batch.text.size();
+            m_batch.text.append(one.text.constData() + cell.off, cell.len);
+            cell.off = off;
+        }
+        m_batch.cells[size_t(*it) * ncol + size_t(col)] = cell;
+    }
+    // A record deleted meanwhile reads as null rather than loading again and again.
+    for (int r = 0; r < m_batch.size(); ++r) {
+        Cell &c = m_batch.cells[size_t(r) * ncol + size_t(col)];
+        if (c.kind == Cell::Missing) {
+            c.kind = Cell::Null;
+            c.i = 0;
+        }
+    }
 }
 
 QString Table::text(const QString &field) const {

@@ -145,7 +145,7 @@ private:
         enum Type { Text, Integer, Real, Date } type;
     };
     struct Cell {
-        enum Kind : unsigned char { Null, Int, Real, Text } kind = Null;
+        enum Kind : unsigned char { Null, Int, Real, Text, Missing } kind = Null;
         int len = 0;
         union {
             qint64 i;
@@ -170,9 +170,12 @@ private:
     QVariant toStore(int col, const QVariant &v) const;
     std::vector<QVariant> anchorKey() const;
     int fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
-                   bool forward, bool inclusive, int limit, const FieldFilter *filter) const;
+                   bool forward, bool inclusive, int limit, const FieldFilter *filter,
+                   const std::vector<bool> *columns = nullptr) const;
     int runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
-                 bool forward, int limit, const FieldFilter *filter) const;
+                 bool forward, int limit, const FieldFilter *filter,
+                 const std::vector<bool> *columns = nullptr) const;
+    void loadColumn(int col) const;
     void moveToEnd(bool first);
     void positionAt(Batch &&b, int pos);
     void stepFrom(bool forward, bool inclusive, const FieldFilter *filter);
@@ -185,8 +188,12 @@ private:
     QHash<QString, int> m_columnByName;
     QString m_indexName;
     std::vector<int> m_keyColumns;
-    Batch m_batch;
+    // Mutable: a field that a walk starts reading is loaded for the whole batch on first read.
+    mutable Batch m_batch;
     int m_pos = 0;
+    // A walk fetches only the fields it was seen reading, plus the keys.
+    mutable std::vector<bool> m_readCols;
+    std::vector<bool> m_walkCols;
     State m_state = BeforeStart;
     bool m_empty = false;
     // Key and rowid of the last record stood on, kept when the cursor leaves the batch.

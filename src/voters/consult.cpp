@@ -45,19 +45,22 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
         const FieldFilter filter{field, fragment, FieldFilter::Contains};
         bool on = t.nextMatching(filter, true);
         while (on) {
-            QString value = t.text(field).toUpper();
-            if (notes) {
-                const qsizetype at = value.indexOf(raw.toUpper());
-                value = value.mid(std::max<qsizetype>(at, 0), 100);
+            ++count;
+            // Past the list and the results only the code is kept, so nothing else is read.
+            if (listed.size() < kListLimit || count <= kConsultResultSlots) {
+                QString value = t.text(field).toUpper();
+                if (notes) {
+                    const qsizetype at = value.indexOf(raw.toUpper());
+                    value = value.mid(std::max<qsizetype>(at, 0), 100);
+                }
+                const QString entry = ConsultEntry(t.text(nome), value);
+                if (listed.size() < kListLimit)
+                    listed << entry;
+                if (count <= kConsultResultSlots)
+                    m_s.consultResults[size_t(count)] = entry;
             }
-            const QString entry = ConsultEntry(t.text(nome), value);
-            if (listed.size() < kListLimit)
-                listed << entry;
             selection += t.text(codigo).toUpper();
             selection += QStringLiteral("\r\n");
-            ++count;
-            if (count <= kConsultResultSlots)
-                m_s.consultResults[size_t(count)] = entry;
             on = t.nextMatching(filter, false);
         }
     } catch (const StoreError &) {

@@ -185,15 +185,16 @@ TEST_F(StoreTest, TwoConnectionsSeeEachOthersCommitsAtOnce) {
 
 TEST_F(StoreTest, FilteredWalkVisitsOnlyMatchesInIndexOrder) {
     auto t = open();
-    for (const char *n : {"MARIANA", "ana paula", "JOSE", "DIANA", "BRUNO", "LUCIANA", "ANDRE"})
-        add(*t, n);
+    for (const char *n : {"MARIANA", "ana paula", "JOSE", "DIANA", "BRUNO", "LUCIANA", "ANDRE",
+                          "CONCEIÇÃO ANA", "joão anastácio", "ÁNA"})
+        add(*t, QString::fromUtf8(n));
     t->setIndex("nome");
     t->moveFirst();
     FieldFilter f{"nome", "ANA", FieldFilter::Contains};
     QStringList hits;
     for (bool ok = t->nextMatching(f, true); ok; ok = t->nextMatching(f, false))
         hits << t->text("nome");
-    EXPECT_EQ(hits, QStringList({"ana paula", "DIANA", "LUCIANA", "MARIANA"}));
+    EXPECT_EQ(hits, QString::fromUtf8("ana paula|CONCEIÇÃO ANA|DIANA|joão anastácio|LUCIANA|MARIANA").split('|'));
     EXPECT_TRUE(t->eof());
     t->moveFirst();
     FieldFilter w{"nome", "AN?", FieldFilter::Contains};
@@ -230,6 +231,31 @@ TEST_F(StoreTest, FieldTextsReadOneFieldInIndexOrderWithoutMovingTheCursor) {
     const FieldFilter f{"zona", "Z", FieldFilter::Contains};
     EXPECT_EQ(t->fieldTexts("nome", &f), QStringList({"A", "C"}));
     EXPECT_EQ(t->text("nome"), "B");
+}
+
+} // namespace
+
+namespace {
+
+// A walk fetches only the fields it reads; a field first read in mid-walk must still be right.
+TEST_F(StoreTest, FieldFirstReadInMidWalkIsLoadedForItsBatch) {
+    auto t = open();
+    for (int i = 0; i < 12; ++i)
+        add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10), QString::number(i));
+    t->setIndex("nome");
+    QStringList zonas;
+    int i = 0;
+    for (t->moveFirst(); !t->eof(); t->moveNext(), ++i) {
+        EXPECT_EQ(t->text("nome"), QStringLiteral("N%1").arg(i, 2, 10, QChar('0')));
+        if (i >= 7)
+            zonas << t->text("zona") + "/" + t->text("secao");
+    }
+    EXPECT_EQ(zonas, QStringList({"70/7", "80/8", "90/9", "100/10", "110/11"}));
+    t->moveLast();
+    t->movePrevious();
+    t->edit(); // an edit sees every field, not only those the walk read
+    EXPECT_EQ(t->text("zona"), "100");
+    t->cancelUpdate();
 }
 
 } // namespace
