@@ -6,6 +6,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -83,6 +84,12 @@ void execSql(sqlite3 *db, const QString &sql) {
     }
 }
 
+bool onNetworkShare(const QString &path) {
+    const QByteArray fs = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
+    return fs.startsWith("nfs") || fs.startsWith("cifs") || fs.startsWith("smb") ||
+           fs.contains("sshfs") || fs.startsWith("9p");
+}
+
 std::shared_ptr<Database> openWith(const QString &path, int flags) {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
@@ -96,7 +103,10 @@ std::shared_ptr<Database> openWith(const QString &path, int flags) {
         RegisterConnectionFunctions(db);
         sqlite3_busy_timeout(db, 15000);
         // A rollback journal works on network shares, where WAL does not.
-        execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824;"));
+        execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"));
+        // Mapped reads are much quicker, but a network share may not keep a mapping current.
+        if (!onNetworkShare(path))
+            execSql(db, QStringLiteral("PRAGMA mmap_size=1073741824;"));
         execSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const StoreError &e) {
         sqlite3_close(db);
