@@ -5,5 +5,5 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target votrana votrana-setup votrana-gen
-./build/votrana-setup
+./build/tools/votrana-setup
 exec ./build/votrana "$@"

@@ -9,8 +9,11 @@
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    const QString program =
-        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/votrana")).absoluteFilePath();
+    // The program is built one folder up from the tools.
+    const QDir here(QCoreApplication::applicationDirPath());
+    QString program = QFileInfo(here.filePath(QStringLiteral("../votrana"))).canonicalFilePath();
+    if (program.isEmpty())
+        program = here.filePath(QStringLiteral("votrana"));
     const QStringList created = votrana::InstallDataDirectory(votrana::HostRoot::home(), program);
     for (const auto &p : created)
         std::printf("criado: %s\n", qPrintable(QDir::toNativeSeparators(p)));
