@@ -112,9 +112,15 @@ void VoterRegistry::ConsultVoters() {
     const QString selectionFile = m_s.root.data(QStringLiteral("pesquisa.txt"));
     bool seekFailed = false;
     bool matched = false;
+    const QString noRecord = QStringLiteral(" Não existe está Ficha !!!");
     try {
         t.moveFirst();
     } catch (const StoreError &) {
+    }
+    if (!t.hasCurrent()) {
+        // An empty table has nothing to search: the selection file and the list stay as they are.
+        m_s.dialogs.message(noRecord, MsgIcon::Warning);
+        return;
     }
     try {
         if (chosen == BoxName && !text.startsWith(u'[')) {
@@ -135,7 +141,11 @@ void VoterRegistry::ConsultVoters() {
             int count = 0;
             const QString first = consultSubstring(chosen, field, text, count);
             if (!first.isEmpty()) {
-                t.seek(QStringLiteral(">="), first.trimmed());
+                // Only the list's padding goes: a name stored with leading blanks must still be found.
+                QString key = first;
+                while (key.endsWith(u' '))
+                    key.chop(1);
+                t.seek(QStringLiteral(">="), key);
                 seekFailed = t.noMatch();
                 matched = !seekFailed;
             } else {
@@ -170,7 +180,7 @@ void VoterRegistry::ConsultVoters() {
     } catch (const StoreError &) {
     }
     if (!t.hasCurrent() || seekFailed)
-        m_s.dialogs.message(QStringLiteral(" Não existe está Ficha !!!"), MsgIcon::Warning);
+        m_s.dialogs.message(noRecord, MsgIcon::Warning);
 }
 
 void VoterRegistry::ChooseResult(const QString &entry) {

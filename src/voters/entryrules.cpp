@@ -8,7 +8,7 @@ namespace {
 QString initialWord(const QString &text, std::initializer_list<std::pair<char, const char *>> words) {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return text;
+        return QString(); // no first character: nothing is left of the blanks
     const QString first = t.left(1).toUpper();
     for (const auto &[letter, word] : words)
         if (first == QChar(QLatin1Char(letter)))

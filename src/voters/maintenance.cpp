@@ -79,6 +79,10 @@ void VoterRegistry::writeStatus(bool loading) {
     qint64 count = 0;
     try {
         count = m_s.voters->recordCount();
+        // The count leaves the cursor on the first record: the arrows and "Excluir" start there,
+        // wherever another screen left the shared cursor.
+        if (count > 0)
+            m_s.voters->moveFirst();
     } catch (const StoreError &) {
     }
     m_screen.setStatus(QStringLiteral("          Arquivo com ") + QString::number(count) +
@@ -91,6 +95,11 @@ void VoterRegistry::emptyConsultResults() {
 }
 
 void VoterRegistry::LoadScreen() {
+    fillEmptyScreen();
+    writeStatus(true);
+}
+
+void VoterRegistry::fillEmptyScreen() {
     m_screen.setVote(2);
     for (int b = 0; b < kVoterBoxes; ++b)
         m_screen.setBox(b, QString());
@@ -105,7 +114,6 @@ void VoterRegistry::LoadScreen() {
     emptyConsultResults();
     m_recordOnScreen.clear();
     m_screen.focusBox(BoxName);
-    writeStatus(true);
 }
 
 void VoterRegistry::ClearVoterScreen() {
@@ -118,7 +126,7 @@ void VoterRegistry::ClearVoterScreen() {
         OpenVoterTable(m_s);
     } catch (const StoreError &) {
     }
-    LoadScreen();
+    fillEmptyScreen();
     writeStatus(false);
 }
 

@@ -61,6 +61,7 @@ public:
 private:
     void failed();
     void showCurrent();
+    void fillEmptyScreen();
     void writeStatus(bool loading);
     void emptyConsultResults();
     void seekName(const QString &name);

@@ -161,6 +161,17 @@ TEST_F(CadcliTest, EscapeClearsTheScreen) {
     EXPECT_EQ(w->Instru->text(), QStringLiteral("          Arquivo com 0 cadastros "));
 }
 
+TEST_F(CadcliTest, EscapeClearsFromEveryControl) {
+    const std::vector<QWidget *> controls{w->Text3[0], w->Combo3, w->Combo2, w->Combo4, w->Option2[0],
+                                          w->Picture3[0]};
+    for (QWidget *c : controls) {
+        box(BoxName)->setText(QStringLiteral("ANA"));
+        c->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(box(BoxName)->text(), QString()) << c->accessibleName().toStdString();
+    }
+}
+
 TEST_F(CadcliTest, IncludeAskingTwiceForADuplicateName) {
     AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}, {{"CODIGO", "2"}, {"NOME", "ANA"}}});
     type(BoxName, QStringLiteral("ana"));

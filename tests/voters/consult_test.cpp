@@ -116,6 +116,34 @@ TEST_F(ConsultTest, NamePrefixNotFound) {
     EXPECT_EQ(dialogs().texts(), (QStringList{kNotFound, kNoRecord}));
 }
 
+TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
+    struct Case {
+        int box;
+        const char *typed;
+    };
+    const Case cases[] = {{BoxName, "ANA"}, {BoxName, "[ana"}, {BoxDistrictName, "centro"}, {BoxDistrictName, "[cen"}};
+    for (const Case &c : cases) {
+        reg->ClearVoterScreen();
+        WriteTextFile(s->root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
+        screen.resultsText = QStringLiteral("antes");
+        dialogs().clear();
+        screen.boxes[size_t(c.box)] = QString::fromUtf8(c.typed);
+        reg->ConsultVoters();
+        EXPECT_EQ(dialogs().texts(), QStringList{kNoRecord}) << c.typed;
+        EXPECT_EQ(selection(), QStringLiteral("7\r\n")) << c.typed;
+        EXPECT_EQ(screen.resultsText, QStringLiteral("antes")) << c.typed;
+    }
+}
+
+TEST_F(ConsultTest, SubstringShowsANameStoredWithLeadingBlanks) {
+    names({"  ZULMIRA", "ANA", "BIA"});
+    screen.boxes[BoxName] = QStringLiteral("[zul");
+    reg->ConsultVoters();
+    EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("1"));
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("  ZULMIRA"));
+}
+
 TEST_F(ConsultTest, OtherBoxPrefixWalksInNameOrder) {
     AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ZECA"}, {"bairro", "CENTRO"}},
                    {{"CODIGO", "2"}, {"NOME", "BIA"}, {"bairro", "CENTRAL"}},
@@ -173,6 +201,17 @@ TEST_F(ConsultTest, LeaderListCountsEachLeader) {
     EXPECT_EQ(list[0], QStringLiteral("DONA CIDA").leftJustified(55) + QStringLiteral(" 1"));
     EXPECT_EQ(list[1], QStringLiteral("PASTOR MOISÉS").leftJustified(55) + QStringLiteral(" 2"));
     EXPECT_EQ(s->voters->index(), QStringLiteral("nome"));
+}
+
+TEST_F(ConsultTest, LoadingPutsTheCursorOnTheFirstRecord) {
+    names({"CARLA", "ANA", "BIA"});
+    s->voters->setIndex(QStringLiteral("nome"));
+    s->voters->moveLast(); // where another screen may have left the shared cursor
+    reg->LoadScreen();
+    EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 3 Cadastros "));
+    reg->Navigate(2);
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
 
 TEST_F(ConsultTest, ArrowsWalkInNameOrderAndStopAtTheEnds) {

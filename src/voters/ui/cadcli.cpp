@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QShortcut>
 
 namespace votrana {
 
@@ -47,6 +48,10 @@ void cadcli::wire() {
     connect(Picture3[3], &QAbstractButton::clicked, this, [this] { m_registry->DeleteVoter(); });
     connect(Picture23, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
     connect(LIMPAR, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
+    // LIMPAR is the form's cancel button: Esc clears from any control, the notes and lists too.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, LIMPAR, &QAbstractButton::click);
     connect(Picture2, &QAbstractButton::clicked, this, &QWidget::close);
     connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
     for (int i = 0; i < 4; ++i)
