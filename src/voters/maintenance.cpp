@@ -238,14 +238,19 @@ void VoterRegistry::AlterVoter() {
         seekName(name);
         return;
     }
+    // A field the table refuses is reported and the rest still stored; a record that could not
+    // be edited or committed was not altered, and saying so would be false.
+    bool stored = false;
     try {
         t.edit();
         WriteScreenIntoRecord(t, m_screen, today(), true, [this] { failed(); });
         t.update();
+        stored = true;
     } catch (const StoreError &) {
         failed();
     }
-    m_s.dialogs.message(QStringLiteral("Alteração efetuada com sucesso !!!"), MsgIcon::Information);
+    if (stored)
+        m_s.dialogs.message(QStringLiteral("Alteração efetuada com sucesso !!!"), MsgIcon::Information);
     seekName(name);
 }
 

@@ -1,6 +1,8 @@
 #include "passwords.h"
 #include "votertesting.h"
 
+#include <functional>
+
 namespace votrana::test {
 namespace {
 
@@ -183,6 +185,44 @@ TEST_F(AlterTest, PasswordGateAndUnlock) {
     dialogs().clear();
     reg->AlterVoter();
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
+}
+
+TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
+    const QString failure = QStringLiteral("Algo de errado nesta inclusão, o campo errado não sera cadastrado, "
+                                           "limpe a tela e revise essa ficha.");
+    struct Case {
+        const char *when;
+        std::function<void()> act;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"INSERT",
+         [&] {
+             screen.boxes[BoxName] = QStringLiteral("NOVO");
+             reg->IncludeVoter();
+         },
+         {failure}},
+        {"UPDATE", [&] { reg->AlterVoter(); }, {failure}},
+        {"DELETE",
+         [&] {
+             dialogs().answerOk(true);
+             reg->DeleteVoter();
+         },
+         {QStringLiteral("Ficha : ANA\r\nCerteza de Apagar está Ficha "), failure}},
+    };
+    for (const Case &c : cases) {
+        screen.boxes[BoxName] = QStringLiteral("ANA");
+        reg->ConsultVoters();
+        Database &db = s->voters->database();
+        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                    .arg(QLatin1String(c.when)));
+        dialogs().clear();
+        c.act();
+        db.exec(QStringLiteral("DROP TRIGGER refuse"));
+        EXPECT_EQ(dialogs().texts(), c.shown) << c.when;
+        EXPECT_EQ(VoterCount(*s), 2) << c.when;
+        EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).nome, QStringLiteral("ANA")) << c.when;
+    }
 }
 
 using DeleteTest = AlterTest;
