@@ -58,3 +58,23 @@ TEST(Menu1Test, ControlsCarryAccessibleNamesAndLinksOpenTheSupport) {
     EXPECT_EQ(t.shell.opened[0].scheme(), "mailto");
     EXPECT_TRUE(QFile::exists(t.root().desktopDir() + "/votrana.desktop"));
 }
+
+// The splash is the only window until it starts the system: closing it otherwise ends the run.
+TEST(Menu1Test, ClosingTheSplashEndsTheRunOnlyBeforeItStarts) {
+    for (const bool startFirst : {false, true}) {
+        TempInstall t;
+        Session &s = t.startedSession();
+        int ends = 0;
+        s.endProgram = [&] { ++ends; };
+        Menu1 m(s);
+        m.show();
+        QSignalSpy spy(&m, &Menu1::startRequested);
+        if (startFirst)
+            m.Picture3->click(); // closes the splash itself
+        else
+            m.close();
+        EXPECT_EQ(spy.count(), startFirst ? 1 : 0) << startFirst;
+        EXPECT_EQ(ends, startFirst ? 0 : 1) << startFirst;
+        EXPECT_FALSE(m.isVisible());
+    }
+}

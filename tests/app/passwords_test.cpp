@@ -213,4 +213,23 @@ TEST_F(SenhaTest, ThreeFailuresDenyAccessAndEndTheProgram) {
     EXPECT_EQ(ends, 1);
 }
 
+// Closing the form is giving up unless the password already opened the program.
+TEST_F(SenhaTest, ClosingTheFormWithoutThePasswordEndsTheRun) {
+    StorePassword(s, Slot::Access, "ENTRA");
+    s.endProgram = [this] { ++ends; };
+    struct Case {
+        const char *typed; // nullptr: nothing typed
+        int endsAfterClose;
+    } cases[] = {{nullptr, 1}, {"errada", 1}, {"entra", 0}};
+    for (const auto &c : cases) {
+        ends = 0;
+        Senha f(s);
+        f.show();
+        if (c.typed)
+            type(f, c.typed);
+        f.close();
+        EXPECT_EQ(ends, c.endsAfterClose) << (c.typed ? c.typed : "(nada)");
+    }
+}
+
 } // namespace

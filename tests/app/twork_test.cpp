@@ -79,6 +79,10 @@ TEST(TWorkTest, WindowMenusAndButtonsCarryTheirCaptionsAndNames) {
         if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QLabel *>(c)) {
             EXPECT_FALSE(c->accessibleName().isEmpty()) << c->metaObject()->className();
         }
+    // The help pointer rests beside the column and covers none of its buttons.
+    ASSERT_EQ(f.pointer(), QPoint(706, 210));
+    for (const auto &[b, name] : buttons)
+        EXPECT_FALSE(b->geometry().intersects(w.mouse->geometry())) << name;
     EXPECT_EQ(w.hora->text(), "10:30:00 am");
     EXPECT_EQ(w.dat->text(), "13/12/2026");
 
@@ -310,6 +314,32 @@ TEST(TWorkTest, GlideRunsWithoutBlockingAndThePointerAnimates) {
         frames << w.pointerFrame();
     }
     EXPECT_EQ(frames.mid(frames.indexOf(1)).mid(0, 7), QList<int>({1, 2, 3, 4, 3, 2, 1}));
+}
+
+TEST(TWorkTest, AClickWhileThePointerGlidesShowsTheNewStepOnly) {
+    MainFixture f;
+    QString file;
+    for (int i = 1; i <= 10; ++i)
+        file += QString("#%1Passo %2").arg(i, 4, 10, QChar('0')).arg(i);
+    WriteTextFile(f.t.data("dados5.mdb"), file + "#0011");
+    TWork &w = f.open();
+    w.mouse->click(); // the postal-code hint, at once
+    ASSERT_EQ(f.balloon(), "Passo 10");
+
+    w.glideMilliseconds = 3600 * 1000; // a glide that is still running whenever the test looks
+    w.tour.setStep(8);
+    w.mouse->click();
+    ASSERT_TRUE(w.glideRunning());
+    EXPECT_FALSE(w.ShapeAjuda->isVisible());
+
+    // Step 9 shows where the pointer stands: the glide ends on its target, and its own
+    // balloon never comes.
+    w.mouse->click();
+    EXPECT_FALSE(w.glideRunning());
+    EXPECT_EQ(f.pointer(), QPoint(706, 210));
+    EXPECT_TRUE(w.ShapeAjuda->isVisible());
+    EXPECT_EQ(f.balloon(), "Passo 9");
+    EXPECT_EQ(w.tour.step(), 1);
 }
 
 TEST(ShellWindowsTest, PasswordFormLeadsToTheMainWindow) {

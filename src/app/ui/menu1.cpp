@@ -2,6 +2,7 @@
 #include "picturebutton.h"
 #include "splash.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
@@ -93,6 +94,14 @@ void Menu1::mouseMoveEvent(QMouseEvent *) {
     Picture3->setHighlighted(false);
     linkEmail->setHighlighted(false);
     linkWeb->setHighlighted(false);
+}
+
+void Menu1::closeEvent(QCloseEvent *e) {
+    // Closed by the window manager before "Iniciar o Sistema": no other window is left, so the
+    // run ends here instead of lingering unseen with every database open.
+    if (!m_started)
+        m_s.end();
+    QWidget::closeEvent(e);
 }
 
 void Menu1::keyPressEvent(QKeyEvent *e) {

@@ -33,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
+    void closeEvent(QCloseEvent *) override;
 
 private:
     Session &m_s;

@@ -2,6 +2,7 @@
 #include "passwords.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,6 +66,7 @@ void Senha::SenhaA_KeyPress() {
     const bool ok = EntryPasswordMatches(m_s, typed);
     QApplication::restoreOverrideCursor();
     if (ok) {
+        m_accepted = true;
         hide();
         emit accepted();
         return;
@@ -73,6 +75,14 @@ void Senha::SenhaA_KeyPress() {
         m_s.dialogs.message(QStringLiteral("ACESSO NEGADO !!!"), MsgIcon::Critical);
         m_s.end();
     }
+}
+
+void Senha::closeEvent(QCloseEvent *e) {
+    // Closing the form without the password is giving up: nothing else is on screen, so the
+    // run ends rather than staying behind invisible.
+    if (!m_accepted)
+        m_s.end();
+    QWidget::closeEvent(e);
 }
 
 void Senha::paintEvent(QPaintEvent *) {

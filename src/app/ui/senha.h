@@ -25,12 +25,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void closeEvent(QCloseEvent *) override;
 
 private:
     void SenhaA_KeyPress();
 
     Session &m_s;
     int m_failures = 0;
+    bool m_accepted = false;
 };
 
 } // namespace votrana

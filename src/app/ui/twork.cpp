@@ -189,7 +189,9 @@ void TWork::applyBackground() {
 }
 
 void TWork::layoutButtonColumn() {
-    const int x = 730, w = 190, h = 48, gap = 10;
+    // Right of where the help pointer rests (10590 twips and 40 pixels wide), so the pointer
+    // never covers a button and takes its clicks.
+    const int x = 756, w = 190, h = 48, gap = 10;
     int y = 200;
     for (PictureButton *b : {Picture1, Picture6, Picture3, Picture8, Picture7}) {
         b->setGeometry(x, y, w, h);

@@ -117,6 +117,12 @@ void TWork::animatePointer() {
 QPoint TWork::pointerTwips() const { return mouse->pos() * kTwipsPerPixel; }
 
 void TWork::tourStep() {
+    // A click while the pointer is still on its way ends that glide on its target without its
+    // balloon; otherwise the older glide would finish later and cover this step's text.
+    if (m_glideTimer.isActive()) {
+        m_glideShows = false;
+        finishGlide();
+    }
     hideBalloon();
     m_s.help = LoadHelpTexts(m_s.root);
     const MainTour::Action a = tour.click(m_cepBanner);
