@@ -170,6 +170,13 @@ TEST_F(CadcliTest, EscapeClearsFromEveryControl) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(box(BoxName)->text(), QString()) << c->accessibleName().toStdString();
     }
+    // The off-screen shortcut buttons: Alt+L clears, Alt+S leaves.
+    type(BoxName, QStringLiteral("ANA"));
+    // A mnemonic presses its button the way a click does, as the event loop runs on.
+    QTest::keyClick(box(BoxName), Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box(BoxName)->text().isEmpty(); }));
+    QTest::keyClick(box(BoxName), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
 }
 
 TEST_F(CadcliTest, IncludeAskingTwiceForADuplicateName) {
@@ -276,6 +283,21 @@ TEST_F(CadcliTest, LeaderListIsRefilledWithCountsOnFocus) {
     w->Combo4->setCurrentIndex(0);
     box(BoxName)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->Combo4->currentText(), QStringLiteral("DONA CIDA"));
+}
+
+TEST_F(CadcliTest, ArrowsPassTheLeaderListWithoutChoosingALeader) {
+    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "DONA CIDA"}}});
+    box(BoxCode)->setFocus();
+    QTest::keyClick(box(BoxCode), Qt::Key_Down);
+    ASSERT_EQ(focused(), w->Combo4);
+    ASSERT_EQ(w->Combo4->count(), 1);
+    QTest::keyClick(w->Combo4, Qt::Key_Down);
+    EXPECT_EQ(focused(), box(BoxName));
+    EXPECT_EQ(w->Combo4->currentText(), QString());
+    QTest::keyClick(box(BoxName), Qt::Key_Up);
+    QTest::keyClick(w->Combo4, Qt::Key_Up);
+    EXPECT_EQ(focused(), box(BoxCode));
+    EXPECT_EQ(w->Combo4->currentText(), QString());
 }
 
 TEST_F(CadcliTest, NotesTabsShowOnePanelAndAllThreeAreStored) {

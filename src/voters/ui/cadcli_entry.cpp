@@ -58,8 +58,16 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
             Combo4->setEditText(Combo4->currentText().left(kLeaderWidth).trimmed());
         else if (type == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
-            if (isEnter(k) && !Combo4->view()->isVisible()) {
+            const bool listOpen = Combo4->view()->isVisible();
+            if (isEnter(k) && !listOpen) {
                 moveTo(BoxName);
+                return true;
+            }
+            // Standing in for box 1, the arrows move on instead of stepping through the leaders,
+            // which would put a leader on the voter of anyone walking the form with the arrows.
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && !listOpen &&
+                !(k->modifiers() & Qt::AltModifier)) {
+                moveTo(k->key() == Qt::Key_Up ? BoxAbove(BoxLeader, false) : BoxBelow(BoxLeader));
                 return true;
             }
             if (k->key() == Qt::Key_Escape) {
