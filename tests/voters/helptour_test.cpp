@@ -78,6 +78,15 @@ TEST_F(HelpWindowTest, TourStartsAtTheNameBoxAndFollowsClicks) {
     w->finishGlide();
     EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[28]));
 
+    // The leader list takes box 1's step: a click shows it, Enter moves on to the name's.
+    QTest::mouseClick(w->Combo4->lineEdit(), Qt::LeftButton);
+    w->finishGlide();
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[14]));
+    QTest::keyClick(w->Combo4, Qt::Key_Return);
+    w->finishGlide();
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[15]));
+    EXPECT_EQ(QApplication::focusWidget(), w->Text2[BoxName]);
+
     // Clearing hides the arrow and the balloon.
     QTest::mouseClick(w->Picture23, Qt::LeftButton);
     EXPECT_FALSE(w->mouse->isVisible());

@@ -124,6 +124,7 @@ private:
     // Entry rules (cadcli_entry.cpp).
     bool boxKey(int i, QKeyEvent *e);
     void enterInBox(int i);
+    void helpAtBox(int i, bool enter); // a click on box i, or Enter in it, moves the tour
     void moveTo(int target);
     void boxEdited(int i);
     void boxLeft(int i);

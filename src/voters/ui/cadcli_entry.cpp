@@ -40,11 +40,7 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
             boxDoubleClicked(i);
             break;
         case QEvent::MouseButtonPress:
-            if (m_s.helpOn) {
-                m_tour.clickBox(i);
-                if (PictureAjuda->isVisible())
-                    showHelpStep();
-            }
+            helpAtBox(i, false);
             break;
         default:
             break;
@@ -52,6 +48,9 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     if (watched == Combo4 || watched == Combo4->lineEdit()) {
+        // The leader list stands in for box 1 in the tour as in the entry order.
+        if (type == QEvent::MouseButtonPress && watched == Combo4->lineEdit())
+            helpAtBox(BoxLeader, false);
         if (type == QEvent::FocusIn && watched == Combo4 && userFocus(event))
             leaderFocused();
         else if (type == QEvent::FocusOut && watched == Combo4 && userFocus(event))
@@ -60,6 +59,7 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
             auto *k = static_cast<QKeyEvent *>(event);
             const bool listOpen = Combo4->view()->isVisible();
             if (isEnter(k) && !listOpen) {
+                helpAtBox(BoxLeader, true);
                 moveTo(BoxName);
                 return true;
             }
@@ -126,12 +126,19 @@ bool cadcli::boxKey(int i, QKeyEvent *e) {
     return true;
 }
 
-void cadcli::enterInBox(int i) {
-    if (m_s.helpOn) {
+void cadcli::helpAtBox(int i, bool enter) {
+    if (!m_s.helpOn)
+        return;
+    if (enter)
         m_tour.enterBox(i);
-        if (PictureAjuda->isVisible())
-            showHelpStep();
-    }
+    else
+        m_tour.clickBox(i);
+    if (PictureAjuda->isVisible())
+        showHelpStep();
+}
+
+void cadcli::enterInBox(int i) {
+    helpAtBox(i, true);
     EntryContext context;
     for (int k = 0; k < Combo2->count(); ++k)
         context.neighbourhoods << Combo2->itemText(k);
