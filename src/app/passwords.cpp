@@ -158,16 +158,16 @@ SlotTexts textsFor(Slot slot) {
 void ChangePassword(Session &s, Slot slot) {
     const SlotTexts t = textsFor(slot);
     if (!SlotCopy(s, slot).isEmpty()) {
-        const QString current = NormalizePassword(s.dialogs.input(QString::fromUtf8(t.prompt)));
+        const QString current = NormalizePassword(s.dialogs.inputSecret(QString::fromUtf8(t.prompt)));
         if (!CheckPassword(s, slot, current))
             return;
     } else {
         s.dialogs.message(QString::fromUtf8(t.warning));
     }
     const QString first = NormalizePassword(
-        s.dialogs.input(QStringLiteral("Favor digitar NOVA SENHA !!!\r\n\r\n"
+        s.dialogs.inputSecret(QStringLiteral("Favor digitar NOVA SENHA !!!\r\n\r\n"
                                        "Caso nao queira senha no seu sistema clique enter.")));
-    const QString second = NormalizePassword(s.dialogs.input(QStringLiteral("Favor CONFIRMA NOVA SENHA !!!")));
+    const QString second = NormalizePassword(s.dialogs.inputSecret(QStringLiteral("Favor CONFIRMA NOVA SENHA !!!")));
     if (first != second) {
         s.dialogs.message(QStringLiteral("SENHAS NAO COINCIDEM , ALTERACAO NAO CONCLUIDA"));
         return;

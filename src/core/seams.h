@@ -21,6 +21,10 @@ public:
     // A cancelled box answers the empty text.
     virtual QString input(const QString &prompt, const QString &title = QString(),
                           const QString &proposed = QString()) = 0;
+    // Like input, but what is typed is not shown (passwords).
+    virtual QString inputSecret(const QString &prompt, const QString &title = QString()) {
+        return input(prompt, title, QString());
+    }
 };
 
 class Clock {

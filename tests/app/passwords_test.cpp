@@ -118,6 +118,8 @@ TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) 
     ChangePassword(s, Slot::Accounts);
     EXPECT_EQ(t.dialogs.last(), kMismatch);
     EXPECT_EQ(recordSlot("s3"), old);
+    for (const auto &shown : t.dialogs.shown) // no password is ever shown as it is typed
+        EXPECT_TRUE(shown.kind != Shown::Input || shown.secret) << shown.text.toStdString();
     EXPECT_TRUE(CheckPassword(s, Slot::Accounts, "VELHA"));
 
     // Cancelling both new-password boxes removes the password.

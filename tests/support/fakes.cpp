@@ -34,6 +34,16 @@ QString ScriptedDialogs::input(const QString &prompt, const QString &title, cons
     return a;
 }
 
+QString ScriptedDialogs::inputSecret(const QString &prompt, const QString &title) {
+    const QString answer = input(prompt, title, QString());
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (it->kind == Shown::Input && it->text == prompt) {
+            it->secret = true;
+            break;
+        }
+    return answer;
+}
+
 QStringList ScriptedDialogs::texts() const {
     QStringList out;
     for (const auto &s : shown)

@@ -18,6 +18,7 @@ struct Shown {
     MsgIcon icon = MsgIcon::None;
     QString title;
     QString proposed;
+    bool secret = false; // typed text hidden, as for passwords
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -26,6 +27,7 @@ public:
     bool okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
                   const QString &title) override;
     QString input(const QString &prompt, const QString &title, const QString &proposed) override;
+    QString inputSecret(const QString &prompt, const QString &title) override;
 
     // Answers are taken in order; an unanswered question gets Cancel / the empty text.
     void answerOk(bool ok) { okAnswers.push_back(ok); }

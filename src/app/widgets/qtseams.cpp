@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
@@ -53,7 +54,17 @@ bool QtDialogs::okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault
 }
 
 QString QtDialogs::input(const QString &prompt, const QString &title, const QString &proposed) {
+    return ask(prompt, title, proposed, false);
+}
+
+QString QtDialogs::inputSecret(const QString &prompt, const QString &title) {
+    return ask(prompt, title, QString(), true);
+}
+
+QString QtDialogs::ask(const QString &prompt, const QString &title, const QString &proposed, bool secret) {
     QInputDialog dlg(QApplication::activeWindow());
+    if (secret)
+        dlg.setTextEchoMode(QLineEdit::Password);
     dlg.setWindowTitle(caption(title));
     dlg.setLabelText(ForDisplay(prompt));
     dlg.setTextValue(proposed);

@@ -13,6 +13,10 @@ public:
     bool okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
                   const QString &title) override;
     QString input(const QString &prompt, const QString &title, const QString &proposed) override;
+    QString inputSecret(const QString &prompt, const QString &title) override;
+
+private:
+    QString ask(const QString &prompt, const QString &title, const QString &proposed, bool secret);
 };
 
 class ProcessShell : public Shell {
