@@ -54,6 +54,13 @@ bool TakeInCepBase(Session &s) {
             throw StoreError(QStringLiteral("sem tabela cep"));
     } catch (const StoreError &) {
         QFile::remove(tmp);
+        // Set aside, so the next start does not announce the same unusable file again.
+        const QString aside = incoming + QStringLiteral(".invalido");
+        QFile::remove(aside);
+        QFile::rename(incoming, aside);
+        s.dialogs.message(QStringLiteral("O arquivo cep.mdb não contém uma base de CEP válida e não foi "
+                                         "instalado; ele foi renomeado para cep.mdb.invalido."),
+                          MsgIcon::Warning);
         return false;
     }
     if (s.cep)

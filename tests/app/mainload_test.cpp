@@ -119,7 +119,10 @@ TEST(MainLoadTest, AFileThatIsNoPostalCodeBaseDoesNotReplaceTheOneInUse) {
     const MainLoad load = LoadMainWindow(s);
     EXPECT_EQ(load.cepRecords, 11);
     EXPECT_FALSE(load.cepBannerVisible);
-    EXPECT_TRUE(QFile::exists(incoming));
+    // Set aside with a word to the user, so the next start does not try it again.
+    EXPECT_FALSE(QFile::exists(incoming));
+    EXPECT_TRUE(QFile::exists(incoming + ".invalido"));
+    EXPECT_TRUE(t.dialogs.last().contains("cep.mdb.invalido"));
 }
 
 TEST(MainLoadTest, SwitchFilesAndAMissingLessonsSwitch) {
