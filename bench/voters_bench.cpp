@@ -86,23 +86,32 @@ void ConsultSubstring(benchmark::State &state) {
     }
 }
 
+// One include of the generated first voter's twin, and the removal that keeps the registry as
+// generated for the next run.
+void includeTwin(Desk &desk, const VoterRecord &twin, benchmark::State *state) {
+    desk.screen.boxes[BoxName] = twin.nome;
+    desk.screen.boxes[BoxCpf] = twin.cpfcgc;
+    desk.screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES, 12");
+    desk.registry.IncludeVoter();
+    if (state)
+        state->PauseTiming();
+    Table &t = *desk.session.voters;
+    t.setIndex(QStringLiteral("codigo"));
+    t.seek(QStringLiteral("="), desk.screen.boxes[BoxCode]);
+    if (!t.noMatch())
+        t.remove();
+    if (state)
+        state->ResumeTiming();
+}
+
 void includeOn(benchmark::State &state, const HostRoot &root) {
     Desk desk(root);
     const VoterRecord twin = firstGenerated(root); // same name and CPF: both questions are asked
-    for (auto _ : state) {
-        desk.screen.boxes[BoxName] = twin.nome;
-        desk.screen.boxes[BoxCpf] = twin.cpfcgc;
-        desk.screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES, 12");
-        desk.registry.IncludeVoter();
-        state.PauseTiming();
-        // The registry stays as generated for the next runs.
-        Table &t = *desk.session.voters;
-        t.setIndex(QStringLiteral("codigo"));
-        t.seek(QStringLiteral("="), desk.screen.boxes[BoxCode]);
-        if (!t.noMatch())
-            t.remove();
-        state.ResumeTiming();
-    }
+    // Untimed first includes settle the file's pages and journal after the other benchmarks.
+    for (int i = 0; i < 5; ++i)
+        includeTwin(desk, twin, nullptr);
+    for (auto _ : state)
+        includeTwin(desk, twin, &state);
 }
 
 void Include1M(benchmark::State &state) { includeOn(state, million()); }
@@ -123,14 +132,14 @@ void ConsultName10k(benchmark::State &state) { consultNameOn(state, tenThousand(
 
 BENCHMARK(ConsultSubstringBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConsultSubstring)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Include10k)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(Include1M)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Include10k)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(Include1M)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(ConsultName10k)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ConsultName1M)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 const bench::Comparison substring("consult-substring", "ConsultSubstring/iterations:3",
                                   "ConsultSubstringBaseline/iterations:3", 1.5);
-const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:20", "Include10k/iterations:20", 3.0);
+const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40", "Include10k/iterations:40", 3.0);
 const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50", "ConsultName10k/iterations:50",
                                3.0);
 
