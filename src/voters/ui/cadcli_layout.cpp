@@ -213,8 +213,10 @@ void cadcli::buildActions() {
     // Keyboard shortcuts only: outside the visible area.
     LIMPAR = new QPushButton(QStringLiteral("&Limpar"), this);
     LIMPAR->setGeometry(-300, -300, 80, 24);
+    LIMPAR->setAccessibleName(QStringLiteral("Limpar"));
     SAIDA_CLI = new QPushButton(QStringLiteral("&Saida"), this);
     SAIDA_CLI->setGeometry(-300, -260, 80, 24);
+    SAIDA_CLI->setAccessibleName(QStringLiteral("Saida"));
 }
 
 void cadcli::buildHelp() {
