@@ -46,13 +46,10 @@ void cadcli::glideTo(const QPoint &target) {
         connect(m_glide, &QVariantAnimation::finished, this, [this] {
             const QPoint at = m_glide->endValue().toPoint();
             mouse->move(at);
-            QPoint balloon(at.x() + 24, at.y());
-            if (balloon.x() + ShapeAjuda->width() > width())
-                balloon.setX(at.x() - ShapeAjuda->width() - 4);
-            if (balloon.y() + ShapeAjuda->height() > height())
-                balloon.setY(height() - ShapeAjuda->height());
-            ShapeAjuda->move(balloon);
-            TextAjuda->move(balloon + QPoint(8, 6));
+            // The text stands in its own place under the help button, so it never hides a box
+            // while the arrow points at one.
+            const QPoint balloon = ShapeAjuda->pos();
+            TextAjuda->move(balloon + QPoint(8, 3));
             ShapeAjuda->show();
             TextAjuda->show();
             ShapeAjuda->raise();

@@ -139,7 +139,7 @@ void cadcli::buildNotes() {
     const QColor colours[3] = {QColor(0, 0, 0), QColor(0, 64, 0), QColor(0, 64, 64)};
     const char *tabs[] = {"Observações", "Pedidos", "Familiares"};
     Shape3 = new QFrame(this);
-    Shape3->setGeometry(6, top + 26, 648, 146);
+    Shape3->setGeometry(6, top + 26, 488, 146);
     for (int i = 0; i < 3; ++i) {
         Picture4[size_t(i)] = new PictureButton(QString::fromUtf8(tabs[i]), this);
         Picture4[size_t(i)]->setGeometry(8 + i * 128, top, 112, 26);
@@ -148,7 +148,7 @@ void cadcli::buildNotes() {
         Picture1[size_t(i)]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #c0c0c0;")
                                                .arg(colours[i].name()));
         Text3[size_t(i)] = new QPlainTextEdit(this);
-        Text3[size_t(i)]->setGeometry(12, top + 32, 636, 134);
+        Text3[size_t(i)]->setGeometry(12, top + 32, 476, 134);
         Text3[size_t(i)]->setAccessibleName(QString::fromUtf8(tabs[i]));
         Text3[size_t(i)]->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: white; "
                                                        "border: none; font-size: 10pt; }")
@@ -230,11 +230,15 @@ void cadcli::buildHelp() {
 
     ShapeAjuda = new QFrame(this);
     ShapeAjuda->setStyleSheet(QStringLiteral("background: #fff8c8; border: 1px solid #806000; border-radius: 10px;"));
-    ShapeAjuda->resize(280, 96);
+    ShapeAjuda->setGeometry(kRightBoxX - 160, 471, kRightBoxW + 160, 54);
     TextAjuda = new QPlainTextEdit(this);
     TextAjuda->setReadOnly(true);
     TextAjuda->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #202020; border: none; }"));
-    TextAjuda->resize(264, 84);
+    TextAjuda->resize(kRightBoxW + 144, 48);
+    QFont helpFont = TextAjuda->font();
+    helpFont.setPointSizeF(8.5);
+    TextAjuda->setFont(helpFont);
+    TextAjuda->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TextAjuda->setAccessibleName(QStringLiteral("Ajuda"));
     TextAjuda->viewport()->installEventFilter(this);
     mouse = new QLabel(this);
