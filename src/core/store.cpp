@@ -390,6 +390,36 @@ std::vector<QVariant> Table::anchorKey() const {
     return m_anchorValues;
 }
 
+// The SQL test of a filter; its one parameter is the pattern.
+QString Table::filterCondition(const FieldFilter &filter) const {
+    const QString f = quoted(m_columns[size_t(column(filter.field))].name);
+    switch (filter.kind) {
+    case FieldFilter::Contains:
+        return QStringLiteral("vt_contains(%1, ?)").arg(f);
+    case FieldFilter::StartsWith:
+        return QStringLiteral("vt_starts(%1, ?)").arg(f);
+    case FieldFilter::EqualsExact:
+        break;
+    }
+    return QStringLiteral("%1 = ? COLLATE BINARY").arg(f);
+}
+
+// Equality on the first upto key columns, a null key matching null.
+void Table::equalKeys(const std::vector<QVariant> &key, size_t upto, QString &where,
+                      QVariantList &binds) const {
+    for (size_t k = 0; k < upto; ++k) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        const QString c = quoted(m_columns[size_t(m_keyColumns[k])].name);
+        if (key[k].isValid()) {
+            where += c + QStringLiteral(" = ?");
+            binds << key[k];
+        } else {
+            where += c + QStringLiteral(" IS NULL");
+        }
+    }
+}
+
 // Runs one ordered query and appends its rows to out; returns the rows added.
 int Table::runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
                     bool forward, int limit, const FieldFilter *filter,
@@ -399,20 +429,8 @@ int Table::runQuery(Batch &out, const QString &where, const QVariantList &binds,
         if (!columns || (*columns)[c])
             sql += QStringLiteral(", ") + quoted(m_columns[c].name);
     sql += QStringLiteral(" FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") + where;
-    if (filter) {
-        const QString f = quoted(m_columns[size_t(column(filter->field))].name);
-        switch (filter->kind) {
-        case FieldFilter::Contains:
-            sql += QStringLiteral(" AND vt_contains(%1, ?)").arg(f);
-            break;
-        case FieldFilter::StartsWith:
-            sql += QStringLiteral(" AND vt_starts(%1, ?)").arg(f);
-            break;
-        case FieldFilter::EqualsExact:
-            sql += QStringLiteral(" AND %1 = ? COLLATE BINARY").arg(f);
-            break;
-        }
-    }
+    if (filter)
+        sql += QStringLiteral(" AND ") + filterCondition(*filter);
     const QString dir = forward ? QString() : QStringLiteral(" DESC");
     sql += QStringLiteral(" ORDER BY ");
     for (size_t k = size_t(firstOrderCol); k < m_keyColumns.size(); ++k)
@@ -490,18 +508,6 @@ int Table::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optiona
             where = QStringLiteral("1");
         got += runQuery(out, where, binds, firstOrder, forward, limit - got, filter, columns);
     };
-    auto equalPrefix = [&](size_t upto, QString &where, QVariantList &binds) {
-        for (size_t k = 0; k < upto; ++k) {
-            if (!where.isEmpty())
-                where += QStringLiteral(" AND ");
-            if (key[k].isValid()) {
-                where += col(k) + QStringLiteral(" = ?");
-                binds << key[k];
-            } else {
-                where += col(k) + QStringLiteral(" IS NULL");
-            }
-        }
-    };
 
     if (m == 0 && !rowid) { // from one end of the table
         run(QString(), {}, 0);
@@ -511,7 +517,7 @@ int Table::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optiona
     {
         QString where;
         QVariantList binds;
-        equalPrefix(m, where, binds);
+        equalKeys(key, m, where, binds);
         if (rowid) {
             if (!where.isEmpty())
                 where += QStringLiteral(" AND ");
@@ -524,7 +530,7 @@ int Table::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optiona
     for (size_t j = m; j-- > 0;) {
         QString where;
         QVariantList binds;
-        equalPrefix(j, where, binds);
+        equalKeys(key, j, where, binds);
         const QString c = col(j);
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");
@@ -750,17 +756,7 @@ void Table::seek(const QString &op, const QVariantList &keys) {
     if (equal) {
         QString where;
         QVariantList binds;
-        for (size_t k = 0; k < key.size(); ++k) {
-            if (!where.isEmpty())
-                where += QStringLiteral(" AND ");
-            const QString c = quoted(m_columns[size_t(m_keyColumns[k])].name);
-            if (key[k].isValid()) {
-                where += c + QStringLiteral(" = ?");
-                binds << key[k];
-            } else {
-                where += c + QStringLiteral(" IS NULL");
-            }
-        }
+        equalKeys(key, key.size(), where, binds);
         got = runQuery(b, where, binds, int(key.size()), true, 1, nullptr);
     } else {
         got = fetchRange(b, key, std::nullopt, true, true, m_nextBatch, nullptr);
@@ -955,20 +951,8 @@ QStringList Table::fieldTexts(const QString &field, const FieldFilter *filter) c
     requireOpen();
     const QString f = quoted(m_columns[size_t(column(field))].name);
     QString sql = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + quoted(m_table);
-    if (filter) {
-        const QString ff = quoted(m_columns[size_t(column(filter->field))].name);
-        switch (filter->kind) {
-        case FieldFilter::Contains:
-            sql += QStringLiteral(" WHERE vt_contains(%1, ?)").arg(ff);
-            break;
-        case FieldFilter::StartsWith:
-            sql += QStringLiteral(" WHERE vt_starts(%1, ?)").arg(ff);
-            break;
-        case FieldFilter::EqualsExact:
-            sql += QStringLiteral(" WHERE %1 = ? COLLATE BINARY").arg(ff);
-            break;
-        }
-    }
+    if (filter)
+        sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
     sql += QStringLiteral(" ORDER BY ");
     for (int k : m_keyColumns)
         sql += quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");

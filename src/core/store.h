@@ -176,6 +176,9 @@ private:
                  bool forward, int limit, const FieldFilter *filter,
                  const std::vector<bool> *columns = nullptr) const;
     void loadColumn(int col) const;
+    QString filterCondition(const FieldFilter &filter) const;
+    void equalKeys(const std::vector<QVariant> &key, size_t upto, QString &where,
+                   QVariantList &binds) const;
     void moveToEnd(bool first);
     void positionAt(Batch &&b, int pos);
     void stepFrom(bool forward, bool inclusive, const FieldFilter *filter);
