@@ -15,7 +15,7 @@ int main(int argc, char *argv[]) {
     votrana::QtDialogs dialogs;
     votrana::SystemClock clock;
     votrana::ProcessShell shell;
-    votrana::Session session(votrana::HostRoot::home(), dialogs, clock, shell);
+    votrana::AppState session(votrana::HostRoot::home(), dialogs, clock, shell);
 
     const QSize screen = app.primaryScreen() ? app.primaryScreen()->size() : QSize(1024, 768);
     if (!votrana::StartUp(session, screen.width(), screen.height()))

@@ -1,11 +1,12 @@
 #include "generator.h"
+#include "fields.h"
 #include "schema.h"
 #include "store.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QRandomGenerator>
 
-#include <sqlite3.h>
 
 namespace votrana {
 namespace {
@@ -47,11 +48,6 @@ template <size_t N> QString pick(QRandomGenerator &r, const char *(&list)[N]) {
     return QString::fromUtf8(list[r.bounded(quint32(N))]);
 }
 
-void check(int rc, sqlite3 *db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
 } // namespace
 
 QString CpfWithDigits(const QString &nine) {
@@ -80,11 +76,12 @@ QString CpfWithDigits(const QString &nine) {
 
 void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
     QRandomGenerator rnd(seed);
-    auto sysdb = Database::open(root.data(QStringLiteral("system.MDB")));
-    Table sys(sysdb, QStringLiteral("system"));
+    auto store = OpenFileStore(root);
+    auto sysTable = store->open(Area::Settings);
+    Table &sys = *sysTable;
     sys.moveFirst();
     QStringList bairros;
-    for (const auto &b : sys.text(QStringLiteral("zona")).split(QStringLiteral("\r\n")))
+    for (const auto &b : sys.text(SettingField::Zona).split(QStringLiteral("\r\n")))
         if (!b.trimmed().isEmpty())
             bairros << b.trimmed();
     if (bairros.isEmpty()) {
@@ -92,40 +89,33 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
             bairros << QString::fromUtf8(b);
         bairros.sort();
         sys.edit();
-        sys.setValue(QStringLiteral("zona"), bairros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
-        if (sys.text(QStringLiteral("cidade")).isEmpty())
-            sys.setValue(QStringLiteral("cidade"), QStringLiteral("SÃO PAULO - SP"));
+        sys.setValue(SettingField::Zona, bairros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
+        if (sys.text(SettingField::Cidade).isEmpty())
+            sys.setValue(SettingField::Cidade, QStringLiteral("SÃO PAULO - SP"));
         sys.update();
     }
-    const QString city = sys.text(QStringLiteral("cidade")).isEmpty() ? QStringLiteral("SÃO PAULO - SP")
-                                                                       : sys.text(QStringLiteral("cidade"));
+    const QString city = sys.text(SettingField::Cidade).isEmpty() ? QStringLiteral("SÃO PAULO - SP")
+                                                                   : sys.text(SettingField::Cidade);
 
-    auto db = Database::open(root.data(QStringLiteral("cadcli.MDB")));
-    sqlite3 *h = db->handle();
     qint64 nextCode = 1;
     {
-        sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(h, "SELECT max(CAST(CODIGO AS INTEGER)) FROM cad_inq", -1, &st, nullptr), h);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            nextCode = sqlite3_column_int64(st, 0) + 1;
-        sqlite3_finalize(st);
+        auto voters = store->open(Area::Voters);
+        voters->setIndex(VoterIndex::Codigo);
+        for (const QString &c : voters->fieldTexts(VoterField::Codigo))
+            nextCode = std::max(nextCode, c.toLongLong() + 1);
     }
-    const TableDef &def = TableDefFor(QStringLiteral("cadcli.MDB"));
-    // Bulk loading is far quicker with the indexes built once at the end.
-    db->exec(QStringLiteral("BEGIN"));
-    for (const auto &ix : def.indexes)
-        db->exec(QStringLiteral("DROP INDEX IF EXISTS \"ix_%1\"").arg(ix.name));
-    const char *sql =
-        "INSERT INTO cad_inq (CODIGO, NOMELID, NOME, ENDERECO, bairro, cep, CIDEST, fones, sexo2, "
-        "estciv2, datanasc, prof, ENDPROF, natural, zona, secao, distrito, titulo, rg, cpfcgc, prox, "
-        "email, filiacao, data0, voto, OBS, OBS2, OBS3) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    sqlite3_stmt *ins = nullptr;
-    check(sqlite3_prepare_v2(h, sql, -1, &ins, nullptr), h);
+    using namespace VoterField;
+    const QStringList fields = {Codigo, NomeLid, Nome, Endereco, Bairro, Cep, CidEst, Fones, Sexo,
+                                EstCiv, DataNasc, Prof, EndProf, Natural, Zona, Secao, Distrito,
+                                Titulo, Rg, CpfCgc, Prox, Email, Filiacao, Data0, Voto, Obs, Obs2,
+                                Obs3};
     const char *estciv[] = {"SOLTEIRO(A)", "CASADO(A)", "VIUVO(A)", "DIVORCIADO(A)"};
     const char *filiacao[] = {"", "PAI", "MÃE", "TIO", "TIA"};
     const QDate today = QDate::currentDate();
-    for (qint64 i = 0; i < n; ++i) {
+    qint64 i = 0;
+    store->bulkAdd(Area::Voters, fields, [&](QVariantList &row) {
+        if (i >= n)
+            return false;
         const bool female = rnd.bounded(2) == 1;
         QString first = pick(rnd, kFirst);
         const QString name = first + u' ' + pick(rnd, kLast) + u' ' + pick(rnd, kLast);
@@ -162,33 +152,13 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
             rnd.bounded(3) == 0 ? first.toLower() + QStringLiteral("%1@exemplo.com.br").arg(i) : QString(),
             QString::fromUtf8(filiacao[rnd.bounded(5)]),
         };
-        int col = 1;
-        QByteArray keep[32];
-        for (const auto &v : values) {
-            keep[col] = v.toUtf8();
-            sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
-            ++col;
-        }
-        keep[col] = today.toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
-        ++col;
-        sqlite3_bind_int(ins, col++, int(rnd.bounded(3)));
-        keep[col] = notes.toUtf8();
-        sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
-        ++col;
-        keep[col] = rnd.bounded(4) == 0 ? pick(rnd, kRequests).toUtf8() : QByteArray();
-        sqlite3_bind_text(ins, col, keep[col].constData(), int(keep[col].size()), SQLITE_STATIC);
-        ++col;
-        keep[col] = QByteArray();
-        sqlite3_bind_text(ins, col, "", 0, SQLITE_STATIC);
-        check(sqlite3_step(ins), h);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    for (const auto &s : CreateStatements(def))
-        if (s.startsWith(QLatin1String("CREATE INDEX")))
-            db->exec(s);
-    db->exec(QStringLiteral("COMMIT"));
+        for (const QString &v : values)
+            row << v;
+        row << today.toString(Qt::ISODate) << int(rnd.bounded(3)) << notes
+            << (rnd.bounded(4) == 0 ? pick(rnd, kRequests) : QString()) << QString();
+        ++i;
+        return true;
+    });
 }
 
 } // namespace votrana

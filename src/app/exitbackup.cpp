@@ -1,4 +1,6 @@
 #include "exitbackup.h"
+#include "logging.h"
+#include "fields.h"
 #include "schema.h"
 
 #include <QDir>
@@ -38,45 +40,56 @@ QStringList DatabaseFiles(const HostRoot &root) {
     return out;
 }
 
-Command ArchiverCommand(const Session &s) {
-    QString arj = s.setting(QStringLiteral("cmd_arj")).trimmed();
+Command ArchiverCommand(const AppState &s, const QString &folder, const QStringList &names) {
+    QString arj = s.settings.text(SettingField::CmdArj).trimmed();
     if (arj.isEmpty())
         arj = QStringLiteral("/usr/bin/arj");
     Command c = CommandFromSetting(arj);
     c.arguments << QStringLiteral("a")
                 << s.root.backupDir() + u'/' + ArchiveName(s.clock.today());
-    c.arguments << DatabaseFiles(s.root);
-    c.workingDirectory = s.root.dataDir();
+    c.arguments << names;
+    c.workingDirectory = folder;
     return c;
 }
 
-void CloseAllTables(Session &s) {
-    for (auto *t : {&s.system, &s.voters, &s.contas, &s.context, &s.contipo, &s.agenda,
-                    &s.agendaBackup, &s.padtxt, &s.cep, &s.printer}) {
-        try {
-            if (*t)
-                (*t)->close();
-        } catch (...) {
-        }
-        t->reset();
-    }
+QString ExitStagingDir(const HostRoot &root) { return root.data(QStringLiteral("copia_saida")); }
+
+bool MakeExitArchive(AppState &s) {
+    const QString staging = ExitStagingDir(s.root);
+    QDir(staging).removeRecursively();
+    bool ok = RunStep(lcApp, "exit archive", [&] {
+        if (!QDir().mkpath(staging) || !QDir().mkpath(s.root.backupDir()))
+            throw StoreError(QStringLiteral("pastas da cópia"), StoreError::Io);
+        // Other workstations may keep writing: the archive holds the store's snapshots, never
+        // the live files.
+        const QStringList names = s.store.snapshotAll(staging);
+        const Command add = ArchiverCommand(s, staging, names);
+        const int added = s.shell.run(add);
+        if (added != 0)
+            throw std::runtime_error(("arquivador terminou com " + QString::number(added)).toStdString());
+        Command test = add;
+        test.arguments = QStringList{QStringLiteral("t"), add.arguments.value(1)};
+        const int tested = s.shell.run(test);
+        if (tested != 0)
+            throw std::runtime_error(("teste do arquivo terminou com " + QString::number(tested)).toStdString());
+    });
+    QDir(staging).removeRecursively();
+    return ok;
 }
 
-void ExitAndBackup(Session &s) {
-    try {
-        s.system->moveFirst();
-        s.system->edit();
-        s.system->setValue(QStringLiteral("simp"), s.settings.simp);
-        s.system->setValue(QStringLiteral("lista"), s.settings.lista);
-        s.system->setValue(QStringLiteral("valorch"), 0);
-        s.system->update();
-    } catch (...) {
-    }
+void ExitAndBackup(AppState &s) {
+    RunStep(lcApp, "write the kept settings", [&] {
+        auto t = s.store.open(Area::Settings);
+        t->moveFirst();
+        t->edit();
+        t->setValue(SettingField::Simp, s.settings.copy().simp);
+        t->setValue(SettingField::Lista, s.settings.copy().lista);
+        t->setValue(SettingField::ValorCh, 0);
+        t->update();
+    });
     if (s.dialogs.okCancel(QStringLiteral("Deseja efetuar cópia extra de segurança na data de Hoje !!!"))) {
-        const Command archiver = ArchiverCommand(s);
-        CloseAllTables(s);
-        QDir().mkpath(s.root.backupDir());
-        s.shell.start(archiver);
+        if (!MakeExitArchive(s))
+            s.dialogs.message(kArchiveFailed, MsgIcon::Warning);
     }
     s.end();
 }
@@ -107,7 +120,7 @@ std::vector<PenDrive> PenDrives(const QStringList &mountPoints) {
     return out;
 }
 
-void PenDriveCopy(Session &s, const QStringList &mountPoints) {
+void PenDriveCopy(AppState &s, const QStringList &mountPoints) {
     const std::vector<PenDrive> drives = PenDrives(mountPoints);
     QString prompt = QStringLiteral("Informe qual o drive ou letra do seu Pendrive !!!");
     prompt += QStringLiteral("\r\n");
@@ -131,10 +144,7 @@ void PenDriveCopy(Session &s, const QStringList &mountPoints) {
     const QString tmp = target + QStringLiteral(".novo");
     try {
         QFile::remove(tmp);
-        if (s.voters && s.voters->isOpen())
-            s.voters->database().backupTo(tmp);
-        else
-            Database::open(s.root.data(QStringLiteral("cadcli.MDB")))->backupTo(tmp);
+        s.store.backup(Area::Voters, tmp);
         // The older copy goes only once the new one is whole.
         if (QFileInfo::exists(target) && !QFile::remove(target))
             throw StoreError(QStringLiteral("cópia anterior presa"));

@@ -1,4 +1,6 @@
 #include "mainload.h"
+#include "fields.h"
+#include "logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,39 +23,33 @@ QString trimBlanks(const QString &text) {
     return text.mid(from, to - from);
 }
 
-void rebuildZonaIfShort(Session &s, MainLoad &out) {
-    s.system->moveFirst();
-    if (s.system->text(QStringLiteral("zona")).size() >= kZonaRebuildBelow)
+void rebuildZonaIfShort(AppState &s, Table &cep, MainLoad &out) {
+    if (s.settings.text(SettingField::Zona).size() >= kZonaRebuildBelow)
         return;
-    const QString list = NeighbourhoodList(*s.cep);
-    s.writeSetting(QStringLiteral("zona"), list);
+    const QString list = NeighbourhoodList(cep);
+    s.settings.write(SettingField::Zona, list);
     out.zonaRebuilt = true;
 }
 
 } // namespace
 
-QString MainWindowCaption(const Session &s) {
-    return kMainCaption + QStringLiteral("   -   ") + s.setting(QStringLiteral("suporte_web")) +
-           QStringLiteral("   Fone ") + s.setting(QStringLiteral("suporte_fone"));
+QString MainWindowCaption(const AppState &s) {
+    return kMainCaption + QStringLiteral("   -   ") + s.settings.text(SettingField::SuporteWeb) +
+           QStringLiteral("   Fone ") + s.settings.text(SettingField::SuporteFone);
 }
 
-bool TakeInCepBase(Session &s) {
+bool TakeInCepBase(AppState &s) {
     const QString incoming = s.root.atRoot(QStringLiteral("cep.mdb"));
     if (!QFileInfo::exists(incoming))
         return false;
     s.dialogs.message(QStringLiteral(
         "O Banco do CEP sera iniciado , clique OK e  aguarde alguns minutos até concluir."));
-    const QString target = s.root.data(QStringLiteral("cep.mdb"));
-    const QString tmp = target + QStringLiteral(".novo");
-    QFile::remove(tmp);
-    if (!QFile::copy(incoming, tmp))
+    // A base that is not a postal-code base must not replace the one in use.
+    Store::PostalImport result = Store::PostalImport::NotPostalCodes;
+    if (!RunStep(lcStore, "take in the postal-code base",
+                 [&] { result = s.store.takeInPostalCodes(incoming); }))
         return false;
-    // A file that is not a postal-code base must not replace the one in use.
-    try {
-        if (!Database::open(tmp)->hasTable(QStringLiteral("cep")))
-            throw StoreError(QStringLiteral("sem tabela cep"));
-    } catch (const StoreError &) {
-        QFile::remove(tmp);
+    if (result == Store::PostalImport::NotPostalCodes) {
         // Set aside, so the next start does not announce the same unusable file again.
         const QString aside = incoming + QStringLiteral(".invalido");
         QFile::remove(aside);
@@ -63,12 +59,6 @@ bool TakeInCepBase(Session &s) {
                           MsgIcon::Warning);
         return false;
     }
-    if (s.cep)
-        s.cep->close();
-    s.cep.reset();
-    QFile::remove(target);
-    if (!QFile::rename(tmp, target))
-        return false;
     QFile::remove(incoming);
     return true;
 }
@@ -79,8 +69,8 @@ QString NeighbourhoodList(Table &cep) {
     cep.setIndex(QString()); // table order
     cep.moveFirst();
     while (!cep.eof() && list.size() < kMaxNeighbourhoods) {
-        if (!cep.isNull(QStringLiteral("bairro"))) {
-            const QString v = cep.text(QStringLiteral("bairro"));
+        if (!cep.isNull(CepField::Bairro)) {
+            const QString v = cep.text(CepField::Bairro);
             if (!seen.contains(v)) {
                 seen.insert(v);
                 list << v;
@@ -99,12 +89,12 @@ QString NeighbourhoodList(Table &cep) {
     return trimBlanks(joined) + kNl + kNl;
 }
 
-MainLoad LoadMainWindow(Session &s) {
+MainLoad LoadMainWindow(AppState &s) {
     MainLoad out;
     QFile::remove(s.root.data(QStringLiteral("pesquisa.txt")));
 
     out.helpOn = ReadSwitch(s.root, QStringLiteral("ajuda.mdb")) == 1;
-    s.helpOn = out.helpOn;
+    s.look.helpOn = out.helpOn;
 
     // A missing lessons switch is taken as off, and written so, rather than failing the load.
     out.helpsFileWasMissing = !QFileInfo::exists(s.root.data(QStringLiteral("helps.mdb")));
@@ -114,22 +104,23 @@ MainLoad LoadMainWindow(Session &s) {
     try {
         if (TakeInCepBase(s))
             out.cepBannerVisible = false;
-    } catch (...) {
+    } catch (const std::exception &e) {
+        LogFailure(lcApp, __func__, e);
     }
     try {
-        s.cep = std::make_shared<Table>(Database::open(s.root.data(QStringLiteral("cep.mdb"))),
-                                        QStringLiteral("cep"));
-        out.cepRecords = s.cep->recordCount();
+        auto cep = s.store.open(Area::PostalCodes);
+        out.cepRecords = cep->recordCount();
         if (out.cepRecords > kCepInstalledAbove) {
             out.cepBannerVisible = false;
-            rebuildZonaIfShort(s, out);
+            rebuildZonaIfShort(s, *cep, out);
         }
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     return out;
 }
 
-QString NoMoreBackgroundsText(const Session &s) {
+QString NoMoreBackgroundsText(const AppState &s) {
     return QStringLiteral("Seu sistema só possui esta(s) tela(s) , para baixar da internet outras "
                           "telas de fundo , ") +
            kNl +
@@ -141,12 +132,12 @@ QString NoMoreBackgroundsText(const Session &s) {
            kNl +
            QStringLiteral(" ou com o número seguinte (base3.bmp, base4.bmp ...) na pasta brumaldo. "
                           "Dúvidas : ") +
-           s.setting(QStringLiteral("suporte_email")) + kNl +
+           s.settings.text(SettingField::SuporteEmail) + kNl +
            QStringLiteral("  A tela de fundo será retirada. ");
 }
 
-void NextBackground(Session &s) {
-    int n = s.backgroundNumber + 1;
+void NextBackground(AppState &s) {
+    int n = s.look.backgroundNumber + 1;
     const QString name = QStringLiteral("base%1.bmp").arg(n);
     QString path;
     if (QFileInfo::exists(s.root.data(name))) {
@@ -155,24 +146,24 @@ void NextBackground(Session &s) {
         path = s.root.atRoot(name);
     } else {
         if (s.dialogs.okCancel(NoMoreBackgroundsText(s)))
-            s.shell.openUrl(QUrl(s.setting(QStringLiteral("url_fundos"))));
+            s.shell.openUrl(QUrl(s.settings.text(SettingField::UrlFundos)));
         n = 0;
         path = s.root.data(QStringLiteral("preto.bmp"));
     }
-    s.backgroundNumber = n;
-    s.backgroundPath = path;
-    s.backgroundChosen = true;
+    s.look.backgroundNumber = n;
+    s.look.backgroundPath = path;
+    s.look.backgroundChosen = true;
     WriteBackgroundNumber(s.root, n);
 }
 
-bool ToggleLessons(Session &s, bool shownNow) {
+bool ToggleLessons(AppState &s, bool shownNow) {
     const bool on = !shownNow;
     WriteSwitch(s.root, QStringLiteral("helps.mdb"), on ? 1 : 0);
     return on;
 }
 
-void StartLessons(Session &s) {
-    const Command c = CommandFromSetting(s.setting(QStringLiteral("cmd_aulas")));
+void StartLessons(AppState &s) {
+    const Command c = CommandFromSetting(s.settings.text(SettingField::CmdAulas));
     if (!c.program.isEmpty() && s.shell.start(c))
         return;
     const bool ok = s.dialogs.okCancel(
@@ -182,12 +173,12 @@ void StartLessons(Session &s) {
                        "da internet das aulas e proceder com a instalação."));
     if (!ok)
         return;
-    s.shell.openUrl(QUrl(s.setting(QStringLiteral("url_aulas"))));
+    s.shell.openUrl(QUrl(s.settings.text(SettingField::UrlAulas)));
     s.end();
 }
 
-void SwitchHelpOn(Session &s) {
-    s.helpOn = true;
+void SwitchHelpOn(AppState &s) {
+    s.look.helpOn = true;
     WriteSwitch(s.root, QStringLiteral("ajuda.mdb"), 1);
 }
 

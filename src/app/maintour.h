@@ -3,12 +3,11 @@
 // help text the balloon shows. Positions are in twips (15 twips = 1 pixel).
 
 #include <QPoint>
+#include "twips.h"
 #include <QPointF>
 
 namespace votrana {
 
-constexpr int kTwipsPerPixel = 15;
-inline QPoint TwipsToPixels(QPoint twips) { return twips / kTwipsPerPixel; }
 
 // Where the registry screen sends the pointer, ready for the tour to start again.
 inline constexpr QPoint kTourRestPosition{10590, 3150};

@@ -1,4 +1,6 @@
 #include "splash.h"
+#include "fields.h"
+#include "logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,7 @@
 
 namespace votrana {
 
-void ChooseSplashBackground(Session &s) {
+void ChooseSplashBackground(AppState &s) {
     int n = 0;
     if (QFileInfo::exists(s.root.data(QStringLiteral("tela.mdb"))))
         n = ReadBackgroundNumber(s.root);
@@ -16,9 +18,9 @@ void ChooseSplashBackground(Session &s) {
         n = 0;
         path = BackgroundPicture(s.root, 0);
     }
-    s.backgroundNumber = n;
-    s.backgroundPath = path;
-    s.backgroundChosen = true;
+    s.look.backgroundNumber = n;
+    s.look.backgroundPath = path;
+    s.look.backgroundChosen = true;
 }
 
 void CopyDesktopLauncher(const HostRoot &root) {
@@ -31,14 +33,15 @@ void CopyDesktopLauncher(const HostRoot &root) {
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
 }
 
-bool StartSystemNeedsPassword(Session &s) {
-    try {
-        s.system->moveFirst();
-        s.settings.s2 = s.system->text(QStringLiteral("s2"));
-    } catch (const StoreError &) {
-    }
-    WriteBackgroundNumber(s.root, s.backgroundNumber);
-    return !s.settings.s2.isEmpty();
+bool StartSystemNeedsPassword(AppState &s) {
+    // The access password may have been changed at another workstation since the start.
+    RunStep(lcStore, "read the access password", [&] {
+        auto t = s.store.open(Area::Settings);
+        t->moveFirst();
+        s.settings.copy().s2 = t->text(SettingField::S2);
+    });
+    WriteBackgroundNumber(s.root, s.look.backgroundNumber);
+    return !s.settings.copy().s2.isEmpty();
 }
 
 } // namespace votrana

@@ -1,4 +1,8 @@
 #include "startup.h"
+#include "logging.h"
+#include "fields.h"
+#include "logging.h"
+#include "registry.h"
 #include "schema.h"
 
 #include <QFile>
@@ -6,162 +10,81 @@
 namespace votrana {
 namespace {
 
-std::shared_ptr<Table> openTable(Session &s, const QString &file, const QString &table) {
-    return std::make_shared<Table>(Database::open(s.root.data(file)), table);
-}
-
-void requireFields(const Table &t, std::initializer_list<const char *> fields) {
-    for (const char *f : fields)
-        if (!t.hasField(QLatin1String(f)))
-            throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(QLatin1String(f), t.name()));
+void requireFields(const Table &t, std::initializer_list<QString> fields) {
+    for (const QString &f : fields)
+        if (!t.hasField(f))
+            throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(f, t.name()),
+                             StoreError::Missing);
 }
 
 // An empty table is a valid state (the last voter may have been deleted); only a table that
-// holds records must reach its first one. No count: counting a million voters costs a scan,
-// and the registry reopens its table before every consult.
+// holds records must reach its first one. No count: counting a million voters costs a scan.
 void firstIfAny(Table &t) {
     try {
         t.moveFirst();
-    } catch (const StoreError &) {
-        if (!(t.eof() && t.bof())) // not the empty table: a real failure
+    } catch (const StoreError &e) {
+        if (e.kind() != StoreError::NoCurrent)
             throw;
     }
 }
 
-int readInt(const Table &t, const char *field) {
-    if (t.isNull(QLatin1String(field)))
-        throw StoreError(QStringLiteral("Campo %1 nulo").arg(QLatin1String(field)));
-    return int(t.number(QLatin1String(field)));
-}
-
-void readSettings(Session &s) {
-    s.system = openTable(s, QStringLiteral("system.MDB"), QStringLiteral("system"));
-    Table &t = *s.system;
-    t.moveFirst();
-    SettingsCopy c;
-    c.simp = readInt(t, "simp");
-    c.som = readInt(t, "som");
-    c.lista = readInt(t, "lista");
-    c.agendatmp = t.text("agendatmp");
-    c.cromometro = readInt(t, "cromometro");
-    c.nvenda = t.text("nvenda");
-    c.s1 = t.text("s1");
-    c.s2 = t.text("s2");
-    c.s3 = t.text("s3");
-    c.s4 = t.text("s4");
-    c.cidade = t.text("cidade");
-    if (t.isNull("perf"))
-        throw StoreError(QStringLiteral("Campo perf nulo"));
-    c.perf = t.number("perf");
-    s.settings = c;
-}
-
 } // namespace
 
-void OpenVoterTable(Session &s) {
-    if (s.voters)
-        s.voters->close();
-    auto t = openTable(s, QStringLiteral("cadcli.MDB"), QStringLiteral("cad_inq"));
-    t->setIndex(QStringLiteral("codigo"));
-    t->setIndex(QStringLiteral("nome"));
-    firstIfAny(*t);
-    requireFields(*t, {"data0", "CODIGO"});
-    s.voters = t;
-}
-
-void OpenAccountTables(Session &s) {
-    auto contas = openTable(s, QStringLiteral("contas.MDB"), QStringLiteral("contas"));
-    contas->setIndex(QStringLiteral("Vcontas3"));
-    contas->setIndex(QStringLiteral("Vcontas2"));
-    contas->setIndex(QStringLiteral("Vcontas"));
-    requireFields(*contas, {"obs2", "codvend", "tc", "X2", "endereco"});
+void CheckAccountAreas(Store &store) {
+    auto contas = store.open(Area::Accounts);
+    contas->setIndex(AccountIndex::ByPaidDate);
+    contas->setIndex(AccountIndex::ByCode);
+    contas->setIndex(AccountIndex::ByDueDate);
+    requireFields(*contas, {AccountField::Obs2, AccountField::CodVend, AccountField::Tc,
+                            AccountField::X2, AccountField::Endereco});
     contas->setIndex(QString());
-    if (contas->recordCount() > 0) {
-        contas->moveFirst();
-        contas->moveNext();
-    }
-    contas->setIndex(QStringLiteral("Vcontas"));
-    s.contas = contas;
+    firstIfAny(*contas);
 
-    auto context = openTable(s, QStringLiteral("context.MDB"), QStringLiteral("context"));
-    context->setIndex(QStringLiteral("Vcontext2"));
-    context->setIndex(QStringLiteral("Vcontext"));
-    s.context = context;
+    auto context = store.open(Area::AccountNotes);
+    context->setIndex(AccountNoteIndex::ByText);
+    context->setIndex(AccountNoteIndex::ByCode);
 
-    auto contipo = openTable(s, QStringLiteral("contipo.MDB"), QStringLiteral("contipo"));
-    contipo->setIndex(QStringLiteral("Contipo"));
+    auto contipo = store.open(Area::AccountTypes);
+    contipo->setIndex(AccountTypeIndex::ByType);
     firstIfAny(*contipo);
-    s.contipo = contipo;
 }
 
-void OpenAgendaTables(Session &s) {
-    auto a = openTable(s, QStringLiteral("agenda.MDB"), QStringLiteral("agenda"));
-    a->setIndex(QStringLiteral("vagenda"));
-    a->setIndex(QStringLiteral("vagenda2"));
-    auto b = openTable(s, QStringLiteral("agendabk.MDB"), QStringLiteral("agenda"));
-    b->setIndex(QStringLiteral("vagenda"));
-    b->setIndex(QStringLiteral("vagenda2"));
-    s.agenda = a;
-    s.agendaBackup = b;
+void CheckAgendaAreas(AppState &s) {
+    for (Area area : {Area::Agenda, Area::AgendaVersions}) {
+        auto t = s.store.open(area);
+        t->setIndex(AgendaIndex::ByOwnerDay);
+        t->setIndex(AgendaIndex::ByDay);
+    }
     if (s.agendaOpened)
         s.agendaOpened(s);
 }
 
-void OpenTextTable(Session &s) {
-    auto t = openTable(s, QStringLiteral("padtxt.MDB"), QStringLiteral("padtxt"));
-    t->setIndex(QStringLiteral("ptnome"));
+void CheckTextArea(Store &store) {
+    auto t = store.open(Area::Texts);
+    t->setIndex(TextIndex::ByName);
     firstIfAny(*t);
-    s.padtxt = t;
 }
 
-void ResetPrintTable(Session &s) {
-    const QString target = s.root.data(QStringLiteral("printer.MDB"));
-    try {
-        if (s.printer)
-            s.printer->close();
-        s.printer.reset();
-    } catch (...) {
-    }
-    try {
-        const QString tmp = target + QStringLiteral(".novo");
-        QFile::remove(tmp);
-        if (QFile::copy(s.root.data(QStringLiteral("printer2.mdb")), tmp)) {
-            QFile::remove(target);
-            QFile::rename(tmp, target);
-        }
-    } catch (...) {
-    }
-    try {
-        s.printer = openTable(s, QStringLiteral("printer.MDB"), QStringLiteral("printer"));
-    } catch (const StoreError &) {
-        return;
-    }
-    try {
-        s.printer->moveFirst();
-        while (!s.printer->eof()) {
-            s.printer->remove();
-            s.printer->moveNext();
-        }
-    } catch (const StoreError &) {
-    }
-}
+void ResetPrintTable(AppState &s) { s.store.resetReport(); }
 
 QString SupportContactLine(const HostRoot &root) {
     QString phone, email;
     for (const auto &d : SettingDefaults()) {
-        if (d.field == QStringLiteral("suporte_fone"))
+        if (d.field == SettingField::SuporteFone)
             phone = d.value;
-        if (d.field == QStringLiteral("suporte_email"))
+        if (d.field == SettingField::SuporteEmail)
             email = d.value;
     }
     try {
-        Table t(Database::open(root.data(QStringLiteral("system.MDB"))), QStringLiteral("system"));
-        t.moveFirst();
-        if (!t.text("suporte_fone").isEmpty())
-            phone = t.text("suporte_fone");
-        if (!t.text("suporte_email").isEmpty())
-            email = t.text("suporte_email");
-    } catch (const StoreError &) {
+        auto store = OpenFileStore(root);
+        auto t = store->open(Area::Settings);
+        t->moveFirst();
+        if (!t->text(SettingField::SuporteFone).isEmpty())
+            phone = t->text(SettingField::SuporteFone);
+        if (!t->text(SettingField::SuporteEmail).isEmpty())
+            email = t->text(SettingField::SuporteEmail);
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     return QStringLiteral("Suporte : fone %1  -  e-mail %2").arg(phone, email);
 }
@@ -203,11 +126,11 @@ QString StartUpFailureMessage(const QString &networkPath, const QString &code) {
     return m;
 }
 
-bool StartUp(Session &s, int screenWidth, int /*screenHeight*/) {
+bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
     // Steps 1 and 2: a trace or help file that cannot be read or written does not stop the run.
     StartTrace(s.root);
-    s.helpOn = true;
-    s.help = LoadHelpTexts(s.root);
+    s.look.helpOn = true;
+    s.look.help = LoadHelpTexts(s.root);
     s.startCode = QStringLiteral("M01");
     s.candidate = ReadCandidateData(s.root);
     s.networkPath = ReadNetworkPath(s.root);
@@ -223,17 +146,18 @@ bool StartUp(Session &s, int screenWidth, int /*screenHeight*/) {
     try {
         AppendTrace(s.root, QStringLiteral("acesso M04"));
         AppendTrace(s.root, QStringLiteral("acesso M05"));
-        readSettings(s);
+        s.settings.load();
         AppendTrace(s.root, QStringLiteral("acesso M06 cli"));
-        OpenVoterTable(s);
+        OpenVoterArea(s.store);
         AppendTrace(s.root, QStringLiteral("acesso M07 cont"));
-        OpenAccountTables(s);
+        CheckAccountAreas(s.store);
         AppendTrace(s.root, QStringLiteral("acesso M08 agend"));
-        OpenAgendaTables(s);
+        CheckAgendaAreas(s);
         AppendTrace(s.root, QStringLiteral("acesso M09 padroes"));
-        OpenTextTable(s);
+        CheckTextArea(s.store);
         AppendTrace(s.root, QStringLiteral("acesso M10  seg"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        LogFailure(lcApp, "start-up", e);
         s.dialogs.message(StartUpFailureMessage(s.networkPath, s.startCode), MsgIcon::None);
         return false;
     }

@@ -1,19 +1,19 @@
 #pragma once
 // Start-up: the trace, the small files, the screen check and the opening of every database.
 
-#include "session.h"
+#include "appstate.h"
 
 namespace votrana {
 
 // False when the program must end; the message was shown already.
-bool StartUp(Session &s, int screenWidth, int screenHeight);
+bool StartUp(AppState &s, int screenWidth, int screenHeight);
 
-void OpenVoterTable(Session &s);
-void OpenAccountTables(Session &s);
-void OpenAgendaTables(Session &s);
-void OpenTextTable(Session &s);
+// The opening checks of the areas whose subsystems open their own cursors later.
+void CheckAccountAreas(Store &store);
+void CheckAgendaAreas(AppState &s);
+void CheckTextArea(Store &store);
 // Empties the report working table from its template copy; each failing step is skipped.
-void ResetPrintTable(Session &s);
+void ResetPrintTable(AppState &s);
 
 QString ScreenMessage(const QString &supportLine);
 QString StartUpFailureMessage(const QString &networkPath, const QString &code);

@@ -1,6 +1,7 @@
 // Lays out a complete data directory on a new machine. Nothing that exists is overwritten:
 // a campaign office's data is never put at risk by running the setup again.
 #include "install.h"
+#include "fields.h"
 #include "helptexts.h"
 #include "schema.h"
 #include "store.h"
@@ -42,8 +43,9 @@ public:
         QDir().mkpath(m_root.dataDir());
         QDir().mkpath(m_root.secondDir());
         QDir().mkpath(m_root.backupDir());
+        const auto store = OpenFileStore(m_root);
         for (const auto &def : AllTables())
-            database(def);
+            database(*store, def);
         text(QStringLiteral("cand.txt"), QStringLiteral("\r\n\r\n\r\n\r\n"));
         text(QStringLiteral("rede.txt"), QStringLiteral("c:\r\n"));
         text(QStringLiteral("tela.mdb"), QStringLiteral("1\r\n"));
@@ -70,50 +72,34 @@ public:
 private:
     bool absent(const QString &path) { return !QFileInfo::exists(path); }
 
-    void database(const TableDef &def) {
-        const QString path = def.inSecondDir ? m_root.secondDir() + u'/' + def.file
-                                             : m_root.data(def.file);
-        if (!absent(path))
-            return;
-        // Built under a temporary name and renamed, so a failed setup leaves no half file.
-        const QString tmp = path + QStringLiteral(".novo");
-        QFile::remove(tmp);
-        {
-            auto db = Database::create(tmp);
-            Transaction tr(*db);
-            for (const auto &sql : CreateStatements(def))
-                db->exec(sql);
-            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-            if (def.table == QStringLiteral("system"))
-                settingsRecord(*db);
-            tr.commit();
-        }
-        QFile::rename(tmp, path);
-        m_created << path;
+    void database(Store &store, const TableDef &def) {
+        std::function<void(Table &)> fill;
+        if (def.area == Area::Settings)
+            fill = settingsRecord;
+        if (store.create(def.area, fill))
+            m_created << (def.inSecondDir ? m_root.secondDir() : m_root.dataDir()) + u'/' + def.file;
     }
 
-    void settingsRecord(Database &db) {
-        auto t = std::make_unique<Table>(
-            std::shared_ptr<Database>(&db, [](Database *) {}), QStringLiteral("system"));
-        t->addNew();
-        t->setValue("simp", 0);
-        t->setValue("som", 0);
-        t->setValue("lista", 0);
-        t->setValue("cromometro", 0);
-        t->setValue("nvenda", QString());
-        t->setValue("agendatmp", QString::fromUtf8(kAgendaTemplate));
-        for (const auto &s : {"s1", "s2", "s3", "s4", "cidade", "zona", "obs_fia", "deta6",
-                              "deta7", "obs", "tabela"})
-            t->setValue(QLatin1String(s), QString());
-        t->setValue("perf", 1.0);
-        t->setValue("obs_inq", QString::fromUtf8(kObsTemplate));
-        t->setValue("obs_rep", QString::fromUtf8(kFamilyTemplate));
-        t->setValue("semana", 1.0);
-        t->setValue("trecibo", QString::fromUtf8(kPlaceholders));
-        t->setValue("valorch", 0.0);
+    static void settingsRecord(Table &t) {
+        using namespace SettingField;
+        t.addNew();
+        t.setValue(Simp, 0);
+        t.setValue(Som, 0);
+        t.setValue(Lista, 0);
+        t.setValue(Cromometro, 0);
+        t.setValue(NVenda, QString());
+        t.setValue(AgendaTmp, QString::fromUtf8(kAgendaTemplate));
+        for (const QString &f : {S1, S2, S3, S4, Cidade, Zona, ObsFia, Deta6, Deta7, Obs, Tabela})
+            t.setValue(f, QString());
+        t.setValue(Perf, 1.0);
+        t.setValue(ObsInq, QString::fromUtf8(kObsTemplate));
+        t.setValue(ObsRep, QString::fromUtf8(kFamilyTemplate));
+        t.setValue(Semana, 1.0);
+        t.setValue(TRecibo, QString::fromUtf8(kPlaceholders));
+        t.setValue(ValorCh, 0.0);
         for (const auto &s : SettingDefaults())
-            t->setValue(s.field, s.value);
-        t->update();
+            t.setValue(s.field, s.value);
+        t.update();
     }
 
     void text(const QString &name, const QString &content) {

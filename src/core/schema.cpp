@@ -1,5 +1,5 @@
 #include "schema.h"
-#include "store_internal.h"
+#include "fields.h"
 
 #include <stdexcept>
 
@@ -8,91 +8,94 @@ namespace {
 
 using T = FieldDef::Type;
 
-std::vector<FieldDef> textFields(const QStringList &names, T type = T::Text) {
-    std::vector<FieldDef> out;
-    for (const auto &n : names)
-        out.push_back({n, type});
-    return out;
-}
+using namespace VoterField;
 
 TableDef voters() {
-    TableDef t{QStringLiteral("cadcli.MDB"), QStringLiteral("cad_inq"), {}, {}};
-    t.fields = textFields({"CODIGO", "NOMELID", "NOME", "ENDERECO", "bairro", "cep", "CIDEST",
-                           "fones", "sexo2", "estciv2", "datanasc", "prof", "ENDPROF", "natural",
-                           "zona", "secao", "distrito", "titulo", "rg", "cpfcgc", "prox", "email",
-                           "filiacao"});
-    t.fields.push_back({"data0", T::Date});
-    t.fields.push_back({"voto", T::Integer});
-    for (const auto &m : {"OBS", "OBS2", "OBS3"})
+    TableDef t{Area::Voters, QStringLiteral("cadcli.MDB"), QStringLiteral("cad_inq"), {}, {}};
+    for (const QString &f : {Codigo, NomeLid, Nome, Endereco, Bairro, Cep, CidEst, Fones, Sexo,
+                             EstCiv, DataNasc, Prof, EndProf, Natural, Zona, Secao, Distrito, Titulo,
+                             Rg, CpfCgc, Prox, Email, Filiacao})
+        t.fields.push_back({f, T::Text});
+    t.fields.push_back({Data0, T::Date});
+    t.fields.push_back({Voto, T::Integer});
+    for (const QString &m : {Obs, Obs2, Obs3})
         t.fields.push_back({m, T::Memo});
-    t.indexes = {{"codigo", {"CODIGO"}},  {"nome", {"NOME"}},     {"nomelid", {"NOMELID"}},
-                 {"x1", {"NOME"}},        {"x2", {"zona"}},       {"x3", {"secao"}},
-                 {"x4", {"distrito"}},    {"x5", {"zona", "secao", "distrito"}},
-                 {"x6", {"titulo"}},      {"x7", {"cpfcgc"}},     {"x8", {"rg"}},
-                 {"x9", {"NOMELID"}},     {"x10", {"ENDERECO"}},  {"x11", {"bairro"}},
-                 {"x12", {"cep"}},        {"x13", {"CIDEST"}},    {"x14", {"fones"}},
-                 {"x15", {"sexo2"}},      {"x16", {"estciv2"}},   {"x17", {"datanasc"}},
-                 {"x18", {"filiacao"}},   {"x19", {"prof"}},      {"x20", {"ENDPROF"}},
-                 {"x21", {"natural"}},    {"x22", {"prox"}}};
+    t.indexes = {{VoterIndex::Codigo, {Codigo}}, {VoterIndex::Nome, {Nome}},
+                 {VoterIndex::NomeLid, {NomeLid}}, {"x1", {Nome}},
+                 {"x2", {Zona}},         {"x3", {Secao}},
+                 {"x4", {Distrito}},     {"x5", {Zona, Secao, Distrito}},
+                 {"x6", {Titulo}},       {"x7", {CpfCgc}},
+                 {"x8", {Rg}},           {"x9", {NomeLid}},
+                 {"x10", {Endereco}},    {"x11", {Bairro}},
+                 {"x12", {Cep}},         {"x13", {CidEst}},
+                 {"x14", {Fones}},       {"x15", {Sexo}},
+                 {"x16", {EstCiv}},      {"x17", {DataNasc}},
+                 {"x18", {Filiacao}},    {"x19", {Prof}},
+                 {"x20", {EndProf}},     {"x21", {Natural}},
+                 {"x22", {Prox}}};
     return t;
 }
 
 TableDef settings() {
-    TableDef t{QStringLiteral("system.MDB"), QStringLiteral("system"), {}, {}};
-    t.fields = {{"simp", T::Integer},   {"som", T::Integer},  {"lista", T::Integer},
-                {"agendatmp", T::Memo}, {"cromometro", T::Integer}, {"nvenda", T::Text},
-                {"s1", T::Text},        {"s2", T::Text},      {"s3", T::Text},
-                {"s4", T::Text},        {"cidade", T::Text},  {"perf", T::Real},
-                {"zona", T::Memo},      {"obs_inq", T::Memo}, {"obs_rep", T::Memo},
-                {"obs_fia", T::Memo},   {"deta6", T::Text},   {"deta7", T::Text},
-                {"obs", T::Memo},       {"tabela", T::Memo},  {"semana", T::Real},
-                {"trecibo", T::Memo},   {"valorch", T::Real}};
+    using namespace SettingField;
+    TableDef t{Area::Settings, QStringLiteral("system.MDB"), QStringLiteral("system"), {}, {}};
+    t.fields = {{Simp, T::Integer}, {Som, T::Integer},   {Lista, T::Integer},
+                {AgendaTmp, T::Memo}, {Cromometro, T::Integer}, {NVenda, T::Text},
+                {S1, T::Text},      {S2, T::Text},       {S3, T::Text},
+                {S4, T::Text},      {Cidade, T::Text},   {Perf, T::Real},
+                {SettingField::Zona, T::Memo}, {ObsInq, T::Memo}, {ObsRep, T::Memo},
+                {ObsFia, T::Memo},  {Deta6, T::Text},    {Deta7, T::Text},
+                {SettingField::Obs, T::Memo}, {Tabela, T::Memo}, {Semana, T::Real},
+                {TRecibo, T::Memo}, {ValorCh, T::Real}};
     for (const auto &s : SettingDefaults())
         t.fields.push_back({s.field, T::Memo});
     return t;
 }
 
 TableDef accounts() {
-    TableDef t{QStringLiteral("contas.MDB"), QStringLiteral("contas"), {}, {}};
-    t.fields = {{"codcont", T::Integer}, {"tipo", T::Text},     {"datapag1", T::Date},
-                {"datapag2", T::Date},   {"tc", T::Text},       {"fp", T::Text},
-                {"obs", T::Text},        {"desc", T::Text},     {"valor", T::Real},
-                {"posicao", T::Text},    {"origem", T::Text},   {"dest", T::Text},
-                {"extras", T::Real},     {"obs2", T::Memo},     {"X1", T::Real},
-                {"X2", T::Real},         {"X3", T::Real},       {"X4", T::Real},
-                {"endereco", T::Text},   {"seg", T::Text},      {"codvend", T::Integer}};
-    t.indexes = {{"Vcontas", {"datapag1"}},
-                 {"Vcontas2", {"codcont"}},
-                 {"Vcontas3", {"datapag2"}},
-                 {"vcontas5", {"desc"}}};
+    using namespace AccountField;
+    TableDef t{Area::Accounts, QStringLiteral("contas.MDB"), QStringLiteral("contas"), {}, {}};
+    t.fields = {{CodCont, T::Integer}, {Tipo, T::Text},     {DataPag1, T::Date},
+                {DataPag2, T::Date},   {Tc, T::Text},       {Fp, T::Text},
+                {AccountField::Obs, T::Text}, {Desc, T::Text}, {Valor, T::Real},
+                {Posicao, T::Text},    {Origem, T::Text},   {Dest, T::Text},
+                {Extras, T::Real},     {AccountField::Obs2, T::Memo}, {X1, T::Real},
+                {X2, T::Real},         {X3, T::Real},       {X4, T::Real},
+                {AccountField::Endereco, T::Text}, {Seg, T::Text}, {CodVend, T::Integer}};
+    t.indexes = {{AccountIndex::ByDueDate, {DataPag1}},
+                 {AccountIndex::ByCode, {CodCont}},
+                 {AccountIndex::ByPaidDate, {DataPag2}},
+                 {AccountIndex::ByDescription, {Desc}}};
     return t;
 }
 
 TableDef agenda(bool backup) {
-    TableDef t{backup ? QStringLiteral("agendabk.MDB") : QStringLiteral("agenda.MDB"),
+    using namespace AgendaField;
+    TableDef t{backup ? Area::AgendaVersions : Area::Agenda,
+               backup ? QStringLiteral("agendabk.MDB") : QStringLiteral("agenda.MDB"),
                QStringLiteral("agenda"), {}, {}};
-    t.fields = {{"data2", T::Text}, {"medico", T::Text}, {"agend", T::Memo}, {"pes", T::Memo}};
+    t.fields = {{Data2, T::Text}, {Medico, T::Text}, {Agend, T::Memo}, {Pes, T::Memo}};
     if (backup) {
-        t.fields.push_back({"gravacao", T::Text});
-        t.fields.push_back({"data", T::Text});
-        t.indexes = {{"vagenda", {"medico", "data2"}},
-                     {"vagenda2", {"data2"}},
-                     {"vagenda3", {"gravacao"}}};
+        t.fields.push_back({Gravacao, T::Text});
+        t.fields.push_back({Data, T::Text});
+        t.indexes = {{AgendaIndex::ByOwnerDay, {Medico, Data2}},
+                     {AgendaIndex::ByDay, {Data2}},
+                     {AgendaIndex::ByStamp, {Gravacao}}};
     } else {
-        t.fields.push_back({"agend2", T::Text});
-        t.fields.push_back({"agend3", T::Text});
-        t.indexes = {{"vagenda", {"medico", "data2"}}, {"vagenda2", {"data2"}}};
+        t.fields.push_back({Agend2, T::Text});
+        t.fields.push_back({Agend3, T::Text});
+        t.indexes = {{AgendaIndex::ByOwnerDay, {Medico, Data2}}, {AgendaIndex::ByDay, {Data2}}};
     }
     return t;
 }
 
-TableDef printer(const QString &file) {
-    TableDef t{file, QStringLiteral("printer"), {}, {}};
+TableDef printer(Area area, const QString &file) {
+    TableDef t{area, file, QStringLiteral("printer"), {}, {}};
     for (int i = 1; i <= 21; ++i)
-        t.fields.push_back({QStringLiteral("t%1").arg(i), T::Text});
-    t.fields.push_back({"tmemo1", T::Memo});
-    t.fields.push_back({"tmemo2", T::Memo});
-    t.indexes = {{"t16", {"t16"}}};
+        t.fields.push_back({ReportField::T(i), T::Text});
+    t.fields.push_back({ReportField::Memo1, T::Memo});
+    t.fields.push_back({ReportField::Memo2, T::Memo});
+    t.indexes = {{ReportIndex::ByT16, {ReportField::T(16)}}};
     return t;
 }
 
@@ -101,26 +104,28 @@ std::vector<TableDef> build() {
     all.push_back(settings());
     all.push_back(voters());
     all.push_back(accounts());
-    all.push_back({QStringLiteral("context.MDB"), QStringLiteral("context"),
-                   {{"codcont", T::Integer}, {"texto", T::Memo}},
-                   {{"Vcontext", {"codcont"}}, {"Vcontext2", {"texto"}}}});
-    all.push_back({QStringLiteral("contipo.MDB"), QStringLiteral("contipo"),
-                   {{"tc", T::Text}, {"desc", T::Text}},
-                   {{"Contipo", {"tc"}}}});
+    all.push_back({Area::AccountNotes, QStringLiteral("context.MDB"), QStringLiteral("context"),
+                   {{AccountNoteField::CodCont, T::Integer}, {AccountNoteField::Texto, T::Memo}},
+                   {{AccountNoteIndex::ByCode, {AccountNoteField::CodCont}},
+                    {AccountNoteIndex::ByText, {AccountNoteField::Texto}}}});
+    all.push_back({Area::AccountTypes, QStringLiteral("contipo.MDB"), QStringLiteral("contipo"),
+                   {{AccountTypeField::Tc, T::Text}, {AccountTypeField::Desc, T::Text}},
+                   {{AccountTypeIndex::ByType, {AccountTypeField::Tc}}}});
     all.push_back(agenda(false));
     all.push_back(agenda(true));
-    all.push_back({QStringLiteral("padtxt.MDB"), QStringLiteral("padtxt"),
-                   {{"nome", T::Text}, {"texto", T::Memo}},
-                   {{"ptnome", {"nome"}}}});
-    all.push_back({QStringLiteral("cep.mdb"), QStringLiteral("cep"),
-                   textFields({"cep", "endereco", "bairro", "cidade", "uf"}),
-                   {{"cep", {"cep"}}, {QStringLiteral("endereço"), {"endereco"}}}});
-    all.push_back(printer(QStringLiteral("printer.MDB")));
-    all.push_back(printer(QStringLiteral("printer2.mdb")));
+    all.push_back({Area::Texts, QStringLiteral("padtxt.MDB"), QStringLiteral("padtxt"),
+                   {{TextField::Nome, T::Text}, {TextField::Texto, T::Memo}},
+                   {{TextIndex::ByName, {TextField::Nome}}}});
+    std::vector<FieldDef> cep;
+    for (const QString &f : {CepField::Cep, CepField::Endereco, CepField::Bairro, CepField::Cidade,
+                             CepField::Uf})
+        cep.push_back({f, T::Text});
+    all.push_back({Area::PostalCodes, QStringLiteral("cep.mdb"), QStringLiteral("cep"), cep,
+                   {{CepIndex::ByCep, {CepField::Cep}}, {CepIndex::ByStreet, {CepField::Endereco}}}});
+    all.push_back(printer(Area::Report, QStringLiteral("printer.MDB")));
+    all.push_back(printer(Area::ReportTemplate, QStringLiteral("printer2.mdb")));
     return all;
 }
-
-QString q(const QString &s) { return u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 } // namespace
 
@@ -129,46 +134,11 @@ const std::vector<TableDef> &AllTables() {
     return all;
 }
 
-const TableDef &TableDefFor(const QString &file) {
+const TableDef &AreaDef(Area area) {
     for (const auto &t : AllTables())
-        if (t.file.compare(file, Qt::CaseInsensitive) == 0)
+        if (t.area == area)
             return t;
-    throw std::out_of_range(file.toStdString());
-}
-
-QStringList CreateStatements(const TableDef &def) {
-    QStringList cols{q(QLatin1String(kRowidColumn)) + QStringLiteral(" INTEGER PRIMARY KEY")};
-    for (const auto &f : def.fields) {
-        QString type;
-        switch (f.type) {
-        case T::Text:
-            type = QStringLiteral("TEXT COLLATE ") + QLatin1String(kCollation);
-            break;
-        case T::Memo:
-            type = QStringLiteral("MEMO COLLATE ") + QLatin1String(kCollation);
-            break;
-        case T::Integer:
-            type = QStringLiteral("INTEGER");
-            break;
-        case T::Real:
-            type = QStringLiteral("REAL");
-            break;
-        case T::Date:
-            type = QStringLiteral("DATE");
-            break;
-        }
-        cols << q(f.name) + u' ' + type;
-    }
-    QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-                        .arg(q(def.table), cols.join(QStringLiteral(", ")))};
-    for (const auto &ix : def.indexes) {
-        QStringList c;
-        for (const auto &col : ix.columns)
-            c << q(col);
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                   .arg(q(QLatin1String(kIndexPrefix) + ix.name), q(def.table), c.join(QStringLiteral(", ")));
-    }
-    return out;
+    throw std::out_of_range("area");
 }
 
 QStringList StateCodes() {
@@ -180,26 +150,26 @@ QStringList StateCodes() {
 const std::vector<SettingDefault> &SettingDefaults() {
     static const std::vector<SettingDefault> all = [] {
         std::vector<SettingDefault> v = {
-            {"suporte_fone", "(11) 4000-1234"},
-            {"suporte_email", "suporte@votrana.com.br"},
-            {"suporte_web", "www.votrana.com.br"},
-            {"url_contato", "https://www.votrana.com.br/contato"},
-            {"url_fundos", "https://www.votrana.com.br/downloads/telas"},
-            {"url_aulas", "https://www.votrana.com.br/downloads/aulas"},
-            {"url_impressora", "https://www.votrana.com.br/downloads/impressora"},
-            {"url_mapa", "https://www.google.com"},
-            {"cmd_arj", "/usr/bin/arj"},
-            {"cmd_processador", "soffice --writer"},
-            {"cmd_editor", "xdg-open"},
-            {"cmd_discador", ""},
-            {"cmd_calculadora", "gnome-calculator"},
-            {"cmd_aulas", ""},
+            {SettingField::SuporteFone, "(11) 4000-1234"},
+            {SettingField::SuporteEmail, "suporte@votrana.com.br"},
+            {SettingField::SuporteWeb, "www.votrana.com.br"},
+            {SettingField::UrlContato, "https://www.votrana.com.br/contato"},
+            {SettingField::UrlFundos, "https://www.votrana.com.br/downloads/telas"},
+            {SettingField::UrlAulas, "https://www.votrana.com.br/downloads/aulas"},
+            {SettingField::UrlImpressora, "https://www.votrana.com.br/downloads/impressora"},
+            {SettingField::UrlMapa, "https://www.google.com"},
+            {SettingField::CmdArj, "/usr/bin/arj"},
+            {SettingField::CmdProcessador, "soffice --writer"},
+            {SettingField::CmdEditor, "xdg-open"},
+            {SettingField::CmdDiscador, ""},
+            {SettingField::CmdCalculadora, "gnome-calculator"},
+            {SettingField::CmdAulas, ""},
         };
         QString urls;
         for (const auto &uf : StateCodes())
             urls += uf + QStringLiteral("=https://www.votrana.com.br/downloads/cep/cep_") +
                     uf.toLower() + QStringLiteral(".zip\r\n");
-        v.push_back({"url_cep", urls});
+        v.push_back({SettingField::UrlCep, urls});
         return v;
     }();
     return all;

@@ -2,13 +2,16 @@
 // Every database of the data directory, defined once: tables, fields and named indexes.
 // The installation creates files from these definitions and stamps the schema version.
 
+#include "store.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace votrana {
 
-constexpr int kSchemaVersion = 1;
+// 2: adding-order numbers are never reused.
+constexpr int kSchemaVersion = 2;
 
 struct FieldDef {
     QString name;
@@ -21,6 +24,7 @@ struct IndexDef {
 };
 
 struct TableDef {
+    Area area;
     QString file;  // file name in the data directory (or the second directory)
     QString table;
     std::vector<FieldDef> fields;
@@ -29,9 +33,7 @@ struct TableDef {
 };
 
 const std::vector<TableDef> &AllTables();
-const TableDef &TableDefFor(const QString &file);
-// The SQL that creates one table with its indexes.
-QStringList CreateStatements(const TableDef &def);
+const TableDef &AreaDef(Area area);
 
 // Fields of the settings record that carry this installation's settings, with defaults.
 struct SettingDefault {

@@ -51,6 +51,8 @@ public:
     virtual ~Shell() = default;
     // Starts without waiting; false when the program could not be started.
     virtual bool start(const Command &command) = 0;
+    // Runs to the end and returns the exit code; -1 when it could not start or did not finish.
+    virtual int run(const Command &command) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
 };
 

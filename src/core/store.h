@@ -1,66 +1,52 @@
 #pragma once
-// The record store: named tables in database files, named ordered indexes, positioned cursors.
-// Screens speak only of tables, indexes, keys and field values; SQLite stays behind this header.
+// The record store: named areas (voters, settings, accounts …), each a table with named ordered
+// indexes, read and written through positioned cursors. Nothing here names the engine behind it,
+// so a second backend can stand behind the same interface.
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
-#include <vector>
-
-struct sqlite3;
 
 namespace votrana {
 
+class HostRoot;
+
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString &what) : std::runtime_error(what.toStdString()) {}
-};
-
-// One open database file, shared and read-write. Cursors keep it alive.
-class Database {
-public:
-    // Opens an existing file; a missing file is an error (the installation creates them).
-    static std::shared_ptr<Database> open(const QString &path);
-    // Creates the file when missing (used by the installation only).
-    static std::shared_ptr<Database> create(const QString &path);
-    ~Database();
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
-
-    QString path() const { return m_path; }
-    void exec(const QString &sql);
-    bool hasTable(const QString &table) const;
-    // Copies a consistent snapshot of this database to another file.
-    void backupTo(const QString &targetPath) const;
-    sqlite3 *handle() const { return m_db; }
-
-    // Takes over an open connection; use open() or create().
-    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    enum Kind {
+        Busy,       // another workstation holds the lock past the wait
+        Missing,    // database, table, field or index not there
+        NoCurrent,  // no current record, or a cursor used in the wrong state
+        Constraint, // a value the table refuses
+        Io,         // the disk or the file failed
+        Other
+    };
+    explicit StoreError(const QString &what, Kind kind = Other)
+        : std::runtime_error(what.toStdString()), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
 
 private:
-    sqlite3 *m_db;
-    QString m_path;
+    Kind m_kind;
 };
 
-// Groups several updates into one commit on purpose; rolls back unless committed.
-class Transaction {
-public:
-    explicit Transaction(Database &db);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-    void commit();
-
-private:
-    Database &m_db;
-    bool m_done = false;
+// Every area of the data directory; only the store knows where and how each is kept.
+enum class Area {
+    Settings,
+    Voters,
+    Accounts,
+    AccountNotes,
+    AccountTypes,
+    Agenda,
+    AgendaVersions,
+    Texts,
+    PostalCodes,
+    Report,
+    ReportTemplate
 };
 
 // A condition on one field that a walk can test inside the store instead of record by record.
@@ -78,139 +64,122 @@ struct FieldFilter {
     }
 };
 
-// A positioned cursor over one table, following its current index.
+class Transaction;
+
+// A positioned cursor over one area's table, following its current index.
 class Table {
 public:
-    Table(std::shared_ptr<Database> db, const QString &table);
-    ~Table();
+    virtual ~Table() = default;
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;
 
-    QString name() const { return m_table; }
-    Database &database() const;
-    QStringList fieldNames() const;
-    bool hasField(const QString &field) const;
+    virtual QString name() const = 0;
+    virtual QStringList fieldNames() const = 0;
+    virtual bool hasField(const QString &field) const = 0;
 
     // Empty name clears the index: the cursor then runs in adding order.
-    void setIndex(const QString &name);
-    QString index() const { return m_indexName; }
-    QStringList indexColumns() const;
+    virtual void setIndex(const QString &name) = 0;
+    virtual QString index() const = 0;
+    virtual QStringList indexColumns() const = 0;
 
     // op is "=" or ">="; one value per key column (a shorter list compares the leading columns).
-    void seek(const QString &op, const QVariantList &keys);
+    virtual void seek(const QString &op, const QVariantList &keys) = 0;
     void seek(const QString &op, const QVariant &key) { seek(op, QVariantList{key}); }
-    bool noMatch() const { return m_noMatch; }
+    virtual bool noMatch() const = 0;
 
-    void moveFirst();
-    void moveLast();
-    void moveNext();
-    void movePrevious();
-    bool eof() const { return m_state == AfterEnd || m_empty; }
-    bool bof() const { return m_state == BeforeStart || m_empty; }
-    bool hasCurrent() const { return m_state == OnRecord; }
+    virtual void moveFirst() = 0;
+    virtual void moveLast() = 0;
+    virtual void moveNext() = 0;
+    virtual void movePrevious() = 0;
+    virtual bool eof() const = 0;
+    virtual bool bof() const = 0;
+    virtual bool hasCurrent() const = 0;
 
-    qint64 recordCount() const;
+    virtual qint64 recordCount() const = 0;
 
-    void addNew();
-    void edit();
-    void update();
-    void cancelUpdate();
-    void remove();
-    bool editing() const { return m_editMode != NoEdit; }
+    virtual void addNew() = 0;
+    virtual void edit() = 0;
+    virtual void update() = 0;
+    virtual void cancelUpdate() = 0;
+    virtual void remove() = 0;
+    virtual bool editing() const = 0;
 
     // Null reads as an invalid QVariant; text() and number() replace it by "" and 0.
-    QVariant value(const QString &field) const;
+    virtual QVariant value(const QString &field) const = 0;
     QString text(const QString &field) const;
     double number(const QString &field) const;
     bool isNull(const QString &field) const { return !value(field).isValid(); }
-    void setValue(const QString &field, const QVariant &value);
+    virtual void setValue(const QString &field, const QVariant &value) = 0;
 
     // Moves forward in index order to the next record whose field passes the filter, the
     // current one included when asked. False when the walk ran off the end (cursor at EOF).
-    bool nextMatching(const FieldFilter &filter, bool includeCurrent);
+    virtual bool nextMatching(const FieldFilter &filter, bool includeCurrent) = 0;
 
     // The texts of one field of every record passing the filter, in index order, read in one
     // query that the index can cover; the cursor does not move. Null reads as "".
-    QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const;
+    virtual QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const = 0;
 
-    void close();
-    bool isOpen() const { return m_db != nullptr; }
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
 
-    // Records fetched per query at most; tests lower it to cross batch edges.
-    void setMaxBatch(int n) { m_maxBatch = n; }
+    // Records fetched per read at most; tests lower it to cross batch edges.
+    virtual void setMaxBatch(int n) = 0;
+
+protected:
+    Table() = default;
 
 private:
-    struct Column {
-        QString name;
-        enum Type { Text, Integer, Real, Date } type;
-    };
-    struct Cell {
-        enum Kind : unsigned char { Null, Int, Real, Text, Missing } kind = Null;
-        int len = 0;
-        union {
-            qint64 i;
-            double d;
-            qint64 off;
-        };
-    };
-    // Raw rows of one query; values become QVariants only when read.
-    struct Batch {
-        std::vector<qint64> rowids;
-        std::vector<Cell> cells;
-        QByteArray text;
-        int size() const { return int(rowids.size()); }
-    };
-    enum State { OnRecord, BeforeStart, AfterEnd, Deleted };
-    enum EditMode { NoEdit, Adding, Editing };
-
-    int column(const QString &field) const;
-    void requireOpen() const;
-    void requireCurrent() const;
-    QVariant cellValue(const Batch &b, int row, int col) const;
-    QVariant toStore(int col, const QVariant &v) const;
-    std::vector<QVariant> anchorKey() const;
-    int fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
-                   bool forward, bool inclusive, int limit, const FieldFilter *filter,
-                   const std::vector<bool> *columns = nullptr) const;
-    int runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
-                 bool forward, int limit, const FieldFilter *filter,
-                 const std::vector<bool> *columns = nullptr) const;
-    void loadColumn(int col) const;
-    QString filterCondition(const FieldFilter &filter) const;
-    void equalKeys(const std::vector<QVariant> &key, size_t upto, QString &where,
-                   QVariantList &binds) const;
-    void moveToEnd(bool first);
-    void positionAt(Batch &&b, int pos);
-    void stepFrom(bool forward, bool inclusive, const FieldFilter *filter);
-    void reloadRow(qint64 rowid);
-    void setNoCurrent(State s);
-
-    std::shared_ptr<Database> m_db;
-    QString m_table;
-    std::vector<Column> m_columns;
-    QHash<QString, int> m_columnByName;
-    QString m_indexName;
-    std::vector<int> m_keyColumns;
-    // Mutable: a field that a walk starts reading is loaded for the whole batch on first read.
-    mutable Batch m_batch;
-    int m_pos = 0;
-    // A walk fetches only the fields it was seen reading, plus the keys.
-    mutable std::vector<bool> m_readCols;
-    std::vector<bool> m_walkCols;
-    State m_state = BeforeStart;
-    bool m_empty = false;
-    // Key and rowid of the last record stood on, kept when the cursor leaves the batch.
-    std::vector<QVariant> m_anchorValues;
-    qint64 m_anchorRowid = 0;
-    bool m_haveAnchor = false;
-    std::optional<FieldFilter> m_batchFilter;
-    bool m_noMatch = false;
-    EditMode m_editMode = NoEdit;
-    std::vector<QVariant> m_buffer;
-    std::vector<bool> m_dirty;
-    int m_nextBatch = 32;
-    int m_maxBatch = 4096;
+    friend class Transaction;
+    // Takes the area's write lock at once; StoreError Busy when another holds it past the wait.
+    virtual void beginWrite() = 0;
+    virtual void endWrite(bool commit) = 0;
 };
+
+// Groups several updates of one area into one commit on purpose; rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Table &table);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return m_state == Open; }
+
+private:
+    Table &m_table;
+    enum { Open, Committed, RolledBack } m_state = Open;
+};
+
+// The areas of one data directory.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // A new cursor on the area's table, on its first record; StoreError when it cannot open.
+    virtual std::shared_ptr<Table> open(Area area) = 0;
+    virtual bool exists(Area area) const = 0;
+    // Lays the area out when missing, with fill run inside the same commit (for a first
+    // record); true when it was created. A failed creation leaves nothing behind.
+    virtual bool create(Area area, const std::function<void(Table &)> &fill = {}) = 0;
+    // A consistent copy of the area, made while other workstations may keep writing.
+    virtual void backup(Area area, const QString &targetFile) = 0;
+    // Consistent copies of every database of the data directory into folder, under their own
+    // file names; returns the names written.
+    virtual QStringList snapshotAll(const QString &folder) = 0;
+    // Empties the report area from its template copy; each failing step is skipped.
+    virtual void resetReport() = 0;
+    // Takes in a postal-code base made elsewhere, replacing the installed one.
+    enum class PostalImport { Taken, NotPostalCodes };
+    virtual PostalImport takeInPostalCodes(const QString &file) = 0;
+    // Adds records in bulk in one commit, indexes rebuilt once; next fills one record's values
+    // (in the order of fields) and returns false when there are no more.
+    virtual void bulkAdd(Area area, const QStringList &fields,
+                         const std::function<bool(QVariantList &)> &next) = 0;
+};
+
+// The store of the data directory under root, kept as one database file per area.
+std::unique_ptr<Store> OpenFileStore(const HostRoot &root);
 
 // The one text order of every key: case never separates keys; accents order with their base
 // letter but still separate keys in equality.

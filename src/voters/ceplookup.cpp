@@ -1,6 +1,7 @@
 // The postal-code base in both directions (a CEP fills the address, a street finds its CEP) and
 // the installer that fetches a state's base.
 #include "cepinstaller.h"
+#include "logging.h"
 #include "registry.h"
 #include "schema.h"
 #include "voterrecord.h"
@@ -31,15 +32,15 @@ QString literalFragment(const QString &text) {
 } // namespace
 
 Table *VoterRegistry::cepTable() {
-    if (!m_s.cep) {
+    if (!m_cep) {
         try {
-            m_s.cep = std::make_shared<Table>(Database::open(m_s.root.data(QStringLiteral("cep.mdb"))),
-                                              QStringLiteral("cep"));
-        } catch (const StoreError &) {
+            m_cep = m_s.store.open(Area::PostalCodes);
+        } catch (const StoreError &e) {
+            LogFailure(lcStore, "open postal codes", e);
             return nullptr;
         }
     }
-    return m_s.cep.get();
+    return m_cep.get();
 }
 
 qint64 VoterRegistry::CepRecordCount() {
@@ -132,7 +133,8 @@ void VoterRegistry::LookupCepByAddress() {
             entries << cep.text(QStringLiteral("cep")) + QStringLiteral(" - ") +
                            cep.text(QStringLiteral("endereco"));
         m_screen.showAddressList(entries, QString::number(entries.size()) + QStringLiteral(" endereços encontrados"));
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
 }
 
@@ -140,7 +142,8 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
     m_screen.hideAddressList();
     const QString code = entry.left(9).trimmed();
     try {
-        Table cep(Database::open(m_s.root.data(QStringLiteral("cep.mdb"))), QStringLiteral("cep"));
+        auto cepTable = m_s.store.open(Area::PostalCodes);
+        Table &cep = *cepTable;
         cep.setIndex(QStringLiteral("cep"));
         cep.seek(QStringLiteral("="), code);
         if (cep.noMatch())
@@ -148,7 +151,8 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
         fillFromCep(cep, true);
         m_screen.setBox(BoxCep, cep.text(QStringLiteral("cep")));
         m_screen.focusBox(BoxAddress);
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
 }
 

@@ -2,7 +2,7 @@
 // search whose matching runs inside the store; the substring search writes the selection file
 // and the consult results that the reports read.
 #include "registry.h"
-#include "startup.h"
+#include "logging.h"
 #include "textfile.h"
 #include "voterrecord.h"
 
@@ -33,7 +33,7 @@ QString ConsultEntry(const QString &nome, const QString &value) {
 
 // Lists every record whose field contains the box's text; returns the name to show, if any.
 QString VoterRegistry::consultSubstring(int box, const QString &field, const QString &text, int &count) {
-    Table &t = *m_s.voters;
+    Table &t = voters();
     const QString raw = text.mid(1);
     const QString fragment = raw.left(100).trimmed().toUpper();
     const bool notes = box == BoxSection;
@@ -57,13 +57,14 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
                 if (listed.size() < kListLimit)
                     listed << entry;
                 if (count <= kConsultResultSlots)
-                    m_s.consultResults[size_t(count)] = entry;
+                    m_selection.results[size_t(count)] = entry;
             }
             selection += t.text(codigo).toUpper();
             selection += QStringLiteral("\r\n");
             on = t.nextMatching(filter, false);
         }
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     m_screen.addResults(listed);
     WriteTextFile(m_s.root.data(QStringLiteral("pesquisa.txt")), selection);
@@ -82,11 +83,12 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
 void VoterRegistry::ConsultVoters() {
     m_screen.setBox(BoxName, m_screen.box(BoxName).trimmed());
     try {
-        OpenVoterTable(m_s);
-        m_s.voters->setIndex(QStringLiteral("nome"));
-    } catch (const StoreError &) {
+        reopenVoters();
+        voters().setIndex(QStringLiteral("nome"));
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
-    Table &t = *m_s.voters;
+    Table &t = voters();
     if (m_screen.notes(0).startsWith(u'['))
         m_screen.setBox(BoxSection, m_screen.notes(0));
     const QString leader = m_screen.leader();
@@ -115,7 +117,8 @@ void VoterRegistry::ConsultVoters() {
     const QString noRecord = QStringLiteral(" Não existe está Ficha !!!");
     try {
         t.moveFirst();
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     if (!t.hasCurrent()) {
         // An empty table has nothing to search: the selection file and the list stay as they are.
@@ -131,7 +134,8 @@ void VoterRegistry::ConsultVoters() {
                 t.setIndex(QString());
                 try {
                     t.moveFirst();
-                } catch (const StoreError &) {
+                } catch (const StoreError &e) {
+                    LogFailure(lcStore, __func__, e);
                 }
             } else {
                 WriteTextFile(selectionFile, QString());
@@ -152,7 +156,8 @@ void VoterRegistry::ConsultVoters() {
                 try {
                     t.moveLast();
                     t.moveNext();
-                } catch (const StoreError &) {
+                } catch (const StoreError &e) {
+                    LogFailure(lcStore, __func__, e);
                 }
             }
         } else {
@@ -177,7 +182,8 @@ void VoterRegistry::ConsultVoters() {
             if (!seekFailed)
                 showCurrent();
         }
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     if (!t.hasCurrent() || seekFailed)
         m_s.dialogs.message(noRecord, MsgIcon::Warning);
@@ -203,7 +209,7 @@ void VoterRegistry::ConsultNotes() {
 }
 
 void VoterRegistry::Navigate(int arrow) {
-    Table &t = *m_s.voters;
+    Table &t = voters();
     bool ok = false;
     try {
         switch (arrow) {
@@ -221,7 +227,8 @@ void VoterRegistry::Navigate(int arrow) {
             break;
         }
         ok = t.hasCurrent();
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     if (!ok) {
         m_s.dialogs.message(QStringLiteral(" Limite deste Fichario. "));
@@ -231,7 +238,8 @@ void VoterRegistry::Navigate(int arrow) {
                 t.moveNext();
             else if (arrow == 2)
                 t.movePrevious();
-        } catch (const StoreError &) {
+        } catch (const StoreError &e) {
+            LogFailure(lcStore, __func__, e);
         }
         return;
     }
@@ -240,7 +248,7 @@ void VoterRegistry::Navigate(int arrow) {
 
 QStringList VoterRegistry::LeaderList() {
     QStringList out;
-    Table &t = *m_s.voters;
+    Table &t = voters();
     const QString field = QStringLiteral("NOMELID");
     try {
         t.setIndex(QStringLiteral("nomelid"));
@@ -266,11 +274,13 @@ QStringList VoterRegistry::LeaderList() {
             }
         }
         close();
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     try {
         t.setIndex(QStringLiteral("nome"));
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     return out;
 }

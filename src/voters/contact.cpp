@@ -50,7 +50,7 @@ QString VoterRegistry::MapText() {
 
 void VoterRegistry::OpenMapForAddress() {
     const QString text = MapText();
-    QString base = m_s.setting(QStringLiteral("url_mapa")).trimmed();
+    QString base = m_s.settings.text(SettingField::UrlMapa).trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
     QUrl url(base + QStringLiteral("/maps"));

@@ -1,9 +1,8 @@
 // Include, alter, delete and clear: each store step on its own, so that one refused field does
 // not lose the rest of what was typed.
 #include "entryrules.h"
-#include "passwords.h"
+#include "logging.h"
 #include "registry.h"
-#include "startup.h"
 #include "voterrecord.h"
 
 #include <algorithm>
@@ -14,6 +13,9 @@ namespace {
 
 const QString kFailure = QStringLiteral("Algo de errado nesta inclusão, o campo errado não sera "
                                         "cadastrado, limpe a tela e revise essa ficha.");
+const QString kAnotherWorkstationWriting =
+    QStringLiteral("Outra estação está gravando no cadastro neste momento; a ficha NÃO foi "
+                   "incluída. Aguarde um instante e clique em Incluir novamente.");
 
 bool confirmed(const QString &answer) {
     return !answer.isEmpty() && (answer.at(0) == u'S' || answer.at(0) == u's');
@@ -63,34 +65,62 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
     return out;
 }
 
-VoterRegistry::VoterRegistry(Session &s, VoterScreen &screen) : m_s(s), m_screen(screen) {}
+VoterRegistry::VoterRegistry(Services &s, Gates &gates, ConsultSelection &selection,
+                             CurrentVoter &current, VoterScreen &screen)
+    : m_s(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
+
+std::shared_ptr<Table> OpenVoterArea(Store &store) {
+    auto t = store.open(Area::Voters);
+    t->setIndex(VoterIndex::Codigo);
+    t->setIndex(VoterIndex::Nome);
+    for (const QString &f : {VoterField::Data0, VoterField::Codigo})
+        if (!t->hasField(f))
+            throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(f, t->name()),
+                             StoreError::Missing);
+    return t;
+}
+
+Table &VoterRegistry::voters() {
+    if (!m_voters)
+        m_voters = OpenVoterArea(m_s.store);
+    return *m_voters;
+}
+
+void VoterRegistry::reopenVoters() {
+    if (m_voters)
+        m_voters->close();
+    m_voters.reset();
+    voters();
+}
 
 void VoterRegistry::failed() { m_s.dialogs.message(kFailure); }
 
 void VoterRegistry::seekName(const QString &name) {
     try {
-        m_s.voters->setIndex(QStringLiteral("nome"));
-        m_s.voters->seek(QStringLiteral("="), name);
-    } catch (const StoreError &) {
+        voters().setIndex(QStringLiteral("nome"));
+        voters().seek(QStringLiteral("="), name);
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
 }
 
 void VoterRegistry::writeStatus(bool loading) {
     qint64 count = 0;
     try {
-        count = m_s.voters->recordCount();
+        count = voters().recordCount();
         // The count leaves the cursor on the first record: the arrows and "Excluir" start there,
         // wherever another screen left the shared cursor.
         if (count > 0)
-            m_s.voters->moveFirst();
-    } catch (const StoreError &) {
+            voters().moveFirst();
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     m_screen.setStatus(QStringLiteral("          Arquivo com ") + QString::number(count) +
                        (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros ")));
 }
 
 void VoterRegistry::emptyConsultResults() {
-    for (QString &r : m_s.consultResults)
+    for (QString &r : m_selection.results)
         r.clear();
 }
 
@@ -106,9 +136,9 @@ void VoterRegistry::fillEmptyScreen() {
     m_screen.setBox(BoxCardDate, today().toString(QStringLiteral("dd/MM/yyyy")));
     m_screen.setLeader(QString());
     m_screen.setRelation(QString());
-    m_screen.setNotes(0, m_s.setting(QStringLiteral("obs_inq")));
-    m_screen.setNotes(1, m_s.setting(QStringLiteral("obs_fia")));
-    m_screen.setNotes(2, m_s.setting(QStringLiteral("obs_rep")));
+    m_screen.setNotes(0, m_s.settings.text(SettingField::ObsInq));
+    m_screen.setNotes(1, m_s.settings.text(SettingField::ObsFia));
+    m_screen.setNotes(2, m_s.settings.text(SettingField::ObsRep));
     m_screen.clearResults();
     m_screen.setResultsText(QStringLiteral(" Opções de pesquisa :"));
     emptyConsultResults();
@@ -118,13 +148,15 @@ void VoterRegistry::fillEmptyScreen() {
 
 void VoterRegistry::ClearVoterScreen() {
     try {
-        m_s.voters->setIndex(QStringLiteral("nome"));
-    } catch (const StoreError &) {
+        voters().setIndex(QStringLiteral("nome"));
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     m_screen.resetOverlays();
     try {
-        OpenVoterTable(m_s);
-    } catch (const StoreError &) {
+        reopenVoters();
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     fillEmptyScreen();
     writeStatus(false);
@@ -137,7 +169,7 @@ void VoterRegistry::IncludeVoter() {
                                            "todos os dados do eleitor"));
         return;
     }
-    Table &t = *m_s.voters;
+    Table &t = voters();
     std::vector<DuplicateQuestion> questions;
     try {
         questions = FindDuplicates(t, name, m_screen.box(BoxCpf));
@@ -166,16 +198,20 @@ void VoterRegistry::IncludeVoter() {
     }
     // The code is taken and the record added under one write lock, so that two workstations
     // including at the same moment never carry the same code.
+    // Without the lock nothing is stored: a code taken outside it could be taken twice.
     std::optional<Transaction> tx;
     try {
-        tx.emplace(t.database());
-    } catch (const StoreError &) {
-        failed();
+        tx.emplace(t);
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "take the voters' write lock", e);
+        m_s.dialogs.message(e.kind() == StoreError::Busy ? kAnotherWorkstationWriting : kFailure);
+        return;
     }
     QString code;
     try {
         code = NextVoterCode(t);
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "next voter code", e);
         failed();
     }
     if (code.isEmpty())
@@ -215,7 +251,7 @@ void VoterRegistry::AlterVoter() {
         seekName(name);
         return;
     }
-    if (!AlterationsGateOpen(m_s)) {
+    if (!AlterationsGateOpen(m_gates)) {
         m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
         m_screen.showUnlockBox();
         return;
@@ -225,13 +261,14 @@ void VoterRegistry::AlterVoter() {
         m_s.dialogs.message(QStringLiteral("Primeiro inclua uma ficha, para depois alterar"));
         return;
     }
-    Table &t = *m_s.voters;
+    Table &t = voters();
     bool found = false;
     try {
         t.setIndex(QStringLiteral("codigo"));
         t.seek(QStringLiteral("="), code);
         found = !t.noMatch() && t.text(QStringLiteral("CODIGO")) == code;
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     if (!found) {
         m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA ."), MsgIcon::Information);
@@ -255,16 +292,17 @@ void VoterRegistry::AlterVoter() {
 }
 
 void VoterRegistry::DeleteVoter() {
-    if (!AlterationsGateOpen(m_s)) {
+    if (!AlterationsGateOpen(m_gates)) {
         m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
         m_screen.showUnlockBox();
         return;
     }
-    Table &t = *m_s.voters;
+    Table &t = voters();
     QString name;
     try {
         name = t.text(QStringLiteral("NOME"));
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
     }
     if (!m_s.dialogs.okCancel(QStringLiteral("Ficha : ") + name + QStringLiteral("\r\nCerteza de Apagar está Ficha "),
                               MsgIcon::Critical, true))
@@ -281,16 +319,16 @@ void VoterRegistry::DeleteVoter() {
 }
 
 bool VoterRegistry::UnlockWith(const QString &boxText) {
-    if (UnlockAlterations(m_s, boxText))
+    if (UnlockAlterations(m_gates, boxText))
         return true;
     m_s.dialogs.message(QStringLiteral("Senha incorreta !!!"));
     return false;
 }
 
-void VoterRegistry::LeaveScreen() { m_s.lastVoterAddress = m_screen.box(BoxAddress); }
+void VoterRegistry::LeaveScreen() { m_current.lastVoterAddress = m_screen.box(BoxAddress); }
 
 void VoterRegistry::showCurrent() {
-    m_recordOnScreen = ShowVoterRecord(*m_s.voters, m_screen, today());
+    m_recordOnScreen = ShowVoterRecord(voters(), m_screen, today());
 }
 
 } // namespace votrana

@@ -2,7 +2,9 @@
 // The registry screen's actions, independent of widgets: the window reads its controls through
 // VoterScreen and calls these; tests call them with VoterBoxes.
 
-#include "session.h"
+#include "gates.h"
+#include "selection.h"
+#include "services.h"
 #include "voterscreen.h"
 
 #include <functional>
@@ -19,9 +21,18 @@ struct DuplicateQuestion {
 // The questions a walk over the table in name order would ask, found by index seeks.
 std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name, const QString &cpf);
 
+// What the application hands the registry.
+struct RegistryLinks {
+    Services &services;
+    Gates &gates;
+    ConsultSelection &selection;
+    CurrentVoter &current;
+};
+
 class VoterRegistry {
 public:
-    VoterRegistry(Session &s, VoterScreen &screen);
+    VoterRegistry(Services &s, Gates &gates, ConsultSelection &selection, CurrentVoter &current,
+                  VoterScreen &screen);
 
     // Record maintenance.
     void LoadScreen();
@@ -56,7 +67,10 @@ public:
     void WriteEmail();
 
     QDate today() const { return m_s.clock.today(); }
-    Session &session() { return m_s; }
+    Services &services() { return m_s; }
+    Gates &gates() { return m_gates; }
+    // The registry's own cursor on the voters, reopened before every consult.
+    Table &voters();
 
 private:
     void failed();
@@ -69,11 +83,21 @@ private:
     void fillFromCep(const Table &cep, bool withAddress);
     QString consultSubstring(int box, const QString &field, const QString &text, int &count);
 
-    Session &m_s;
+    void reopenVoters();
+
+    Services &m_s;
+    Gates &m_gates;
+    ConsultSelection &m_selection;
+    CurrentVoter &m_current;
     VoterScreen &m_screen;
+    std::shared_ptr<Table> m_voters;
+    std::shared_ptr<Table> m_cep;
     QString m_recordOnScreen;
 };
 
 QString ConsultEntry(const QString &nome, const QString &value);
+
+// Opens the voters with the checks of the start-up (both indexes, the fields it must carry).
+std::shared_ptr<Table> OpenVoterArea(Store &store);
 
 } // namespace votrana

@@ -2,7 +2,7 @@
 // One voter of cad_inq, the fixed correspondence between its fields and the registry screen's
 // boxes, and the two routines every voter screen shares: showing a record and the next code.
 
-#include "session.h"
+#include "services.h"
 #include "voterscreen.h"
 
 #include <QDate>

@@ -37,15 +37,15 @@ QStringList unnamedControls(QWidget &w) {
 
 TEST(AccessibilityTest, EveryControlOfEveryScreenHasAName) {
     TempInstall t;
-    Session &s = t.startedSession();
-    s.endProgram = [] {};
+    AppState &s = t.startedSession();
+    s.services.endProgram = [] {};
     std::vector<std::pair<const char *, std::function<QWidget *()>>> screens = {
         {"Menu1", [&] { return new Menu1(s); }},
         {"Senha", [&] { return new Senha(s); }},
         {"TWork", [&] { return new TWork(s); }},
         {"DadosCand", [&] { return new DadosCand(s); }},
         {"ConfRede", [&] { return new ConfRede(s); }},
-        {"cadcli", [&] { return new cadcli(s); }},
+        {"cadcli", [&] { return new cadcli(RegistryLinks{s.services, s.gates, s.selection, s.currentVoter}, s.look); }},
     };
     for (auto &[name, make] : screens) {
         std::unique_ptr<QWidget> w(make());

@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace votrana;
 using namespace votrana::test;
 
@@ -33,6 +36,15 @@ public:
         output = p.readAll();
         return p.exitCode() == 0;
     }
+    int run(const Command &c) override {
+        QProcess p;
+        p.setWorkingDirectory(c.workingDirectory);
+        p.start(c.program, c.arguments);
+        if (!p.waitForFinished(60000))
+            return -1;
+        output = p.readAll();
+        return p.exitCode();
+    }
     bool openUrl(const QUrl &) override { return true; }
     QByteArray output;
 };
@@ -43,15 +55,14 @@ TEST(ExitBackupTest, ArchiveNameAndTheArchiversArguments) {
 
     TempInstall t;
     t.clock.at = QDateTime(QDate(2026, 3, 5), QTime(18, 0));
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     WriteTextFile(t.data("Extra.Mdb"), "x");
     WriteTextFile(t.data("notas.mdb.txt"), "x");
-    const Command c = ArchiverCommand(s);
+    const Command c = ArchiverCommand(s, "/tmp/staging", {"cadcli.MDB", "system.MDB"});
     EXPECT_EQ(c.program, "/usr/bin/arj");
-    ASSERT_GE(c.arguments.size(), 3);
-    EXPECT_EQ(c.arguments[0], "a");
-    EXPECT_EQ(c.arguments[1], t.root().backupDir() + "/SB260305");
-    const QStringList files = c.arguments.mid(2);
+    EXPECT_EQ(c.arguments, QStringList({"a", t.root().backupDir() + "/SB260305", "cadcli.MDB", "system.MDB"}));
+    EXPECT_EQ(c.workingDirectory, "/tmp/staging");
+    const QStringList files = DatabaseFiles(t.root());
     QStringList sorted = files;
     sorted.sort();
     EXPECT_EQ(files, sorted);
@@ -59,53 +70,67 @@ TEST(ExitBackupTest, ArchiveNameAndTheArchiversArguments) {
                              "printer2.mdb", "agendabk.MDB"})
         EXPECT_TRUE(files.contains(t.data(QLatin1String(name)))) << name;
     EXPECT_FALSE(files.contains(t.data("notas.mdb.txt")));
-    for (const QString &f : files)
-        EXPECT_TRUE(f.endsWith(".mdb", Qt::CaseInsensitive));
 }
 
 TEST(ExitBackupTest, CancelWritesTheSettingsAndEndsWithoutArchiving) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     int ends = 0;
-    s.endProgram = [&] { ++ends; };
-    s.settings.simp = 7;
-    s.settings.lista = 3;
-    s.writeSetting("valorch", 55.5);
+    s.services.endProgram = [&] { ++ends; };
+    s.settings.copy().simp = 7;
+    s.settings.copy().lista = 3;
+    s.settings.write("valorch", 55.5);
     ExitAndBackup(s);
     EXPECT_EQ(t.dialogs.texts(),
               QStringList({QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!")}));
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(t.shell.started.empty());
-    Table sys(Database::open(t.data("system.MDB")), "system");
-    sys.moveFirst();
-    EXPECT_EQ(sys.number("simp"), 7);
-    EXPECT_EQ(sys.number("lista"), 3);
-    EXPECT_EQ(sys.number("valorch"), 0);
+    EXPECT_TRUE(t.shell.ran.empty());
+    auto sys = OpenArea(t.root(), Area::Settings);
+    sys->moveFirst();
+    EXPECT_EQ(sys->number("simp"), 7);
+    EXPECT_EQ(sys->number("lista"), 3);
+    EXPECT_EQ(sys->number("valorch"), 0);
 }
 
-TEST(ExitBackupTest, OkClosesEveryTableAndStartsTheArchiver) {
+TEST(ExitBackupTest, OkArchivesSnapshotsTestsTheArchiveAndEnds) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     int ends = 0;
-    s.endProgram = [&] { ++ends; };
+    s.services.endProgram = [&] { ++ends; };
     QDir(t.root().backupDir()).removeRecursively();
     t.dialogs.answerOk(true);
     ExitAndBackup(s);
-    ASSERT_EQ(t.shell.started.size(), 1u);
-    EXPECT_EQ(t.shell.started[0].arguments.value(1), t.root().backupDir() + "/SB261213");
+    ASSERT_EQ(t.shell.ran.size(), 2u);
+    EXPECT_EQ(t.shell.ran[0].arguments.value(0), "a");
+    EXPECT_EQ(t.shell.ran[0].arguments.value(1), t.root().backupDir() + "/SB261213");
+    EXPECT_TRUE(t.shell.ran[0].arguments.contains("cadcli.MDB"));
+    EXPECT_EQ(t.shell.ran[0].workingDirectory, ExitStagingDir(t.root()));
+    EXPECT_EQ(t.shell.ran[1].arguments, QStringList({"t", t.root().backupDir() + "/SB261213"}));
     EXPECT_TRUE(QDir(t.root().backupDir()).exists());
-    for (auto *p : {&s.system, &s.voters, &s.contas, &s.context, &s.contipo, &s.agenda, &s.agendaBackup, &s.padtxt})
-        EXPECT_FALSE(*p);
+    EXPECT_FALSE(QDir(ExitStagingDir(t.root())).exists());
+    EXPECT_EQ(t.dialogs.texts().size(), 1);
     EXPECT_EQ(ends, 1);
 
-    // An archiver that cannot start still ends the program.
-    TempInstall u;
-    Session &s2 = u.startedSession();
-    s2.endProgram = [&] { ++ends; };
-    u.shell.startSucceeds = false;
-    u.dialogs.answerOk(true);
-    ExitAndBackup(s2);
-    EXPECT_EQ(ends, 2);
+    // An archive that fails to be made or to test whole is reported, and the program still ends.
+    for (int code : {-1, 2}) {
+        TempInstall u;
+        AppState &s2 = u.startedSession();
+        s2.services.endProgram = [&] { ++ends; };
+        u.shell.runExitCode = code;
+        u.dialogs.answerOk(true);
+        ExitAndBackup(s2);
+        EXPECT_EQ(u.dialogs.last(), kArchiveFailed) << code;
+        EXPECT_FALSE(QDir(ExitStagingDir(u.root())).exists());
+    }
+    EXPECT_EQ(ends, 3);
+}
+
+void addVoter(Table &t, const QString &code, const QString &name) {
+    t.addNew();
+    t.setValue("CODIGO", code);
+    t.setValue("NOME", name);
+    t.update();
 }
 
 TEST(ExitBackupTest, RealArchiverKeepsEveryDatabaseIntact) {
@@ -113,13 +138,10 @@ TEST(ExitBackupTest, RealArchiverKeepsEveryDatabaseIntact) {
         GTEST_SKIP() << "arj is not installed";
     TempInstall t;
     WaitingShell shell;
-    Session s(t.root(), t.dialogs, t.clock, shell);
+    AppState s(t.root(), t.dialogs, t.clock, shell);
     ASSERT_TRUE(StartUp(s, 1280, 1024));
-    s.voters->addNew();
-    s.voters->setValue("CODIGO", "000001");
-    s.voters->setValue("NOME", QString::fromUtf8("JOSÉ DA SILVA"));
-    s.voters->update();
-    s.endProgram = [] {};
+    addVoter(*s.store.open(Area::Voters), "000001", QString::fromUtf8("JOSÉ DA SILVA"));
+    s.services.endProgram = [] {};
 
     // Two exits on the same day add to the same archive.
     t.dialogs.answerOk(true);
@@ -127,6 +149,7 @@ TEST(ExitBackupTest, RealArchiverKeepsEveryDatabaseIntact) {
     ASSERT_TRUE(StartUp(s, 1280, 1024));
     t.dialogs.answerOk(true);
     ExitAndBackup(s);
+    EXPECT_EQ(t.dialogs.texts().size(), 2) << t.dialogs.texts().join('|').toStdString();
 
     const QStringList archives = QDir(t.root().backupDir()).entryList(QDir::Files);
     ASSERT_EQ(archives.size(), 1) << archives.join(' ').toStdString();
@@ -149,16 +172,69 @@ TEST(ExitBackupTest, RealArchiverKeepsEveryDatabaseIntact) {
     ASSERT_TRUE(extract.waitForFinished(60000));
     for (const QString &f : files) {
         const QString copy = out.path() + "/" + QFileInfo(f).fileName();
-        EXPECT_EQ(fileHash(copy), fileHash(f)) << f.toStdString();
+        ASSERT_TRUE(QFile::exists(copy)) << f.toStdString();
+        if (f.endsWith("tela.mdb") || f.endsWith("ajuda.mdb") || f.endsWith("helps.mdb") || f.endsWith("dados5.mdb"))
+            EXPECT_EQ(fileHash(copy), fileHash(f)) << f.toStdString();
+        else
+            EXPECT_EQ(IntegrityCheck(copy), "ok") << f.toStdString();
     }
-    Table voters(Database::open(out.path() + "/cadcli.MDB"), "cad_inq");
-    EXPECT_EQ(voters.recordCount(), 1);
+    EXPECT_EQ(OpenTableAt(out.path() + "/cadcli.MDB", "cad_inq")->recordCount(), 1);
+}
+
+// Another workstation keeps including voters while the archive is made; every archive must
+// extract to whole databases.
+TEST(ExitBackupTest, ArchivesMadeWhileAnotherWorkstationWritesAreWhole) {
+    if (!QFile::exists("/usr/bin/arj"))
+        GTEST_SKIP() << "arj is not installed";
+    TempInstall t;
+    WaitingShell shell;
+    AppState s(t.root(), t.dialogs, t.clock, shell);
+    ASSERT_TRUE(StartUp(s, 1280, 1024));
+    s.services.endProgram = [] {};
+    {
+        auto voters = s.store.open(Area::Voters);
+        Transaction tx(*voters);
+        for (int i = 0; i < 3000; ++i)
+            addVoter(*voters, QString::number(i + 1), QString("ELEITOR %1 COM UM NOME BEM COMPRIDO").arg(i));
+        tx.commit();
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        auto store = OpenFileStore(t.root());
+        auto voters = store->open(Area::Voters);
+        int n = 100000;
+        while (!stop) {
+            Transaction tx(*voters);
+            for (int k = 0; k < 20; ++k, ++n)
+                addVoter(*voters, QString::number(n), QString("NOVO %1").arg(n));
+            tx.commit();
+            ++written;
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        QDir(t.root().backupDir()).removeRecursively();
+        t.dialogs.clear();
+        t.dialogs.answerOk(true);
+        ExitAndBackup(s);
+        ASSERT_EQ(t.dialogs.texts().size(), 1) << round << t.dialogs.texts().join('|').toStdString();
+        QTemporaryDir out;
+        QProcess extract;
+        extract.setWorkingDirectory(out.path());
+        extract.start("/usr/bin/arj", {"e", t.root().backupDir() + "/SB261213.arj", "-y"});
+        ASSERT_TRUE(extract.waitForFinished(60000));
+        EXPECT_EQ(IntegrityCheck(out.path() + "/cadcli.MDB"), "ok") << round;
+        EXPECT_GE(OpenTableAt(out.path() + "/cadcli.MDB", "cad_inq")->recordCount(), 3000) << round;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(written.load(), 0);
 }
 
 class PenDriveTest : public ::testing::Test {
 protected:
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     QTemporaryDir first, second;
     QStringList mounts() const { return {first.path(), second.path()}; }
 };
@@ -178,10 +254,7 @@ TEST_F(PenDriveTest, DrivesGetLettersFromDInMountOrder) {
 
 TEST_F(PenDriveTest, OnlyAListedLetterCopiesTheVotersDatabase) {
     const QString failed = "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ";
-    s.voters->addNew();
-    s.voters->setValue("CODIGO", "000001");
-    s.voters->setValue("NOME", "ANA");
-    s.voters->update();
+    addVoter(*s.store.open(Area::Voters), "000001", "ANA");
     struct Case {
         const char *answer;
         bool ok;
@@ -198,8 +271,7 @@ TEST_F(PenDriveTest, OnlyAListedLetterCopiesTheVotersDatabase) {
             << c.answer;
         const QString target = (QString(c.answer).toUpper() == "D" ? first.path() : second.path()) + "/cadcli.mdb";
         if (c.ok) {
-            Table copy(Database::open(target), "cad_inq");
-            EXPECT_EQ(copy.recordCount(), 1) << c.answer;
+            EXPECT_EQ(OpenTableAt(target, "cad_inq")->recordCount(), 1) << c.answer;
         } else {
             EXPECT_EQ(ReadTextFile(second.path() + "/cadcli.mdb").value_or(""), QString::fromUtf8("cópia antiga"));
             EXPECT_FALSE(QFile::exists(first.path() + "/cadcli.mdb"));

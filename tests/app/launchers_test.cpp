@@ -17,7 +17,7 @@ const QString kFailed = QString::fromUtf8("Algo de errado aconteceu, favor tenta
 
 struct DialFixture {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     QString file = DialerFile(t.root());
     QString previous = QFileInfo(file).path() + "/dialer2.ini";
 
@@ -44,7 +44,7 @@ QString value(const QString &text, const QString &key) {
 
 TEST(DialContactTest, MissingListAsksToRetryAndStartsAnEmptyOne) {
     DialFixture f;
-    DialContact(f.s, "Maria", "(11) 4000-1234");
+    DialContact(f.s.services, "Maria", "(11) 4000-1234");
     EXPECT_EQ(f.t.dialogs.texts(), QStringList({kRetry}));
     ASSERT_EQ(f.t.shell.opened.size(), 1u);
     EXPECT_EQ(f.t.shell.opened[0].toString(), "tel:1140001234");
@@ -52,7 +52,7 @@ TEST(DialContactTest, MissingListAsksToRetryAndStartsAnEmptyOne) {
 
     // The next dialing works on the list just started.
     f.t.dialogs.clear();
-    DialContact(f.s, "Maria", "(11) 4000-1234");
+    DialContact(f.s.services, "Maria", "(11) 4000-1234");
     EXPECT_TRUE(f.t.dialogs.shown.empty()) << f.t.dialogs.last().toStdString();
     EXPECT_EQ(value(f.list(), "Name1="), "Maria");
     EXPECT_EQ(value(f.list(), "Number1="), "(11) 4000-1234");
@@ -62,8 +62,8 @@ TEST(DialContactTest, MissingListAsksToRetryAndStartsAnEmptyOne) {
 
 TEST(DialContactTest, ADialerProgramOwnsItsListAndIsStartedInstead) {
     DialFixture f;
-    f.s.writeSetting("cmd_discador", "meu-discador --silencioso");
-    DialContact(f.s, "Maria", "123");
+    f.s.settings.write("cmd_discador", "meu-discador --silencioso");
+    DialContact(f.s.services, "Maria", "123");
     EXPECT_EQ(f.t.dialogs.texts(), QStringList({kRetry}));
     ASSERT_EQ(f.t.shell.started.size(), 1u);
     EXPECT_EQ(f.t.shell.started[0].program, "meu-discador");
@@ -73,14 +73,14 @@ TEST(DialContactTest, ADialerProgramOwnsItsListAndIsStartedInstead) {
     f.writeList(fullList());
     f.t.shell.startSucceeds = false;
     f.t.dialogs.clear();
-    DialContact(f.s, "Maria", "123");
+    DialContact(f.s.services, "Maria", "123");
     EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})); // a dialer that does not start
 }
 
 TEST(DialContactTest, FullListLosesItsNinthEntryAndKeepsThePreviousFile) {
     DialFixture f;
     f.writeList(fullList());
-    DialContact(f.s, "Nome de vinte letras", "5555");
+    DialContact(f.s.services, "Nome de vinte letras", "5555");
     EXPECT_TRUE(f.t.dialogs.shown.empty());
     EXPECT_EQ(ReadTextFile(f.previous).value_or(""), fullList());
     const QString now = f.list();
@@ -115,7 +115,7 @@ TEST(DialContactTest, ValueLengthAndFileShapeRules) {
     for (const auto &c : cases) {
         DialFixture f;
         f.writeList(c.list);
-        DialContact(f.s, "Novo", "9");
+        DialContact(f.s.services, "Novo", "9");
         if (c.fails) {
             EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})) << c.what;
             EXPECT_FALSE(QFile::exists(f.file)) << c.what; // absent until the next good dialing
@@ -143,8 +143,8 @@ TEST(OpenAddressTest, WebAndMailAddresses) {
     };
     for (const auto &c : cases) {
         TempInstall t;
-        Session &s = t.startedSession();
-        OpenAddress(s, c.text);
+        AppState &s = t.startedSession();
+        OpenAddress(s.services, c.text);
         QStringList got;
         for (const auto &u : t.shell.opened)
             got << u.toString();
@@ -155,9 +155,9 @@ TEST(OpenAddressTest, WebAndMailAddresses) {
 
 TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
     TempInstall t;
-    Session &s = t.startedSession();
-    StartWordProcessor(s);
-    OpenInTextEditor(s, t.data("emails.txt"));
+    AppState &s = t.startedSession();
+    StartWordProcessor(s.services);
+    OpenInTextEditor(s.services, t.data("emails.txt"));
     ASSERT_EQ(t.shell.started.size(), 2u);
     EXPECT_EQ(t.shell.started[0].program, "soffice");
     EXPECT_EQ(t.shell.started[0].arguments, QStringList({"--writer"}));
@@ -166,14 +166,14 @@ TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
     EXPECT_TRUE(t.dialogs.shown.empty());
 
     // A path with blanks and quotes stays one argument.
-    s.writeSetting("cmd_editor", "");
-    OpenInTextEditor(s, "/tmp/a b\";rm x.txt");
+    s.settings.write("cmd_editor", "");
+    OpenInTextEditor(s.services, "/tmp/a b\";rm x.txt");
     EXPECT_EQ(t.shell.started.back().program, "xdg-open");
     EXPECT_EQ(t.shell.started.back().arguments, QStringList({"/tmp/a b\";rm x.txt"}));
 
     t.shell.startSucceeds = false;
-    StartWordProcessor(s);
-    OpenInTextEditor(s, "x.txt");
+    StartWordProcessor(s.services);
+    OpenInTextEditor(s.services, "x.txt");
     EXPECT_EQ(t.dialogs.texts(),
               QStringList({QString::fromUtf8("Não foi possivel encontrar o editor de textos. Word."),
                            QString::fromUtf8("Não foi possivel encontrar o editor de textos WRITE.exe")}));

@@ -13,8 +13,9 @@ namespace {
 
 // Adds postal-code records with the given neighbourhoods (an invalid QVariant is a null).
 void addCepRecords(const QString &file, const QVariantList &bairros) {
-    Table cep(Database::open(file), "cep");
-    Transaction tr(cep.database());
+    auto cursor = OpenTableAt(file, "cep");
+    Table &cep = *cursor;
+    Transaction tr(cep);
     int n = 0;
     for (const QVariant &b : bairros) {
         cep.addNew();
@@ -35,9 +36,8 @@ QVariantList filler(int n) {
     return out;
 }
 
-QString zona(Session &s) {
-    s.system->moveFirst();
-    return s.system->text("zona");
+QString zona(AppState &s) {
+    return s.settings.text(SettingField::Zona);
 }
 
 TEST(MainLoadTest, NeighbourhoodListIsRebuiltOnlyFromAnInstalledBaseAndAShortList) {
@@ -53,17 +53,16 @@ TEST(MainLoadTest, NeighbourhoodListIsRebuiltOnlyFromAnInstalledBaseAndAShortLis
     };
     for (const auto &c : cases) {
         TempInstall t;
-        Session &s = t.startedSession();
+        AppState &s = t.startedSession();
         addCepRecords(t.data("cep.mdb"), filler(c.records));
         const QString before(c.zonaLength, u'z');
-        s.writeSetting("zona", before);
+        s.settings.write("zona", before);
         const MainLoad load = LoadMainWindow(s);
         EXPECT_EQ(load.cepRecords, c.records) << c.what;
         EXPECT_EQ(load.cepBannerVisible, c.banner) << c.what;
         EXPECT_EQ(load.zonaRebuilt, c.rebuilt) << c.what;
         EXPECT_EQ(zona(s), c.rebuilt ? QString("Bairro 0\r\nBairro 1\r\nBairro 2\r\n\r\n\r\n") : before)
             << c.what;
-        ASSERT_TRUE(s.cep && s.cep->isOpen()) << c.what;
     }
 }
 
@@ -72,8 +71,8 @@ TEST(MainLoadTest, NeighbourhoodListKeepsCaseDistinctValuesInCharacterCodeOrder)
     const QString file = t.data("cep.mdb");
     addCepRecords(file, {"Centro", "CENTRO", QVariant(), "", QString::fromUtf8("Água Verde"),
                          "Bela Vista", "Centro", "  Abranches", "centro"});
-    Table cep(Database::open(file), "cep");
-    EXPECT_EQ(NeighbourhoodList(cep),
+    auto cep = OpenTableAt(file, "cep");
+    EXPECT_EQ(NeighbourhoodList(*cep),
               QString::fromUtf8("Abranches\r\nBela Vista\r\nCENTRO\r\nCentro\r\ncentro\r\nÁgua Verde\r\n\r\n\r\n"));
 }
 
@@ -84,8 +83,8 @@ TEST(MainLoadTest, NeighbourhoodListKeepsTheFirstThousandValuesInTableOrder) {
     for (int i = 1004; i >= 0; --i) // table order runs from the largest down
         values << QString("B%1").arg(i, 4, 10, QChar('0'));
     addCepRecords(file, values);
-    Table cep(Database::open(file), "cep");
-    const QStringList lines = NeighbourhoodList(cep).split("\r\n", Qt::SkipEmptyParts);
+    auto cep = OpenTableAt(file, "cep");
+    const QStringList lines = NeighbourhoodList(*cep).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1000);
     EXPECT_EQ(lines.first(), "B0005");
     EXPECT_EQ(lines.last(), "B1004");
@@ -93,7 +92,7 @@ TEST(MainLoadTest, NeighbourhoodListKeepsTheFirstThousandValuesInTableOrder) {
 
 TEST(MainLoadTest, TakesInAPostalCodeBaseLeftAtTheRoot) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     const QString incoming = t.root().atRoot("cep.mdb");
     ASSERT_TRUE(QFile::copy(t.data("cep.mdb"), incoming));
     addCepRecords(incoming, filler(12));
@@ -112,7 +111,7 @@ TEST(MainLoadTest, TakesInAPostalCodeBaseLeftAtTheRoot) {
 
 TEST(MainLoadTest, AFileThatIsNoPostalCodeBaseDoesNotReplaceTheOneInUse) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     addCepRecords(t.data("cep.mdb"), filler(11));
     const QString incoming = t.root().atRoot("cep.mdb");
     WriteTextFile(incoming, "isto não é um banco de dados");
@@ -127,12 +126,12 @@ TEST(MainLoadTest, AFileThatIsNoPostalCodeBaseDoesNotReplaceTheOneInUse) {
 
 TEST(MainLoadTest, SwitchFilesAndAMissingLessonsSwitch) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     WriteSwitch(t.root(), "ajuda.mdb", 0);
     QFile::remove(t.data("helps.mdb"));
     MainLoad load = LoadMainWindow(s);
     EXPECT_FALSE(load.helpOn);
-    EXPECT_FALSE(s.helpOn);
+    EXPECT_FALSE(s.look.helpOn);
     EXPECT_FALSE(load.lessonsOn);
     EXPECT_TRUE(load.helpsFileWasMissing);
     EXPECT_EQ(ReadTextFile(t.data("helps.mdb")).value_or(""), "0\r\n");
@@ -151,9 +150,9 @@ TEST(MainLoadTest, SwitchFilesAndAMissingLessonsSwitch) {
     EXPECT_EQ(ReadSwitch(t.root(), "helps.mdb"), 1);
 
     WriteSwitch(t.root(), "ajuda.mdb", 0);
-    s.helpOn = false;
+    s.look.helpOn = false;
     SwitchHelpOn(s);
-    EXPECT_TRUE(s.helpOn);
+    EXPECT_TRUE(s.look.helpOn);
     EXPECT_EQ(ReadSwitch(t.root(), "ajuda.mdb"), 1);
 }
 
@@ -166,9 +165,9 @@ TEST(MainLoadTest, ClockTexts) {
 
 TEST(MainLoadTest, LessonsProgramOrItsDownload) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     int ends = 0;
-    s.endProgram = [&] { ++ends; };
+    s.services.endProgram = [&] { ++ends; };
     const QString question = QString::fromUtf8(
         "Seu sistema de aulas e treinamento de todo o sistema ainda não foi instalado.\r\n\r\n"
         "Clique no botão OK e no botão executar/abrir aplicação para efetuar um download da internet "
@@ -181,10 +180,10 @@ TEST(MainLoadTest, LessonsProgramOrItsDownload) {
     t.dialogs.answerOk(true);
     StartLessons(s);
     ASSERT_EQ(t.shell.opened.size(), 1u);
-    EXPECT_EQ(t.shell.opened[0].toString(), s.setting("url_aulas"));
+    EXPECT_EQ(t.shell.opened[0].toString(), s.settings.text("url_aulas"));
     EXPECT_EQ(ends, 1);
 
-    s.writeSetting("cmd_aulas", "aulas-votrana --tela-cheia");
+    s.settings.write("cmd_aulas", "aulas-votrana --tela-cheia");
     t.dialogs.clear();
     StartLessons(s);
     EXPECT_TRUE(t.dialogs.shown.empty());
@@ -214,19 +213,19 @@ TEST(CepInstallerTest, AsksCityAndStateThenOpensTheInstallerAndEnds) {
     };
     for (const auto &c : cases) {
         TempInstall t;
-        Session &s = t.startedSession();
+        AppState &s = t.startedSession();
         int ends = 0;
-        s.endProgram = [&] { ++ends; };
+        s.services.endProgram = [&] { ++ends; };
         for (const auto &a : c.answers)
             t.dialogs.answerInput(a);
-        RunCepInstaller(s);
+        RunCepInstaller(s.services);
         EXPECT_EQ(t.dialogs.texts(), c.shown) << c.answers.join('|').toStdString();
         EXPECT_EQ(ends, c.proceeds ? 1 : 0);
         if (c.proceeds) {
             ASSERT_EQ(t.shell.opened.size(), 1u);
             EXPECT_TRUE(t.shell.opened[0].toString().endsWith("cep_sp.zip"));
-            EXPECT_EQ(s.setting("cidade"), "Campinas - SP");
-            EXPECT_EQ(s.settings.cidade, "Campinas - SP");
+            EXPECT_EQ(s.settings.text("cidade"), "Campinas - SP");
+            EXPECT_EQ(s.settings.copy().cidade, "Campinas - SP");
         } else {
             EXPECT_TRUE(t.shell.opened.empty());
         }

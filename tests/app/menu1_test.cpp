@@ -13,11 +13,11 @@ using namespace votrana::test;
 
 TEST(Menu1Test, EscapeStartsTheSystemAndWritesTheBackgroundNumber) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     WriteBackgroundNumber(t.root(), 2);
     Menu1 m(s);
-    EXPECT_EQ(s.backgroundNumber, 2);
-    EXPECT_TRUE(s.backgroundPath.endsWith("base2.bmp"));
+    EXPECT_EQ(s.look.backgroundNumber, 2);
+    EXPECT_TRUE(s.look.backgroundPath.endsWith("base2.bmp"));
     EXPECT_EQ(m.Label50[0]->text(), m.windowTitle());
     EXPECT_EQ(m.Label50[1]->text(), " Votrana 2018  - Sistema de Suporte do Candidato");
     m.show();
@@ -31,12 +31,12 @@ TEST(Menu1Test, EscapeStartsTheSystemAndWritesTheBackgroundNumber) {
 
 TEST(Menu1Test, AccessPasswordAsksForThePasswordFormAndMissingPictureFallsBack) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     WriteBackgroundNumber(t.root(), 9); // no base9.bmp
-    s.writeSetting("s2", "qualquer");
+    s.settings.write("s2", "qualquer");
     Menu1 m(s);
-    EXPECT_EQ(s.backgroundNumber, 0);
-    EXPECT_TRUE(s.backgroundPath.endsWith("preto.bmp"));
+    EXPECT_EQ(s.look.backgroundNumber, 0);
+    EXPECT_TRUE(s.look.backgroundPath.endsWith("preto.bmp"));
     QSignalSpy spy(&m, &Menu1::startRequested);
     m.Picture3->click();
     ASSERT_EQ(spy.count(), 1);
@@ -45,7 +45,7 @@ TEST(Menu1Test, AccessPasswordAsksForThePasswordFormAndMissingPictureFallsBack) 
 
 TEST(Menu1Test, ControlsCarryAccessibleNamesAndLinksOpenTheSupport) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     QDir().mkpath(t.root().desktopDir());
     Menu1 m(s);
     EXPECT_EQ(m.Picture3->accessibleName(), "Iniciar o Sistema");
@@ -63,9 +63,9 @@ TEST(Menu1Test, ControlsCarryAccessibleNamesAndLinksOpenTheSupport) {
 TEST(Menu1Test, ClosingTheSplashEndsTheRunOnlyBeforeItStarts) {
     for (const bool startFirst : {false, true}) {
         TempInstall t;
-        Session &s = t.startedSession();
+        AppState &s = t.startedSession();
         int ends = 0;
-        s.endProgram = [&] { ++ends; };
+        s.services.endProgram = [&] { ++ends; };
         Menu1 m(s);
         m.show();
         QSignalSpy spy(&m, &Menu1::startRequested);

@@ -1,5 +1,5 @@
 #include "fakes.h"
-#include "passwords.h"
+#include "gates.h"
 #include "senha.h"
 
 #include <QSignalSpy>
@@ -17,12 +17,13 @@ protected:
     void TearDown() override { SetDigestIterations(600000); }
 
     QString recordSlot(const char *field) {
-        s.system->moveFirst();
-        return s.system->text(QLatin1String(field));
+        auto sys = s.store.open(Area::Settings);
+        sys->moveFirst();
+        return sys->text(QLatin1String(field));
     }
 
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
 };
 
 const QString kNew = QString::fromUtf8(
@@ -47,19 +48,19 @@ TEST_F(PasswordsTest, NormalFormAndDigestRoundTrip) {
 }
 
 TEST_F(PasswordsTest, LegacyPlainSlotBecomesADigestAtTheFirstGoodCheck) {
-    s.writeSetting("s1", "SEGREDO");
-    s.settings.s1 = "SEGREDO";
-    EXPECT_FALSE(UnlockAlterations(s, "outra"));
+    s.settings.write("s1", "SEGREDO");
+    s.settings.copy().s1 = "SEGREDO";
+    EXPECT_FALSE(UnlockAlterations(s.gates, "outra"));
     EXPECT_EQ(recordSlot("s1"), "SEGREDO");
-    EXPECT_FALSE(s.alterationsUnlocked);
+    EXPECT_FALSE(s.gates.alterationsUnlocked);
 
-    EXPECT_TRUE(UnlockAlterations(s, "  segredo "));
-    EXPECT_TRUE(s.alterationsUnlocked);
+    EXPECT_TRUE(UnlockAlterations(s.gates, "  segredo "));
+    EXPECT_TRUE(s.gates.alterationsUnlocked);
     EXPECT_TRUE(IsDigest(recordSlot("s1")));
-    EXPECT_EQ(s.settings.s1, recordSlot("s1"));
-    EXPECT_TRUE(SlotMatches(s.settings.s1, "SEGREDO"));
-    s.alterationsUnlocked = false;
-    EXPECT_TRUE(UnlockAlterations(s, "Segredo")); // still opens once upgraded
+    EXPECT_EQ(s.settings.copy().s1, recordSlot("s1"));
+    EXPECT_TRUE(SlotMatches(s.settings.copy().s1, "SEGREDO"));
+    s.gates.alterationsUnlocked = false;
+    EXPECT_TRUE(UnlockAlterations(s.gates, "Segredo")); // still opens once upgraded
 }
 
 TEST_F(PasswordsTest, ChangeDialogsAskAndStoreInNormalForm) {
@@ -88,26 +89,26 @@ TEST_F(PasswordsTest, ChangeDialogsAskAndStoreInNormalForm) {
     };
     for (const auto &c : cases) {
         TempInstall fresh;
-        Session &ss = fresh.startedSession();
+        AppState &ss = fresh.startedSession();
         for (const auto &a : c.answers)
             fresh.dialogs.answerInput(a);
-        ChangePassword(ss, c.slot);
+        ChangePassword(ss.services, c.slot);
         EXPECT_EQ(fresh.dialogs.texts(), c.shown) << c.what;
         if (c.opens) {
-            EXPECT_TRUE(IsDigest(SlotCopy(ss, c.slot))) << c.what;
-            EXPECT_TRUE(CheckPassword(ss, c.slot, NormalizePassword(c.opens))) << c.what;
+            EXPECT_TRUE(IsDigest(SlotCopy(ss.services, c.slot))) << c.what;
+            EXPECT_TRUE(CheckPassword(ss.services, c.slot, NormalizePassword(c.opens))) << c.what;
         } else {
-            EXPECT_TRUE(SlotCopy(ss, c.slot).isEmpty()) << c.what;
+            EXPECT_TRUE(SlotCopy(ss.services, c.slot).isEmpty()) << c.what;
         }
     }
 }
 
 TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) {
-    StorePassword(s, Slot::Accounts, "VELHA");
+    StorePassword(s.services, Slot::Accounts, "VELHA");
     const QString old = recordSlot("s3");
 
     t.dialogs.answerInput("errada");
-    ChangePassword(s, Slot::Accounts);
+    ChangePassword(s.services, Slot::Accounts);
     EXPECT_EQ(t.dialogs.texts(),
               QStringList({QString::fromUtf8("Favor digitar senha para Acesso a alteração das Contas  !!!")}));
     EXPECT_EQ(recordSlot("s3"), old);
@@ -115,49 +116,49 @@ TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) 
     t.dialogs.clear();
     for (const char *a : {" velha ", "nova", "outra"})
         t.dialogs.answerInput(a);
-    ChangePassword(s, Slot::Accounts);
+    ChangePassword(s.services, Slot::Accounts);
     EXPECT_EQ(t.dialogs.last(), kMismatch);
     EXPECT_EQ(recordSlot("s3"), old);
     for (const auto &shown : t.dialogs.shown) // no password is ever shown as it is typed
         EXPECT_TRUE(shown.kind != Shown::Input || shown.secret) << shown.text.toStdString();
-    EXPECT_TRUE(CheckPassword(s, Slot::Accounts, "VELHA"));
+    EXPECT_TRUE(CheckPassword(s.services, Slot::Accounts, "VELHA"));
 
     // Cancelling both new-password boxes removes the password.
     t.dialogs.clear();
     t.dialogs.answerInput("VELHA");
-    ChangePassword(s, Slot::Accounts);
+    ChangePassword(s.services, Slot::Accounts);
     EXPECT_EQ(t.dialogs.last(), "SENHA ALTERADA COM SUCESSO !!!");
     EXPECT_TRUE(recordSlot("s3").isEmpty());
-    EXPECT_TRUE(s.settings.s3.isEmpty());
+    EXPECT_TRUE(s.settings.copy().s3.isEmpty());
 
     // The alterations prompt.
-    StorePassword(s, Slot::Alterations, "A");
+    StorePassword(s.services, Slot::Alterations, "A");
     t.dialogs.clear();
-    ChangePassword(s, Slot::Alterations);
+    ChangePassword(s.services, Slot::Alterations);
     EXPECT_EQ(t.dialogs.texts(), QStringList({QString::fromUtf8("Favor digitar senha para Acesso a digitação !!!")}));
-    StorePassword(s, Slot::Access, "A");
+    StorePassword(s.services, Slot::Access, "A");
     t.dialogs.clear();
-    ChangePassword(s, Slot::Access);
+    ChangePassword(s.services, Slot::Access);
     EXPECT_EQ(t.dialogs.texts(), QStringList({"Favor digitar senha para Acesso !!!"}));
 }
 
 TEST_F(PasswordsTest, GatesFollowTheSlotsAndTheRunFlags) {
-    EXPECT_TRUE(AlterationsGateOpen(s));
-    EXPECT_TRUE(AccountsGateOpen(s));
-    s.accountsLocked = true;
-    EXPECT_TRUE(AccountsGateOpen(s)); // no accounts password: always open
+    EXPECT_TRUE(AlterationsGateOpen(s.gates));
+    EXPECT_TRUE(AccountsGateOpen(s.gates));
+    s.gates.accountsLocked = true;
+    EXPECT_TRUE(AccountsGateOpen(s.gates)); // no accounts password: always open
 
-    StorePassword(s, Slot::Alterations, "ALT");
-    StorePassword(s, Slot::Accounts, "CTA");
-    EXPECT_FALSE(AlterationsGateOpen(s));
-    EXPECT_FALSE(AccountsGateOpen(s));
-    EXPECT_FALSE(UnlockAccounts(s, "alt"));
-    EXPECT_FALSE(UnlockAlterations(s, "cta"));
-    EXPECT_TRUE(UnlockAccounts(s, " cta "));
-    EXPECT_TRUE(AccountsGateOpen(s));
-    EXPECT_FALSE(AlterationsGateOpen(s));
-    EXPECT_TRUE(UnlockAlterations(s, "Alt"));
-    EXPECT_TRUE(AlterationsGateOpen(s));
+    StorePassword(s.services, Slot::Alterations, "ALT");
+    StorePassword(s.services, Slot::Accounts, "CTA");
+    EXPECT_FALSE(AlterationsGateOpen(s.gates));
+    EXPECT_FALSE(AccountsGateOpen(s.gates));
+    EXPECT_FALSE(UnlockAccounts(s.gates, "alt"));
+    EXPECT_FALSE(UnlockAlterations(s.gates, "cta"));
+    EXPECT_TRUE(UnlockAccounts(s.gates, " cta "));
+    EXPECT_TRUE(AccountsGateOpen(s.gates));
+    EXPECT_FALSE(AlterationsGateOpen(s.gates));
+    EXPECT_TRUE(UnlockAlterations(s.gates, "Alt"));
+    EXPECT_TRUE(AlterationsGateOpen(s.gates));
 }
 
 // The password form at entry.
@@ -171,8 +172,8 @@ protected:
 };
 
 TEST_F(SenhaTest, AccessOrAlterationsPasswordOpensTheProgram) {
-    StorePassword(s, Slot::Access, "ENTRA");
-    StorePassword(s, Slot::Alterations, "MUDA");
+    StorePassword(s.services, Slot::Access, "ENTRA");
+    StorePassword(s.services, Slot::Alterations, "MUDA");
     for (const char *typed : {"entra", "MUDA", "Entra"}) {
         Senha f(s);
         f.show();
@@ -192,8 +193,8 @@ TEST_F(SenhaTest, AccessOrAlterationsPasswordOpensTheProgram) {
 }
 
 TEST_F(SenhaTest, ThreeFailuresDenyAccessAndEndTheProgram) {
-    StorePassword(s, Slot::Access, "ENTRA");
-    s.endProgram = [this] { ++ends; };
+    StorePassword(s.services, Slot::Access, "ENTRA");
+    s.services.endProgram = [this] { ++ends; };
     Senha f(s);
     f.show();
     QSignalSpy accepted(&f, &Senha::accepted);
@@ -217,8 +218,8 @@ TEST_F(SenhaTest, ThreeFailuresDenyAccessAndEndTheProgram) {
 
 // Closing the form is giving up unless the password already opened the program.
 TEST_F(SenhaTest, ClosingTheFormWithoutThePasswordEndsTheRun) {
-    StorePassword(s, Slot::Access, "ENTRA");
-    s.endProgram = [this] { ++ends; };
+    StorePassword(s.services, Slot::Access, "ENTRA");
+    s.services.endProgram = [this] { ++ends; };
     struct Case {
         const char *typed; // nullptr: nothing typed
         int endsAfterClose;

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "install.h"
 #include "startup.h"
 #include "textfile.h"
 
@@ -16,14 +17,15 @@ QStringList traceLines(const TempInstall &t) {
 
 TEST(StartUpTest, WritesEveryTraceLineAndOpensEveryTable) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     EXPECT_EQ(traceLines(t), QStringList({"iniciando  acessos ", "acesso M03", "acesso M04", "acesso M05",
                                           "acesso M06 cli", "acesso M07 cont", "acesso M08 agend",
                                           "acesso M09 padroes", "acesso M10  seg"}));
-    for (auto *p : {&s.system, &s.voters, &s.contas, &s.context, &s.contipo, &s.agenda, &s.agendaBackup, &s.padtxt})
-        EXPECT_TRUE(*p && (*p)->isOpen());
-    EXPECT_EQ(s.voters->index(), "nome");
-    EXPECT_EQ(s.contas->index(), "Vcontas");
+    // Each subsystem opens its own cursors after the start; every area must open.
+    for (Area a : {Area::Settings, Area::Voters, Area::Accounts, Area::AccountNotes, Area::AccountTypes,
+                   Area::Agenda, Area::AgendaVersions, Area::Texts, Area::PostalCodes, Area::Report})
+        EXPECT_TRUE(s.store.open(a)->isOpen());
+    EXPECT_EQ(s.settings.copy().perf, 1.0);
     EXPECT_EQ(s.startCode, "M03");
     EXPECT_TRUE(t.dialogs.shown.empty());
 }
@@ -31,7 +33,7 @@ TEST(StartUpTest, WritesEveryTraceLineAndOpensEveryTable) {
 TEST(StartUpTest, ScreenOf640PixelsStopsWithTheScreenMessage) {
     for (int width : {640, 800, 1024, 641}) {
         TempInstall t;
-        Session &s = t.session();
+        AppState &s = t.session();
         const bool ok = StartUp(s, width, 480);
         EXPECT_EQ(ok, width != 640) << width;
         if (width == 640) {
@@ -55,7 +57,8 @@ TEST(StartUpTest, FailuresStopWithCodeM03AndTheNetworkHintRule) {
     } cases[] = {
         {"null perf",
          [](TempInstall &t) {
-             Table sys(Database::open(t.data("system.MDB")), "system");
+             auto cursor = OpenArea(t.root(), Area::Settings);
+             Table &sys = *cursor;
              sys.moveFirst();
              sys.edit();
              sys.setValue("perf", QVariant());
@@ -65,16 +68,15 @@ TEST(StartUpTest, FailuresStopWithCodeM03AndTheNetworkHintRule) {
         {"missing voters", [](TempInstall &t) { QFile::remove(t.data("cadcli.MDB")); }, "acesso M06 cli",
          "c:", false},
         {"settings without its record",
-         [](TempInstall &t) { Database::open(t.data("system.MDB"))->exec("DELETE FROM system"); },
+         [](TempInstall &t) { RawSql(t.data("system.MDB"), "DELETE FROM system"); },
          "acesso M05", "\\\\servidor\\c", true},
         {"accounts lacking a field",
          [](TempInstall &t) {
-             auto db = Database::open(t.data("contas.MDB"));
-             db->exec("ALTER TABLE contas DROP COLUMN codvend");
+             RawSql(t.data("contas.MDB"), "ALTER TABLE contas DROP COLUMN codvend");
          },
          "acesso M07 cont", "c:", false},
         {"missing agenda index",
-         [](TempInstall &t) { Database::open(t.data("agendabk.MDB"))->exec("DROP INDEX ix_vagenda2"); },
+         [](TempInstall &t) { RawSql(t.data("agendabk.MDB"), "DROP INDEX ix_vagenda2"); },
          "acesso M08 agend", "c:", false},
         {"standard texts not a database",
          [](TempInstall &t) {
@@ -102,9 +104,9 @@ TEST(StartUpTest, FailuresStopWithCodeM03AndTheNetworkHintRule) {
 
 TEST(StartUpTest, EmptyVoterAccountTypeAndTextTablesStillStart) {
     TempInstall t; // the installation leaves them empty
-    Session &s = t.startedSession();
-    EXPECT_EQ(s.voters->recordCount(), 0);
-    EXPECT_EQ(s.contipo->recordCount(), 0);
+    AppState &s = t.startedSession();
+    EXPECT_EQ(s.store.open(Area::Voters)->recordCount(), 0);
+    EXPECT_EQ(s.store.open(Area::AccountTypes)->recordCount(), 0);
 }
 
 TEST(StartUpTest, FailureMessageWording) {
@@ -124,22 +126,29 @@ TEST(StartUpTest, FailureMessageWording) {
 
 TEST(StartUpTest, ResetPrintTableEmptiesTheWorkingTable) {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     ResetPrintTable(s);
+    auto printer = s.store.open(Area::Report);
     for (int i = 0; i < 5; ++i) {
-        s.printer->addNew();
-        s.printer->setValue("t1", QString::number(i));
-        s.printer->update();
+        printer->addNew();
+        printer->setValue("t1", QString::number(i));
+        printer->update();
     }
     ResetPrintTable(s);
-    ASSERT_TRUE(s.printer);
-    EXPECT_EQ(s.printer->recordCount(), 0);
+    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 0);
     QFile::remove(t.data("printer2.mdb")); // a failing copy is skipped; the rows are still deleted
-    s.printer->addNew();
-    s.printer->setValue("t1", "x");
-    s.printer->update();
+    printer = s.store.open(Area::Report);
+    printer->addNew();
+    printer->setValue("t1", "x");
+    printer->update();
     ResetPrintTable(s);
-    EXPECT_EQ(s.printer->recordCount(), 0);
+    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 0);
+    // A working table that is not there at all comes back from its copy.
+    QFile::remove(t.data("printer.MDB"));
+    InstallDataDirectory(t.root());
+    QFile::remove(t.data("printer.MDB"));
+    ResetPrintTable(s);
+    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 0);
 }
 
 } // namespace

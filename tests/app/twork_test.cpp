@@ -1,5 +1,5 @@
 #include "fakes.h"
-#include "passwords.h"
+#include "gates.h"
 #include "picturebutton.h"
 #include "shellwindows.h"
 #include "textfile.h"
@@ -16,14 +16,14 @@ namespace {
 
 struct MainFixture {
     TempInstall t;
-    Session &s = t.startedSession();
+    AppState &s = t.startedSession();
     int ends = 0;
     std::unique_ptr<TWork> w;
 
     MainFixture() {
-        s.endProgram = [this] { ++ends; };
-        s.backgroundChosen = true;
-        s.backgroundPath = t.data("preto.bmp");
+        s.services.endProgram = [this] { ++ends; };
+        s.look.backgroundChosen = true;
+        s.look.backgroundPath = t.data("preto.bmp");
     }
     TWork &open() {
         w = std::make_unique<TWork>(s);
@@ -89,7 +89,7 @@ TEST(TWorkTest, WindowMenusAndButtonsCarryTheirCaptionsAndNames) {
     w.Picture3->click();
     w.Picture5->click();
     ASSERT_EQ(f.t.shell.opened.size(), 2u);
-    EXPECT_EQ(f.t.shell.opened[0].toString(), f.s.setting("url_contato"));
+    EXPECT_EQ(f.t.shell.opened[0].toString(), f.s.settings.text("url_contato"));
     EXPECT_EQ(f.t.shell.opened[1].host(), "www.votrana.com.br");
 }
 
@@ -103,13 +103,13 @@ TEST(TWorkTest, MenuItemsApplyTheirFlagsAndSayWhatIsNotReady) {
     for (const auto &c : cases) {
         MainFixture f;
         TWork &w = f.open();
-        f.s.alterationsUnlocked = true;
-        f.s.accountsLocked = false;
+        f.s.gates.alterationsUnlocked = true;
+        f.s.gates.accountsLocked = false;
         QAction *a = w.findChild<QAction *>(c.item);
         ASSERT_TRUE(a) << c.item;
         a->trigger();
-        EXPECT_EQ(f.s.alterationsUnlocked, c.unlockedAfter) << c.item;
-        EXPECT_EQ(f.s.accountsLocked, c.lockedAfter) << c.item;
+        EXPECT_EQ(f.s.gates.alterationsUnlocked, c.unlockedAfter) << c.item;
+        EXPECT_EQ(f.s.gates.accountsLocked, c.lockedAfter) << c.item;
         if (QString(c.item) != "cr") {
             ASSERT_EQ(f.t.dialogs.shown.size(), 1u) << c.item;
             EXPECT_TRUE(f.t.dialogs.last().contains(a->text().remove('&').trimmed())) << c.item;
@@ -138,14 +138,14 @@ TEST(TWorkTest, RegistryOpensFreshAtTheWorkingPositionAndRestsThePointer) {
 TEST(TWorkTest, BackgroundCycleWithPicturesOneAndTwo) {
     MainFixture f;
     QFile::remove(f.t.data("base3.bmp"));
-    f.s.backgroundNumber = 0;
+    f.s.look.backgroundNumber = 0;
     TWork &w = f.open();
     w.Picture1->click();
-    EXPECT_EQ(f.s.backgroundNumber, 1);
-    EXPECT_EQ(f.s.backgroundPath, f.t.data("base1.bmp"));
+    EXPECT_EQ(f.s.look.backgroundNumber, 1);
+    EXPECT_EQ(f.s.look.backgroundPath, f.t.data("base1.bmp"));
     EXPECT_EQ(ReadBackgroundNumber(f.t.root()), 1);
     w.sdfsdf->trigger();
-    EXPECT_EQ(f.s.backgroundNumber, 2);
+    EXPECT_EQ(f.s.look.backgroundNumber, 2);
     EXPECT_TRUE(f.t.dialogs.shown.empty());
     f.t.dialogs.answerOk(true);
     w.Picture1->click();
@@ -158,17 +158,17 @@ TEST(TWorkTest, BackgroundCycleWithPicturesOneAndTwo) {
     EXPECT_EQ(lines[2], QString::fromUtf8(" Lembramos que o Sr(a) pode criar sua própria tela e gravar com o nome  base2.bmp , "));
     EXPECT_TRUE(lines[3].contains("suporte@votrana.com.br"));
     EXPECT_EQ(lines[4], QString::fromUtf8("  A tela de fundo será retirada. "));
-    EXPECT_EQ(f.s.backgroundNumber, 0);
-    EXPECT_EQ(f.s.backgroundPath, f.t.data("preto.bmp"));
+    EXPECT_EQ(f.s.look.backgroundNumber, 0);
+    EXPECT_EQ(f.s.look.backgroundPath, f.t.data("preto.bmp"));
     EXPECT_EQ(ReadBackgroundNumber(f.t.root()), 0);
     ASSERT_EQ(f.t.shell.opened.size(), 1u);
-    EXPECT_EQ(f.t.shell.opened[0].toString(), f.s.setting("url_fundos"));
+    EXPECT_EQ(f.t.shell.opened[0].toString(), f.s.settings.text("url_fundos"));
 
     // A picture at the host root serves when the data directory lacks it.
     QFile::copy(f.t.data("base1.bmp"), f.t.root().atRoot("base1.bmp"));
     QFile::remove(f.t.data("base1.bmp"));
     w.Picture1->click();
-    EXPECT_EQ(f.s.backgroundPath, f.t.root().atRoot("base1.bmp"));
+    EXPECT_EQ(f.s.look.backgroundPath, f.t.root().atRoot("base1.bmp"));
 }
 
 TEST(TWorkTest, LessonsSwitchShowsTheBannersAndHelpSwitchShowsThePointer) {
@@ -238,8 +238,8 @@ TEST(TWorkTest, GeneralExitClosesTheScreensAndOffersTheArchive) {
     EXPECT_FALSE(registry && registry->isVisible());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(f.t.dialogs.last(), QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!"));
-    ASSERT_EQ(f.t.shell.started.size(), 1u);
-    EXPECT_EQ(f.t.shell.started[0].program, "/usr/bin/arj");
+    ASSERT_EQ(f.t.shell.ran.size(), 2u); // the archive, then its test
+    EXPECT_EQ(f.t.shell.ran[0].program, "/usr/bin/arj");
     EXPECT_EQ(f.ends, 1);
 }
 
@@ -345,10 +345,10 @@ TEST(TWorkTest, AClickWhileThePointerGlidesShowsTheNewStepOnly) {
 TEST(ShellWindowsTest, PasswordFormLeadsToTheMainWindow) {
     SetDigestIterations(1000);
     TempInstall t;
-    Session &s = t.startedSession();
-    StorePassword(s, Slot::Access, "ENTRA");
+    AppState &s = t.startedSession();
+    StorePassword(s.services, Slot::Access, "ENTRA");
     ShellWindows sw(s);
-    EXPECT_TRUE(s.endProgram);
+    EXPECT_TRUE(s.services.endProgram);
     sw.enter(true);
     ASSERT_TRUE(sw.passwordForm());
     EXPECT_TRUE(sw.passwordForm()->isVisible());

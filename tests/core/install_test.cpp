@@ -15,7 +15,8 @@ TEST(InstallTest, LaysOutEveryFileAndNeverOverwrites) {
     const HostRoot root(dir.path());
     const QStringList created = InstallDataDirectory(root);
     for (const auto &def : AllTables()) {
-        Table t(Database::open(root.data(def.file)), def.table);
+        auto cursor = OpenFileStore(root)->open(def.area);
+        Table &t = *cursor;
         for (const auto &ix : def.indexes)
             EXPECT_NO_THROW(t.setIndex(ix.name)) << def.file.toStdString() << " " << ix.name.toStdString();
         for (const auto &f : def.fields)
@@ -30,7 +31,8 @@ TEST(InstallTest, LaysOutEveryFileAndNeverOverwrites) {
     EXPECT_TRUE(QFileInfo(root.backupDir()).isDir());
     EXPECT_TRUE(QFileInfo::exists(root.secondDir() + "/contipo.rpt"));
 
-    Table sys(Database::open(root.data("system.MDB")), "system");
+    auto sysCursor = OpenFileStore(root)->open(Area::Settings);
+    Table &sys = *sysCursor;
     sys.moveFirst();
     EXPECT_FALSE(sys.isNull("perf"));
     EXPECT_EQ(sys.text("cmd_arj"), "/usr/bin/arj");

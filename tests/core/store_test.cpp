@@ -1,3 +1,5 @@
+#include "hostroot.h"
+#include "install.h"
 #include "schema.h"
 #include "store.h"
 
@@ -12,17 +14,13 @@ namespace {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.filePath("t.mdb");
-        TableDef def{"t.mdb", "pessoas",
-                     {{"nome", FieldDef::Text}, {"zona", FieldDef::Text}, {"secao", FieldDef::Text},
-                      {"idade", FieldDef::Integer}, {"dia", FieldDef::Date}, {"obs", FieldDef::Memo}},
-                     {{"nome", {"nome"}}, {"zs", {"zona", "secao"}}}};
-        auto db = Database::create(path);
-        for (const auto &sql : CreateStatements(def))
-            db->exec(sql);
+        // The voters area carries a text key, a compound key, a number, a date and a memo; the
+        // tests speak only to the store's interface, so another backend can run them as they are.
+        InstallDataDirectory(HostRoot(dir.path()));
+        store = OpenFileStore(HostRoot(dir.path()));
     }
-    std::unique_ptr<Table> open() {
-        auto t = std::make_unique<Table>(Database::open(path), "pessoas");
+    std::shared_ptr<Table> open() {
+        auto t = store->open(Area::Voters);
         t->setMaxBatch(3); // small batches so every walk crosses batch edges
         return t;
     }
@@ -45,7 +43,7 @@ protected:
         return out;
     }
     QTemporaryDir dir;
-    QString path;
+    std::unique_ptr<Store> store;
 };
 
 TEST_F(StoreTest, IndexOrderFollowsPortugueseDirectoryRules) {
@@ -118,7 +116,7 @@ TEST_F(StoreTest, NullKeysSortFirstAndCompoundWalksAreComplete) {
     add(*t, "e", {}, {});
     add(*t, "f", "2", "03");
     add(*t, "g", "1", "7");
-    t->setIndex("zs");
+    t->setIndex("x5");
     EXPECT_EQ(walk(*t), QStringList({"e", "b", "c", "d", "g", "f", "a"}));
     EXPECT_EQ(walk(*t, true), QStringList({"a", "f", "g", "d", "c", "b", "e"}));
     t->seek(">=", QVariantList{"1", "7"});
@@ -151,17 +149,17 @@ TEST_F(StoreTest, FieldsReadByNameWithNullsAndTypes) {
     auto t = open();
     t->addNew();
     t->setValue("NOME", "x");
-    t->setValue("Idade", "42");
-    t->setValue("dia", QDate(2026, 3, 5));
+    t->setValue("Voto", "42");
+    t->setValue("data0", QDate(2026, 3, 5));
     t->update();
     t->moveFirst();
-    EXPECT_EQ(t->value("idade").toInt(), 42);
-    EXPECT_EQ(t->value("DIA").toDate(), QDate(2026, 3, 5));
-    EXPECT_EQ(t->text("dia"), "05/03/2026");
+    EXPECT_EQ(t->value("voto").toInt(), 42);
+    EXPECT_EQ(t->value("DATA0").toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(t->text("data0"), "05/03/2026");
     EXPECT_TRUE(t->isNull("obs"));
     EXPECT_EQ(t->text("obs"), "");
     t->edit();
-    EXPECT_THROW(t->setValue("idade", "quarenta"), StoreError);
+    EXPECT_THROW(t->setValue("voto", "quarenta"), StoreError);
     t->setValue("obs", QString(5000, u'ç'));
     t->update();
     EXPECT_EQ(t->text("obs").size(), 5000);

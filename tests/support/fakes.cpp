@@ -1,6 +1,9 @@
 #include "fakes.h"
 #include "install.h"
+#include "sqlitetable.h"
 #include "startup.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +54,37 @@ QStringList ScriptedDialogs::texts() const {
     return out;
 }
 
-TempInstall::TempInstall() {
-    InstallDataDirectory(root());
-    m_session = std::make_unique<Session>(root(), dialogs, clock, shell);
+std::shared_ptr<Table> OpenArea(const HostRoot &root, Area area) {
+    return OpenFileStore(root)->open(area);
 }
 
-Session &TempInstall::startedSession() {
+std::shared_ptr<Table> OpenTableAt(const QString &file, const QString &table) {
+    return std::make_shared<SqliteTable>(Database::open(file), table);
+}
+
+void RawSql(const QString &file, const QString &sql) {
+    Database::open(file)->exec(sql);
+}
+
+QString IntegrityCheck(const QString &file) {
+    try {
+        auto db = Database::open(file); // with the collation the indexes were built with
+        Stmt st(db->handle(), QStringLiteral("PRAGMA integrity_check"));
+        QString out;
+        while (st.step())
+            out += st.text(0);
+        return out;
+    } catch (const StoreError &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+TempInstall::TempInstall() {
+    InstallDataDirectory(root());
+    m_session = std::make_unique<AppState>(root(), dialogs, clock, shell);
+}
+
+AppState &TempInstall::startedSession() {
     const bool ok = StartUp(*m_session, 1280, 1024);
     EXPECT_TRUE(ok) << dialogs.texts().join(u'|').toStdString();
     return *m_session;

@@ -4,7 +4,7 @@
 
 #include "hostroot.h"
 #include "seams.h"
-#include "session.h"
+#include "appstate.h"
 
 #include <QTemporaryDir>
 #include <deque>
@@ -56,14 +56,28 @@ public:
         started.push_back(c);
         return startSucceeds;
     }
+    int run(const Command &c) override {
+        ran.push_back(c);
+        return runExitCode;
+    }
     bool openUrl(const QUrl &u) override {
         opened.push_back(u);
         return true;
     }
     std::vector<Command> started;
     std::vector<QUrl> opened;
+    std::vector<Command> ran;
     bool startSucceeds = true;
+    int runExitCode = 0;
 };
+
+// Cursors and raw statements for setting up a test's files; the program itself never does this.
+std::shared_ptr<Table> OpenArea(const HostRoot &root, Area area);
+std::shared_ptr<Table> OpenTableAt(const QString &file, const QString &table);
+void RawSql(const QString &file, const QString &sql);
+// SQLite's own verdict on a file: "ok" when it is whole.
+QString IntegrityCheck(const QString &file);
+// What the application hands the registry, from a test's run.
 
 // A fresh host root with a complete data directory, and a session over it.
 class TempInstall {
@@ -72,8 +86,8 @@ public:
     HostRoot root() const { return HostRoot(dir.path()); }
     QString data(const QString &name) const { return root().data(name); }
     // Runs the real start-up; fails the test when it does not succeed.
-    Session &startedSession();
-    Session &session() { return *m_session; }
+    AppState &startedSession();
+    AppState &session() { return *m_session; }
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
@@ -81,7 +95,7 @@ public:
     RecordingShell shell;
 
 private:
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<AppState> m_session;
 };
 
 } // namespace votrana::test

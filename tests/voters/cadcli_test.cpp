@@ -1,7 +1,7 @@
 // The registry window driven as a person does: keys typed into its boxes, Enter, focus moving,
 // buttons clicked; the dialogs scripted.
 #include "cadcli.h"
-#include "passwords.h"
+#include "gates.h"
 #include "picturebutton.h"
 #include "textfile.h"
 #include "votertesting.h"
@@ -16,11 +16,11 @@ class CadcliTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s = &inst.startedSession();
-        s->helpOn = false; // the tour has its own tests; here it would move the focus
+        s->look.helpOn = false; // the tour has its own tests; here it would move the focus
         open();
     }
     void open() {
-        w = std::make_unique<cadcli>(*s);
+        w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
         w->show();
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -36,7 +36,7 @@ protected:
     ScriptedDialogs &dialogs() { return inst.dialogs; }
 
     TempInstall inst;
-    Session *s = nullptr;
+    AppState *s = nullptr;
     std::unique_ptr<cadcli> w;
 };
 
@@ -131,7 +131,7 @@ TEST_F(CadcliTest, CpfIsCheckedAtTheEleventhDigit) {
 }
 
 TEST_F(CadcliTest, NeighbourhoodAndCityCompletions) {
-    s->settings.cidade = QStringLiteral("CAMPINAS - SP");
+    s->settings.copy().cidade = QStringLiteral("CAMPINAS - SP");
     w->Combo2->clear();
     w->Combo2->addItems({QStringLiteral("CENTRO"), QStringLiteral("VILA NOVA")});
     type(BoxDistrictName, QStringLiteral("nov"));
@@ -197,7 +197,7 @@ TEST_F(CadcliTest, AlterAfterClearIsRefusedAndTheUnlockBoxOpensTheGate) {
     QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
     EXPECT_EQ(box(BoxCode)->text(), QStringLiteral("1"));
     SetDigestIterations(10);
-    StorePassword(*s, Slot::Alterations, QStringLiteral("CHAVE"));
+    StorePassword(s->services, Slot::Alterations, QStringLiteral("CHAVE"));
     QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
     EXPECT_EQ(dialogs().last(), QStringLiteral("Após este aviso digite senha para acesso !!!"));
     EXPECT_TRUE(w->Tsen->isVisible());
@@ -205,7 +205,7 @@ TEST_F(CadcliTest, AlterAfterClearIsRefusedAndTheUnlockBoxOpensTheGate) {
     QTest::keyClicks(w->Tsen, QStringLiteral("chave"));
     QTest::keyClick(w->Tsen, Qt::Key_Return);
     EXPECT_FALSE(w->Tsen->isVisible());
-    EXPECT_TRUE(s->alterationsUnlocked);
+    EXPECT_TRUE(s->gates.alterationsUnlocked);
     type(BoxPhones, QStringLiteral("9999"));
     QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
     EXPECT_EQ(dialogs().last(), QStringLiteral("Alteração efetuada com sucesso !!!"));
@@ -330,7 +330,7 @@ TEST_F(CadcliTest, ClosingKeepsTheAddressForTheLetters) {
     box(BoxAddress)->setText(QStringLiteral("RUA A, 10"));
     w->close();
     w.reset();
-    EXPECT_EQ(s->lastVoterAddress, QStringLiteral("RUA A, 10"));
+    EXPECT_EQ(s->currentVoter.lastVoterAddress, QStringLiteral("RUA A, 10"));
 }
 
 } // namespace

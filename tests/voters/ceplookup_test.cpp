@@ -9,8 +9,9 @@ class CepTest : public RegistryTest {
 protected:
     // Streets go into the base in one transaction; cep codes follow the order given.
     void streets(const QStringList &names, const QString &bairro = QStringLiteral("CENTRO")) {
-        Table t(Database::open(s->root.data(QStringLiteral("cep.mdb"))), QStringLiteral("cep"));
-        Transaction tx(t.database());
+        auto cursor = s->store.open(Area::PostalCodes);
+        Table &t = *cursor;
+        Transaction tx(t);
         for (const QString &n : names) {
             t.addNew();
             t.setValue(QStringLiteral("cep"), QStringLiteral("%1-%2").arg(10000 + m_next / 1000, 5, 10, QLatin1Char('0'))
@@ -109,7 +110,7 @@ class InstallerTest : public RegistryTest {
 protected:
     void SetUp() override {
         RegistryTest::SetUp();
-        s->endProgram = [this] { ++ended; };
+        s->services.endProgram = [this] { ++ended; };
     }
     int ended = 0;
 };
@@ -122,8 +123,8 @@ TEST_F(InstallerTest, StoresTheCityOpensTheStateAddressAndEnds) {
     EXPECT_EQ(dialogs().shown[1].text, QStringLiteral("Digite a sigla do seu estado \r\n\r\nExemplo SP = São Paulo\r\n\r\n"
                                                       "AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO"));
     EXPECT_TRUE(dialogs().last().startsWith(QStringLiteral("Será iniciado a instalação do CEP de sua cidade, ")));
-    EXPECT_EQ(s->setting(QStringLiteral("cidade")), QStringLiteral("Campinas - SP"));
-    EXPECT_EQ(s->settings.cidade, QStringLiteral("Campinas - SP"));
+    EXPECT_EQ(s->settings.text(QStringLiteral("cidade")), QStringLiteral("Campinas - SP"));
+    EXPECT_EQ(s->settings.copy().cidade, QStringLiteral("Campinas - SP"));
     ASSERT_EQ(inst.shell.opened.size(), 1u);
     EXPECT_TRUE(inst.shell.opened[0].toString().endsWith(QStringLiteral("cep_sp.zip")));
     EXPECT_EQ(ended, 1);

@@ -37,9 +37,9 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     EXPECT_EQ(screen.results[3], ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 4 Fichas Selecionadas"));
     EXPECT_EQ(selection(), QStringLiteral("6\r\n3\r\n4\r\n1\r\n"));
-    EXPECT_EQ(s->consultResults[1], screen.results[0]);
-    EXPECT_EQ(s->consultResults[4], screen.results[3]);
-    EXPECT_TRUE(s->consultResults[5].isEmpty());
+    EXPECT_EQ(s->selection.results[1], screen.results[0]);
+    EXPECT_EQ(s->selection.results[4], screen.results[3]);
+    EXPECT_TRUE(s->selection.results[5].isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("6"));
     EXPECT_EQ(reg->recordOnScreenName(), QStringLiteral("ana clara"));
@@ -51,7 +51,7 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     EXPECT_EQ(screen.results[4].left(5), QStringLiteral("PEDRO"));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
     EXPECT_EQ(selection(), QStringLiteral("5\r\n"));
-    EXPECT_TRUE(s->consultResults[2].isEmpty());
+    EXPECT_TRUE(s->selection.results[2].isEmpty());
 }
 
 TEST_F(ConsultTest, SubstringKeepsItsWildcards) {
@@ -86,8 +86,8 @@ TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
                                          "\r\n\r\n mas todas as  3500 poderao ser impressas nos relatorios caso deseje")});
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 3500 Fichas Selecionadas - parcial"));
     EXPECT_EQ(selection().count(QStringLiteral("\r\n")), 3500);
-    EXPECT_FALSE(s->consultResults[1000].isEmpty());
-    EXPECT_EQ(s->consultResults[1000], screen.results[999]);
+    EXPECT_FALSE(s->selection.results[1000].isEmpty());
+    EXPECT_EQ(s->selection.results[1000], screen.results[999]);
     EXPECT_EQ(screen.results[0], ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA 00000"));
 }
@@ -200,13 +200,13 @@ TEST_F(ConsultTest, LeaderListCountsEachLeader) {
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0], QStringLiteral("DONA CIDA").leftJustified(55) + QStringLiteral(" 1"));
     EXPECT_EQ(list[1], QStringLiteral("PASTOR MOISÉS").leftJustified(55) + QStringLiteral(" 2"));
-    EXPECT_EQ(s->voters->index(), QStringLiteral("nome"));
+    EXPECT_EQ(reg->voters().index(), QStringLiteral("nome"));
 }
 
 TEST_F(ConsultTest, LoadingPutsTheCursorOnTheFirstRecord) {
     names({"CARLA", "ANA", "BIA"});
-    s->voters->setIndex(QStringLiteral("nome"));
-    s->voters->moveLast(); // where another screen may have left the shared cursor
+    reg->voters().setIndex(QStringLiteral("nome"));
+    reg->voters().moveLast(); // where another screen may have left the shared cursor
     reg->LoadScreen();
     EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 3 Cadastros "));
     reg->Navigate(2);

@@ -44,14 +44,14 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s = &inst.startedSession();
-        s->helpOn = true;
-        w = std::make_unique<cadcli>(*s);
+        s->look.helpOn = true;
+        w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
         w->show();
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
     TempInstall inst;
-    Session *s = nullptr;
+    AppState *s = nullptr;
     std::unique_ptr<cadcli> w;
 };
 
@@ -59,32 +59,32 @@ TEST_F(HelpWindowTest, TourStartsAtTheNameBoxAndFollowsClicks) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->mouse->isVisible(); }, 3000));
     w->finishGlide();
     EXPECT_EQ(QApplication::focusWidget(), w->Text2[BoxName]);
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[15]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[15]));
     EXPECT_TRUE(w->TextAjuda->isVisible());
     EXPECT_EQ(w->mouse->pos(), w->helpTarget(HelpStep{HelpStep::Box, 15, BoxName, -1, true}));
 
     QTest::mouseClick(w->PictureAjuda, Qt::LeftButton);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[16]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[16]));
 
     QTest::mouseClick(w->Text2[BoxCep], Qt::LeftButton);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[18]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[18]));
     EXPECT_EQ(w->mouse->pos(), w->helpTarget(HelpStep{HelpStep::Box, 18, BoxCep, -1, false}));
 
     // Enter in a box moves the tour to the box after it.
     w->Text2[BoxZone]->setFocus();
     QTest::keyClick(w->Text2[BoxZone], Qt::Key_Return);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[28]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[28]));
 
     // The leader list takes box 1's step: a click shows it, Enter moves on to the name's.
     QTest::mouseClick(w->Combo4->lineEdit(), Qt::LeftButton);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[14]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[14]));
     QTest::keyClick(w->Combo4, Qt::Key_Return);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->help[15]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[15]));
     EXPECT_EQ(QApplication::focusWidget(), w->Text2[BoxName]);
 
     // Clearing hides the arrow and the balloon.
@@ -98,7 +98,7 @@ TEST_F(HelpWindowTest, UntickingAsksAndWritesTheSwitch) {
     EXPECT_TRUE(w->Check1Ajuda->isChecked());
     EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Deseja desativar o quadro de ajuda ?"));
     EXPECT_EQ(inst.dialogs.shown.back().icon, MsgIcon::Question);
-    EXPECT_TRUE(s->helpOn);
+    EXPECT_TRUE(s->look.helpOn);
 
     inst.dialogs.clear();
     inst.dialogs.answerOk(true);
@@ -106,7 +106,7 @@ TEST_F(HelpWindowTest, UntickingAsksAndWritesTheSwitch) {
     EXPECT_EQ(inst.dialogs.texts(), (QStringList{QStringLiteral("Deseja desativar o quadro de ajuda ?"),
                                                  QStringLiteral("Opção de Ajuda Desastivada !!!"),
                                                  QStringLiteral("Para ativar basta ir em configurações do sistema e ativar a ajuda.")}));
-    EXPECT_FALSE(s->helpOn);
+    EXPECT_FALSE(s->look.helpOn);
     EXPECT_FALSE(w->PictureAjuda->isVisible());
     EXPECT_FALSE(w->mouse->isVisible());
     EXPECT_EQ(ReadTextFile(s->root.data(QStringLiteral("ajuda.mdb"))).value_or(QString()).trimmed(), QStringLiteral("0"));
@@ -114,7 +114,8 @@ TEST_F(HelpWindowTest, UntickingAsksAndWritesTheSwitch) {
 
 TEST_F(HelpWindowTest, CepBoxTypingFillsTheAddressInTheWindow) {
     {
-        Table t(Database::open(s->root.data(QStringLiteral("cep.mdb"))), QStringLiteral("cep"));
+        auto cursor = s->store.open(Area::PostalCodes);
+        Table &t = *cursor;
         t.addNew();
         t.setValue(QStringLiteral("cep"), QStringLiteral("13010-100"));
         t.setValue(QStringLiteral("endereco"), QStringLiteral("R DAS FLORES"));

@@ -1,4 +1,4 @@
-#include "passwords.h"
+#include "gates.h"
 #include "votertesting.h"
 
 #include <functional>
@@ -138,7 +138,7 @@ TEST_F(AlterTest, WritesTheScreenIntoTheRecordOfTheCode) {
     EXPECT_EQ(r.fones, QStringLiteral("5555"));
     EXPECT_EQ(r.prox, QStringLiteral("01/01/2027"));
     EXPECT_EQ(r.nomelid, QStringLiteral("LIDER"));
-    EXPECT_EQ(s->voters->text(QStringLiteral("NOME")), QStringLiteral("ANA"));
+    EXPECT_EQ(reg->voters().text(QStringLiteral("NOME")), QStringLiteral("ANA"));
 }
 
 TEST_F(AlterTest, AnotherExistingCodeOverwritesThatRecord) {
@@ -173,7 +173,7 @@ TEST_F(AlterTest, CodeRefusals) {
 
 TEST_F(AlterTest, PasswordGateAndUnlock) {
     SetDigestIterations(10);
-    StorePassword(*s, Slot::Alterations, QStringLiteral("SEGREDO"));
+    StorePassword(s->services, Slot::Alterations, QStringLiteral("SEGREDO"));
     reg->AlterVoter();
     reg->DeleteVoter();
     EXPECT_EQ(dialogs().texts(), (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),
@@ -213,12 +213,12 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
     for (const Case &c : cases) {
         screen.boxes[BoxName] = QStringLiteral("ANA");
         reg->ConsultVoters();
-        Database &db = s->voters->database();
-        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+        const QString db = s->root.data(QStringLiteral("cadcli.MDB"));
+        RawSql(db, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT RAISE(ABORT, 'recusado'); END")
                     .arg(QLatin1String(c.when)));
         dialogs().clear();
         c.act();
-        db.exec(QStringLiteral("DROP TRIGGER refuse"));
+        RawSql(db, QStringLiteral("DROP TRIGGER refuse"));
         EXPECT_EQ(dialogs().texts(), c.shown) << c.when;
         EXPECT_EQ(VoterCount(*s), 2) << c.when;
         EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).nome, QStringLiteral("ANA")) << c.when;
@@ -244,18 +244,18 @@ TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
 }
 
 TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
-    s->writeSetting(QStringLiteral("obs_inq"), QStringLiteral("Esporte que gosta :"));
+    s->settings.write(QStringLiteral("obs_inq"), QStringLiteral("Esporte que gosta :"));
     screen.boxes[BoxName] = QStringLiteral("X");
     screen.voteChoice = 0;
     screen.results << QStringLiteral("a");
-    s->consultResults[1] = QStringLiteral("x");
+    s->selection.results[1] = QStringLiteral("x");
     reg->ClearVoterScreen();
     EXPECT_EQ(screen.boxes[BoxName], QString());
     EXPECT_EQ(screen.boxes[BoxCardDate], QStringLiteral("13/12/2026"));
     EXPECT_EQ(screen.notesText[0], QStringLiteral("Esporte que gosta :"));
     EXPECT_EQ(screen.voteChoice, 2);
     EXPECT_TRUE(screen.results.isEmpty());
-    EXPECT_TRUE(s->consultResults[1].isEmpty());
+    EXPECT_TRUE(s->selection.results[1].isEmpty());
     EXPECT_EQ(screen.focused, int(BoxName));
     EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 0 cadastros "));
 }
@@ -263,7 +263,7 @@ TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
 TEST_F(RegistryTest, LeavingTheScreenKeepsTheAddressForTheLetters) {
     screen.boxes[BoxAddress] = QStringLiteral("RUA A, 1");
     reg->LeaveScreen();
-    EXPECT_EQ(s->lastVoterAddress, QStringLiteral("RUA A, 1"));
+    EXPECT_EQ(s->currentVoter.lastVoterAddress, QStringLiteral("RUA A, 1"));
 }
 
 } // namespace

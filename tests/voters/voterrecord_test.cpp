@@ -5,7 +5,7 @@ namespace {
 
 using NextCodeTest = RegistryTest;
 
-TEST_F(NextCodeTest, EmptyTableGivesOne) { EXPECT_EQ(NextVoterCode(*s->voters), QStringLiteral("1")); }
+TEST_F(NextCodeTest, EmptyTableGivesOne) { EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("1")); }
 
 TEST_F(NextCodeTest, LooksOnlyAtTheLastHundredAdded) {
     std::vector<Fields> records{{{"CODIGO", "900"}, {"NOME", "ANTIGO"}}};
@@ -14,8 +14,8 @@ TEST_F(NextCodeTest, LooksOnlyAtTheLastHundredAdded) {
     for (int i = 0; i < 43; ++i) // the rest of the last hundred carries no code
         records.push_back({{"NOME", QStringLiteral("SEM%1").arg(i)}});
     AddVoters(*s, records);
-    EXPECT_EQ(NextVoterCode(*s->voters), QStringLiteral("58"));
-    EXPECT_TRUE(s->voters->index().isEmpty());
+    EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("58"));
+    EXPECT_TRUE(reg->voters().index().isEmpty());
 }
 
 TEST_F(NextCodeTest, MovesPastACodeAnOlderRecordCarries) {
@@ -23,7 +23,7 @@ TEST_F(NextCodeTest, MovesPastACodeAnOlderRecordCarries) {
     for (int i = 1; i <= 100; ++i)
         records.push_back({{"CODIGO", QString::number(i <= 57 ? i : 1)}, {"NOME", QStringLiteral("V%1").arg(i)}});
     AddVoters(*s, records);
-    EXPECT_EQ(NextVoterCode(*s->voters), QStringLiteral("60"));
+    EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("60"));
 }
 
 TEST_F(NextCodeTest, CodeValueReadsLeadingDigits) {
@@ -31,7 +31,7 @@ TEST_F(NextCodeTest, CodeValueReadsLeadingDigits) {
     EXPECT_EQ(CodeValue(QStringLiteral("A12")), 0);
     EXPECT_EQ(CodeValue(QString()), 0);
     AddVoters(*s, {{{"CODIGO", "7X"}, {"NOME", "A"}}, {{"CODIGO", "B99"}, {"NOME", "B"}}});
-    EXPECT_EQ(NextVoterCode(*s->voters), QStringLiteral("8"));
+    EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("8"));
 }
 
 struct AgeCase {
@@ -64,8 +64,8 @@ TEST_F(ShowTest, ShowsEveryFieldWithItsDisplayRules) {
                     {"secao", "2"}, {"distrito", "3"}, {"titulo", "01/01/2020"}, {"rg", "RG1"},
                     {"cpfcgc", "529.982.247-25"}, {"prox", "10/10/2027"}, {"email", "m@x.br"},
                     {"filiacao", "Mãe"}, {"OBS", "o1"}, {"OBS2", "o2"}, {"OBS3", "o3"}}});
-    s->voters->moveFirst();
-    EXPECT_EQ(ShowVoterRecord(*s->voters, screen, QDate(2026, 12, 13)), QStringLiteral("MARIA DA SILVA"));
+    reg->voters().moveFirst();
+    EXPECT_EQ(ShowVoterRecord(reg->voters(), screen, QDate(2026, 12, 13)), QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(screen.boxes[0], QStringLiteral("12"));
     EXPECT_EQ(screen.leaderText, QStringLiteral("SIM"));
     EXPECT_EQ(screen.boxes[9], QStringLiteral("Casado(a)"));

@@ -15,9 +15,10 @@ namespace votrana::test {
 using Fields = std::map<QString, QVariant>;
 
 // Adds the records in one transaction, in the order given (which is adding order).
-inline void AddVoters(Session &s, const std::vector<Fields> &records) {
-    Table &t = *s.voters;
-    Transaction tx(t.database());
+inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
+    auto cursor = s.store.open(Area::Voters);
+    Table &t = *cursor;
+    Transaction tx(t);
     for (const auto &r : records) {
         t.addNew();
         for (const auto &[f, v] : r)
@@ -28,8 +29,9 @@ inline void AddVoters(Session &s, const std::vector<Fields> &records) {
 }
 
 // The first record whose field holds value, read whole; fails the test when there is none.
-inline VoterRecord FindVoter(Session &s, const QString &field, const QString &value) {
-    Table t(Database::open(s.root.data(QStringLiteral("cadcli.MDB"))), QStringLiteral("cad_inq"));
+inline VoterRecord FindVoter(AppState &s, const QString &field, const QString &value) {
+    auto cursor = s.store.open(Area::Voters);
+    Table &t = *cursor;
     t.setIndex(QString());
     if (t.recordCount() > 0) {
         for (t.moveFirst(); t.hasCurrent(); t.moveNext())
@@ -40,20 +42,20 @@ inline VoterRecord FindVoter(Session &s, const QString &field, const QString &va
     return {};
 }
 
-inline qint64 VoterCount(Session &s) { return s.voters->recordCount(); }
+inline qint64 VoterCount(AppState &s) { return s.store.open(Area::Voters)->recordCount(); }
 
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s = &inst.startedSession();
-        reg = std::make_unique<VoterRegistry>(*s, screen);
+        reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter, screen);
         reg->LoadScreen();
         inst.dialogs.clear();
     }
     ScriptedDialogs &dialogs() { return inst.dialogs; }
 
     TempInstall inst;
-    Session *s = nullptr;
+    AppState *s = nullptr;
     VoterBoxes screen;
     std::unique_ptr<VoterRegistry> reg;
 };

@@ -4,7 +4,7 @@
 
 namespace votrana {
 
-DadosCand::DadosCand(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+DadosCand::DadosCand(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral(" Dados do Candidato"));
     setAccessibleName(QStringLiteral("Dados do Candidato"));

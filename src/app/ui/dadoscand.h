@@ -1,7 +1,7 @@
 #pragma once
 // The candidate data form: the four lines of cand.txt.
 
-#include "session.h"
+#include "appstate.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +15,7 @@ namespace votrana {
 class DadosCand : public QWidget {
     Q_OBJECT
 public:
-    explicit DadosCand(Session &s, QWidget *parent = nullptr);
+    explicit DadosCand(AppState &s, QWidget *parent = nullptr);
 
     std::array<QLineEdit *, 4> Text2{};
     std::array<QLabel *, 4> Label1{};
@@ -25,7 +25,7 @@ public slots:
     void confirmar();
 
 private:
-    Session &m_s;
+    AppState &m_s;
 };
 
 } // namespace votrana

@@ -9,7 +9,7 @@
 
 namespace votrana {
 
-Menu1::Menu1(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     setWindowTitle(kSplashCaption);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(780, 480);
@@ -17,7 +17,7 @@ Menu1::Menu1(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
     setAccessibleName(kSplashCaption.trimmed());
 
     ChooseSplashBackground(m_s);
-    m_background.load(m_s.backgroundPath);
+    m_background.load(m_s.look.backgroundPath);
 
     QFont title = font();
     title.setPointSize(17);
@@ -44,8 +44,8 @@ Menu1::Menu1(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
     Picture3->setGeometry(250, 250, 280, 70);
     connect(Picture3, &QAbstractButton::clicked, this, &Menu1::iniciar);
 
-    const QString email = m_s.setting(QStringLiteral("suporte_email"));
-    const QString web = m_s.setting(QStringLiteral("suporte_web"));
+    const QString email = m_s.settings.text(SettingField::SuporteEmail);
+    const QString web = m_s.settings.text(SettingField::SuporteWeb);
     linkEmail = new PictureButton(email, this);
     linkEmail->setGeometry(30, 410, 330, 36);
     connect(linkEmail, &QAbstractButton::clicked, this,

@@ -1,7 +1,7 @@
 #pragma once
 // The splash screen: background, the doubled title, the support links and "Iniciar o Sistema".
 
-#include "session.h"
+#include "appstate.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +14,7 @@ class PictureButton;
 class Menu1 : public QWidget {
     Q_OBJECT
 public:
-    explicit Menu1(Session &s, QWidget *parent = nullptr);
+    explicit Menu1(AppState &s, QWidget *parent = nullptr);
 
     QLabel *Label50[2] = {nullptr, nullptr};
     PictureButton *Picture3 = nullptr; // "Iniciar o Sistema"
@@ -36,7 +36,7 @@ protected:
     void closeEvent(QCloseEvent *) override;
 
 private:
-    Session &m_s;
+    AppState &m_s;
     QPixmap m_background;
     bool m_started = false;
 };

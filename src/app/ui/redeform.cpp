@@ -6,7 +6,7 @@
 
 namespace votrana {
 
-ConfRede::ConfRede(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+ConfRede::ConfRede(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral(" Configuração da Rede"));
     setAccessibleName(QStringLiteral("Configuração da Rede"));

@@ -2,7 +2,7 @@
 // The network configuration form: shows and rewrites rede.txt, where the shared data directory
 // is reached over the network.
 
-#include "session.h"
+#include "appstate.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +13,7 @@ namespace votrana {
 class ConfRede : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfRede(Session &s, QWidget *parent = nullptr);
+    explicit ConfRede(AppState &s, QWidget *parent = nullptr);
 
     QLineEdit *Text1 = nullptr;
     QPushButton *Gravar = nullptr;
@@ -23,7 +23,7 @@ public slots:
     void gravar();
 
 private:
-    Session &m_s;
+    AppState &m_s;
 };
 
 } // namespace votrana

@@ -1,5 +1,5 @@
 #include "senha.h"
-#include "passwords.h"
+#include "gates.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +11,7 @@ namespace votrana {
 
 constexpr int kAttempts = 3;
 
-Senha::Senha(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+Senha::Senha(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Senha"));
     setAccessibleName(QStringLiteral("Segurança"));
@@ -63,7 +63,7 @@ void Senha::SenhaA_KeyPress() {
     SenhaA->repaint();
     // The digest takes a moment by design; the pointer says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = EntryPasswordMatches(m_s, typed);
+    const bool ok = EntryPasswordMatches(m_s.services, typed);
     QApplication::restoreOverrideCursor();
     if (ok) {
         m_accepted = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The password form at entry: frameless, its own drawn background, one password box.
 
-#include "session.h"
+#include "appstate.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +12,7 @@ namespace votrana {
 class Senha : public QWidget {
     Q_OBJECT
 public:
-    explicit Senha(Session &s, QWidget *parent = nullptr);
+    explicit Senha(AppState &s, QWidget *parent = nullptr);
 
     QLabel *LabelTitulo = nullptr; // "Segurança "
     QLabel *LabelSenha = nullptr;  // "Senha:"
@@ -30,7 +30,7 @@ protected:
 private:
     void SenhaA_KeyPress();
 
-    Session &m_s;
+    AppState &m_s;
     int m_failures = 0;
     bool m_accepted = false;
 };

@@ -8,9 +8,9 @@
 
 namespace votrana {
 
-ShellWindows::ShellWindows(Session &s) : m_s(s) {
-    if (!m_s.endProgram)
-        m_s.endProgram = [] { QCoreApplication::exit(0); };
+ShellWindows::ShellWindows(AppState &s) : m_s(s) {
+    if (!m_s.services.endProgram)
+        m_s.services.endProgram = [] { QCoreApplication::exit(0); };
 }
 
 ShellWindows::~ShellWindows() {

@@ -2,7 +2,7 @@
 // Owns the shell's windows for the run: the password form and the main window.
 
 #include "senha.h"
-#include "session.h"
+#include "appstate.h"
 #include "twork.h"
 
 #include <QObject>
@@ -13,7 +13,7 @@ namespace votrana {
 class ShellWindows : public QObject {
     Q_OBJECT
 public:
-    explicit ShellWindows(Session &s);
+    explicit ShellWindows(AppState &s);
     ~ShellWindows() override;
 
     Senha *passwordForm() const { return m_senha; }
@@ -24,7 +24,7 @@ public slots:
     void showMain();
 
 private:
-    Session &m_s;
+    AppState &m_s;
     QPointer<Senha> m_senha;
     QPointer<TWork> m_main;
 };

@@ -1,5 +1,6 @@
 #include "twork.h"
 #include "cadcli.h"
+#include "workscreen.h"
 #include "cepinstaller.h"
 #include "exitbackup.h"
 #include "picturebutton.h"
@@ -75,7 +76,7 @@ void BackgroundArea::paintEvent(QPaintEvent *) {
         p.drawPixmap(rect(), m_picture);
 }
 
-TWork::TWork(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
+TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(MainWindowCaption(m_s));
     setAccessibleName(kMainCaption.trimmed());
@@ -118,16 +119,16 @@ void TWork::buildClient() {
     titulo = label(QStringLiteral("VOTRANA  2018"), client, QRect(140, 34, 520, 44), 26, true);
     subtitulo = label(QStringLiteral("Sistema de Suporte Eleitoral do Candidato"), client,
                       QRect(142, 80, 520, 28), 14, true, "#e8e8e8");
-    contato = label(m_s.setting(QStringLiteral("suporte_web")) + QStringLiteral("   •   Fone ") +
-                        m_s.setting(QStringLiteral("suporte_fone")),
+    contato = label(m_s.settings.text(SettingField::SuporteWeb) + QStringLiteral("   •   Fone ") +
+                        m_s.settings.text(SettingField::SuporteFone),
                     client, QRect(142, 110, 520, 22), 10, false, "#c8d0e0");
 
     Picture5 = button(QString(), client, QRect(30, 34, 100, 100));
     Picture5->setPicture(logoPicture());
     Picture5->setAccessibleName(QStringLiteral("Votrana - página de suporte"));
-    Picture5->setToolTip(m_s.setting(QStringLiteral("suporte_web")));
+    Picture5->setToolTip(m_s.settings.text(SettingField::SuporteWeb));
     connect(Picture5, &QAbstractButton::clicked, this, [this] {
-        m_s.shell.openUrl(QUrl::fromUserInput(m_s.setting(QStringLiteral("suporte_web"))));
+        m_s.shell.openUrl(QUrl::fromUserInput(m_s.settings.text(SettingField::SuporteWeb)));
     });
 
     hora = label(QString(), client, QRect(810, 34, 190, 34), 18, true);
@@ -146,7 +147,7 @@ void TWork::buildClient() {
     connect(Picture1, &QAbstractButton::clicked, this, &TWork::nextBackground);
     connect(Picture6, &QAbstractButton::clicked, this, &TWork::switchHelpOn);
     connect(Picture3, &QAbstractButton::clicked, this, [this] {
-        m_s.shell.openUrl(QUrl::fromUserInput(m_s.setting(QStringLiteral("url_contato"))));
+        m_s.shell.openUrl(QUrl::fromUserInput(m_s.settings.text(SettingField::UrlContato)));
     });
     connect(Picture8, &QAbstractButton::clicked, this, &TWork::startLessons);
     connect(Picture7, &QAbstractButton::clicked, this, &TWork::generalExit);
@@ -168,7 +169,7 @@ void TWork::buildClient() {
     Picture40 = button(QStringLiteral("Instale o CEP da sua cidade"), client,
                        QRect(290, 540, 330, 56), 12);
     Picture40->setFrameColor(QColor(255, 210, 0, 200));
-    connect(Picture40, &QAbstractButton::clicked, this, [this] { RunCepInstaller(m_s); });
+    connect(Picture40, &QAbstractButton::clicked, this, [this] { RunCepInstaller(m_s.services); });
 }
 
 void TWork::applyLoad() {
@@ -184,8 +185,8 @@ void TWork::applyLoad() {
 }
 
 void TWork::applyBackground() {
-    if (m_s.backgroundChosen)
-        client->setPicture(m_s.backgroundPath);
+    if (m_s.look.backgroundChosen)
+        client->setPicture(m_s.look.backgroundPath);
 }
 
 void TWork::layoutButtonColumn() {
@@ -240,10 +241,10 @@ QWidget *TWork::registryScreen() const { return m_cadcli; }
 
 void TWork::placeWorkScreen(QWidget *w) {
     move(kMainPosition);
-    w->move(m_s.workLeft / kTwipsPerPixel, m_s.workTop / kTwipsPerPixel);
-    if (m_s.backgroundChosen) {
+    w->move(TwipsToPixels(QPoint(kWorkLeftTwips, kWorkTopTwips)));
+    if (m_s.look.backgroundChosen) {
         QPalette pal = w->palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap(m_s.backgroundPath)));
+        pal.setBrush(QPalette::Window, QBrush(QPixmap(m_s.look.backgroundPath)));
         w->setPalette(pal);
         w->setAutoFillBackground(true);
     }
@@ -251,7 +252,8 @@ void TWork::placeWorkScreen(QWidget *w) {
 
 void TWork::openRegistry() {
     delete m_cadcli; // a fresh load each time
-    m_cadcli = new cadcli(m_s, this);
+    m_cadcli = new cadcli(RegistryLinks{m_s.services, m_s.gates, m_s.selection, m_s.currentVoter},
+                          m_s.look, this);
     m_cadcli->setWindowFlag(Qt::Window, true);
     m_cadcli->setAttribute(Qt::WA_DeleteOnClose);
     placeWorkScreen(m_cadcli);

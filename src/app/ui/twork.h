@@ -7,7 +7,7 @@
 #include "maintour.h"
 #include "mainload.h"
 #include "redeform.h"
-#include "session.h"
+#include "appstate.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -68,7 +68,7 @@ protected:
 class TWork : public QWidget {
     Q_OBJECT
 public:
-    explicit TWork(Session &s, QWidget *parent = nullptr);
+    explicit TWork(AppState &s, QWidget *parent = nullptr);
     ~TWork() override;
 
     // Mount points offered by the pen-drive copy; tests replace them.
@@ -148,7 +148,7 @@ private:
     void hideBalloon();
     QPoint pointerTwips() const;
 
-    Session &m_s;
+    AppState &m_s;
     MainLoad m_load;
     bool m_cepBanner = true;
     bool m_lessons = false;

@@ -124,7 +124,7 @@ void TWork::tourStep() {
         finishGlide();
     }
     hideBalloon();
-    m_s.help = LoadHelpTexts(m_s.root);
+    m_s.look.help = LoadHelpTexts(m_s.root);
     const MainTour::Action a = tour.click(m_cepBanner);
     if (!a.show)
         return;
@@ -165,7 +165,7 @@ void TWork::finishGlide() {
 }
 
 void TWork::showBalloon(QPoint atTwips, int slot) {
-    TextAjuda->setPlainText(QString(m_s.help[size_t(slot)]).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    TextAjuda->setPlainText(QString(m_s.look.help[size_t(slot)]).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     QPoint frame = TwipsToPixels(BalloonFramePosition(atTwips));
     QPoint text = TwipsToPixels(BalloonTextPosition(atTwips));
     // Near the right or bottom edge the balloon moves in so that it stays readable.

@@ -1,7 +1,7 @@
 // The main window's menu bar and the settings menu, and what each item opens.
 #include "dadoscand.h"
 #include "exitbackup.h"
-#include "passwords.h"
+#include "gates.h"
 #include "placeholder.h"
 #include "redeform.h"
 #include "twork.h"
@@ -63,26 +63,26 @@ void TWork::buildMenus() {
     connect(clientes, &QAction::triggered, this, &TWork::openRegistry);
     connect(relat, &QAction::triggered, this, [this] { notYetAvailable(relat); });
     connect(AGENDA, &QAction::triggered, this, [this] {
-        m_s.alterationsUnlocked = false;
+        m_s.gates.alterationsUnlocked = false;
         notYetAvailable(AGENDA);
     });
     connect(CTAFG, &QAction::triggered, this, [this] {
-        m_s.accountsLocked = true;
+        m_s.gates.accountsLocked = true;
         notYetAvailable(CTAFG);
     });
     connect(CONTAS, &QAction::triggered, this, [this] {
-        m_s.alterationsUnlocked = false;
-        m_s.accountsLocked = true;
+        m_s.gates.alterationsUnlocked = false;
+        m_s.gates.accountsLocked = true;
         notYetAvailable(CONTAS);
     });
     connect(est, &QAction::triggered, this, [this] { notYetAvailable(est); });
     connect(editcli, &QAction::triggered, this, [this] {
-        m_s.alterationsUnlocked = false;
+        m_s.gates.alterationsUnlocked = false;
         notYetAvailable(editcli);
     });
     connect(dimob, &QAction::triggered, this, &TWork::openCandidateForm);
     connect(cr, &QAction::triggered, this, [this] {
-        m_s.alterationsUnlocked = false;
+        m_s.gates.alterationsUnlocked = false;
         openNetworkForm();
     });
     connect(wewww, &QAction::triggered, this, [this] { notYetAvailable(wewww); });
@@ -100,7 +100,7 @@ void TWork::notYetAvailable(QAction *item) { ShowNotYetAvailable(m_s.dialogs, it
 
 void TWork::changePassword(int slot) {
     static constexpr Slot kSlots[] = {Slot::Access, Slot::Alterations, Slot::Accounts};
-    ChangePassword(m_s, kSlots[slot]);
+    ChangePassword(m_s.services, kSlots[slot]);
 }
 
 void TWork::openCandidateForm() {

@@ -10,21 +10,15 @@
 
 namespace votrana {
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
-
-cadcli::cadcli(Session &s, QWidget *parent) : QWidget(parent), m_s(s) {
-    m_title = QStringLiteral("Cadastro de Eleitores");
-    setWindowTitle(m_title);
-    setAccessibleName(m_title);
+cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
+    : WorkScreen(look, QStringLiteral("Cadastro de Eleitores"), parent), m_s(links.services),
+      m_look(look) {
+    m_title = windowTitle();
     setFixedSize(1010, 620);
     setMouseTracking(true);
-    move(s.workLeft / kTwipsPerPixel, s.workTop / kTwipsPerPixel);
-    if (!s.backgroundPath.isEmpty())
-        m_background.load(s.backgroundPath);
 
-    m_registry = std::make_unique<VoterRegistry>(s, *this);
+    m_registry = std::make_unique<VoterRegistry>(links.services, links.gates, links.selection,
+                                                 links.current, *this);
 
     buildBoxes();
     buildNotes();
@@ -84,15 +78,15 @@ void cadcli::wire() {
 }
 
 void cadcli::loadScreen() {
-    Combo2->addItems(ParseNeighbourhoodList(m_s.setting(QStringLiteral("zona"))));
+    Combo2->addItems(ParseNeighbourhoodList(m_s.settings.text(SettingField::Zona)));
     Combo2->setCurrentIndex(-1);
     Combo3->addItems({QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"), QStringLiteral("Tia")});
     Combo3->setCurrentIndex(-1);
     showPanel(0);
     m_registry->LoadScreen();
     Picture40->setVisible(m_registry->CepRecordCount() <= 10);
-    PictureAjuda->setVisible(m_s.helpOn);
-    Check1Ajuda->setVisible(m_s.helpOn);
+    PictureAjuda->setVisible(m_look.helpOn);
+    Check1Ajuda->setVisible(m_look.helpOn);
     hideHelpPointer();
     m_arrowTimer.start(60);
 }
@@ -182,12 +176,9 @@ void cadcli::showPanel(int i) {
                               .arg(colours[i].name()));
 }
 
-void cadcli::paintEvent(QPaintEvent *) {
+void cadcli::paintEvent(QPaintEvent *event) {
+    WorkScreen::paintEvent(event);
     QPainter p(this);
-    if (!m_background.isNull())
-        p.drawPixmap(rect(), m_background);
-    else
-        p.fillRect(rect(), QColor(12, 20, 40));
     p.fillRect(rect(), QColor(0, 0, 0, 70)); // keeps white labels readable on light pictures
     QFont f = font();
     f.setPointSize(17);

@@ -3,8 +3,9 @@
 // registry's logic (VoterRegistry) and applies the entry rules as the user types.
 
 #include "helptour.h"
+#include "workscreen.h"
 #include "registry.h"
-#include "session.h"
+#include "services.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,10 +29,10 @@ namespace votrana {
 
 class PictureButton;
 
-class cadcli : public QWidget, public VoterScreen {
+class cadcli : public WorkScreen, public VoterScreen {
     Q_OBJECT
 public:
-    explicit cadcli(Session &s, QWidget *parent = nullptr);
+    cadcli(const RegistryLinks &links, Look &look, QWidget *parent = nullptr);
     ~cadcli() override;
 
     VoterRegistry &registry() { return *m_registry; }
@@ -141,10 +142,10 @@ private:
     void helpToggled(bool on);
     void animateArrow();
 
-    Session &m_s;
+    Services &m_s;
+    Look &m_look;
     std::unique_ptr<VoterRegistry> m_registry;
     HelpTour m_tour;
-    QPixmap m_background;
     QString m_title;
     int m_panel = 0;
     bool m_settingResultsText = false;

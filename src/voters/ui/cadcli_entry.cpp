@@ -127,7 +127,7 @@ bool cadcli::boxKey(int i, QKeyEvent *e) {
 }
 
 void cadcli::helpAtBox(int i, bool enter) {
-    if (!m_s.helpOn)
+    if (!m_look.helpOn)
         return;
     if (enter)
         m_tour.enterBox(i);
@@ -142,7 +142,7 @@ void cadcli::enterInBox(int i) {
     EntryContext context;
     for (int k = 0; k < Combo2->count(); ++k)
         context.neighbourhoods << Combo2->itemText(k);
-    context.defaultCity = m_s.settings.cidade;
+    context.defaultCity = m_s.settings.copy().cidade;
     context.today = m_s.clock.today();
     const Completion c = CompleteOnEnter(i, Text2[size_t(i)]->text(), context);
     if (c.text != Text2[size_t(i)]->text())

@@ -32,7 +32,7 @@ void cadcli::showHelpStep() {
     TextAjuda->hide();
     ShapeAjuda->hide();
     TextAjuda->setPlainText(
-        ForDisplay(step.number >= 0 && step.number < kHelpSlots ? m_s.help[size_t(step.number)] : QString()));
+        ForDisplay(step.number >= 0 && step.number < kHelpSlots ? m_look.help[size_t(step.number)] : QString()));
     glideTo(helpTarget(step));
 }
 
@@ -85,7 +85,7 @@ void cadcli::helpToggled(bool on) {
     m_s.dialogs.message(QStringLiteral("Para ativar basta ir em configurações do sistema e ativar a ajuda."));
     PictureAjuda->hide();
     hideHelpPointer();
-    m_s.helpOn = false;
+    m_look.helpOn = false;
     WriteSwitch(m_s.root, QStringLiteral("ajuda.mdb"), 0);
 }
 

@@ -86,6 +86,26 @@ bool ProcessShell::start(const Command &command) {
     return QProcess::startDetached(found, command.arguments, command.workingDirectory);
 }
 
+int ProcessShell::run(const Command &command) {
+    if (command.program.isEmpty())
+        return -1;
+    const QString found = command.program.contains(u'/')
+                              ? command.program
+                              : QStandardPaths::findExecutable(command.program);
+    if (found.isEmpty())
+        return -1;
+    QProcess p;
+    p.setWorkingDirectory(command.workingDirectory);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(found, command.arguments);
+    // An archive of a large registry takes a while; ten minutes is past any honest run.
+    if (!p.waitForStarted() || !p.waitForFinished(600000)) {
+        p.kill();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 bool ProcessShell::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
 } // namespace votrana

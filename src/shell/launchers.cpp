@@ -32,8 +32,8 @@ QString settingDefault(const QString &field) {
 }
 
 // A command setting left empty in the record falls back to the installation's default.
-QString commandSetting(const Session &s, const QString &field) {
-    const QString v = s.setting(field).trimmed();
+QString commandSetting(const Services &s, const QString &field) {
+    const QString v = s.settings.text(field).trimmed();
     return v.isEmpty() ? settingDefault(field) : v;
 }
 
@@ -65,8 +65,8 @@ QString speedDialText(const QString &head, bool addSection,
 }
 
 // The dialer setting names a program; when it is empty the desktop dials the number itself.
-bool startDialer(Session &s, const QString &phone) {
-    const QString cmd = s.setting(QStringLiteral("cmd_discador")).trimmed();
+bool startDialer(Services &s, const QString &phone) {
+    const QString cmd = s.settings.text(SettingField::CmdDiscador).trimmed();
     if (!cmd.isEmpty())
         return s.shell.start(CommandFromSetting(cmd));
     QString digits;
@@ -80,7 +80,7 @@ bool startDialer(Session &s, const QString &phone) {
 
 QString DialerFile(const HostRoot &root) { return root.configDir() + QStringLiteral("/dialer.ini"); }
 
-void DialContact(Session &s, const QString &name, const QString &phone) {
+void DialContact(Services &s, const QString &name, const QString &phone) {
     const QString file = DialerFile(s.root);
     const QString previous = QFileInfo(file).path() + QStringLiteral("/dialer2.ini");
 
@@ -88,7 +88,7 @@ void DialContact(Session &s, const QString &name, const QString &phone) {
         s.dialogs.message(kDialRetry);
         startDialer(s, phone);
         // Without a dialer program nobody would ever write the list, so start an empty one.
-        if (s.setting(QStringLiteral("cmd_discador")).trimmed().isEmpty()) {
+        if (s.settings.text(SettingField::CmdDiscador).trimmed().isEmpty()) {
             QDir().mkpath(QFileInfo(file).path());
             WriteTextFile(file, speedDialText(QString(), true, {}, {}));
         }
@@ -131,7 +131,7 @@ void DialContact(Session &s, const QString &name, const QString &phone) {
     }
 }
 
-void OpenAddress(Session &s, const QString &text) {
+void OpenAddress(Services &s, const QString &text) {
     const QString t = text.toLower().trimmed();
     if (t.startsWith(QStringLiteral("www")))
         s.shell.openUrl(QUrl(QStringLiteral("http://") + t));
@@ -139,13 +139,13 @@ void OpenAddress(Session &s, const QString &text) {
         s.shell.openUrl(QUrl(QStringLiteral("mailto:") + t));
 }
 
-void StartWordProcessor(Session &s) {
+void StartWordProcessor(Services &s) {
     const Command c = CommandFromSetting(commandSetting(s, QStringLiteral("cmd_processador")));
     if (c.program.isEmpty() || !s.shell.start(c))
         s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos. Word."));
 }
 
-void OpenInTextEditor(Session &s, const QString &path) {
+void OpenInTextEditor(Services &s, const QString &path) {
     const Command c = CommandFromSetting(commandSetting(s, QStringLiteral("cmd_editor")), {path});
     if (c.program.isEmpty() || !s.shell.start(c))
         s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos WRITE.exe"));

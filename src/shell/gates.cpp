@@ -1,4 +1,5 @@
-#include "passwords.h"
+#include "gates.h"
+#include "logging.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -61,64 +62,63 @@ bool SlotMatches(const QString &slotValue, const QString &candidate) {
 QString SlotField(Slot slot) {
     switch (slot) {
     case Slot::Access:
-        return QStringLiteral("s2");
+        return SettingField::S2;
     case Slot::Alterations:
-        return QStringLiteral("s1");
+        return SettingField::S1;
     case Slot::Accounts:
-        return QStringLiteral("s3");
+        return SettingField::S3;
     }
     return QString();
 }
 
-QString &SlotCopy(Session &s, Slot slot) {
+QString &SlotCopy(Services &s, Slot slot) {
     switch (slot) {
     case Slot::Access:
-        return s.settings.s2;
+        return s.settings.copy().s2;
     case Slot::Alterations:
-        return s.settings.s1;
+        return s.settings.copy().s1;
     case Slot::Accounts:
         break;
     }
-    return s.settings.s3;
+    return s.settings.copy().s3;
 }
 
-bool CheckPassword(Session &s, Slot slot, const QString &candidate) {
+bool CheckPassword(Services &s, Slot slot, const QString &candidate) {
     QString &copy = SlotCopy(s, slot);
     if (copy.isEmpty() || !SlotMatches(copy, candidate))
         return false;
     if (!IsDigest(copy)) {
         // A slot written by an earlier release becomes a digest at its first good check.
-        try {
-            StorePassword(s, slot, candidate);
-        } catch (const StoreError &) {
-        }
+        RunStep(lcApp, "upgrade a plain password slot", [&] { StorePassword(s, slot, candidate); });
     }
     return true;
 }
 
-void StorePassword(Session &s, Slot slot, const QString &normalForm) {
+void StorePassword(Services &s, Slot slot, const QString &normalForm) {
     const QString value = normalForm.isEmpty() ? QString() : DigestPassword(normalForm);
-    s.writeSetting(SlotField(slot), value);
+    s.settings.write(SlotField(slot), value);
     SlotCopy(s, slot) = value;
 }
 
-bool AlterationsGateOpen(const Session &s) {
-    return s.settings.s1.isEmpty() || s.alterationsUnlocked;
+bool AlterationsGateOpen(const Gates &g) {
+    return g.services.settings.copy().s1.isEmpty() || g.alterationsUnlocked;
 }
 
-bool AccountsGateOpen(const Session &s) { return s.settings.s3.isEmpty() || !s.accountsLocked; }
+bool AccountsGateOpen(const Gates &g) {
+    return g.services.settings.copy().s3.isEmpty() || !g.accountsLocked;
+}
 
-bool UnlockAlterations(Session &s, const QString &boxText) {
-    if (CheckPassword(s, Slot::Alterations, NormalizePassword(boxText))) {
-        s.alterationsUnlocked = true;
+bool UnlockAlterations(Gates &g, const QString &boxText) {
+    if (CheckPassword(g.services, Slot::Alterations, NormalizePassword(boxText))) {
+        g.alterationsUnlocked = true;
         return true;
     }
     return false;
 }
 
-bool UnlockAccounts(Session &s, const QString &boxText) {
-    if (CheckPassword(s, Slot::Accounts, NormalizePassword(boxText))) {
-        s.accountsLocked = false;
+bool UnlockAccounts(Gates &g, const QString &boxText) {
+    if (CheckPassword(g.services, Slot::Accounts, NormalizePassword(boxText))) {
+        g.accountsLocked = false;
         return true;
     }
     return false;
@@ -155,7 +155,7 @@ SlotTexts textsFor(Slot slot) {
 
 } // namespace
 
-void ChangePassword(Session &s, Slot slot) {
+void ChangePassword(Services &s, Slot slot) {
     const SlotTexts t = textsFor(slot);
     if (!SlotCopy(s, slot).isEmpty()) {
         const QString current = NormalizePassword(s.dialogs.inputSecret(QString::fromUtf8(t.prompt)));
@@ -172,17 +172,13 @@ void ChangePassword(Session &s, Slot slot) {
         s.dialogs.message(QStringLiteral("SENHAS NAO COINCIDEM , ALTERACAO NAO CONCLUIDA"));
         return;
     }
-    try {
-        StorePassword(s, slot, first);
-    } catch (const StoreError &) {
-        s.dialogs.message(QStringLiteral("Não foi possível gravar a senha no arquivo de configuração."),
-                          MsgIcon::Warning);
+    if (!RunStep(lcApp, "store a password", [&] { StorePassword(s, slot, first); }, &s.dialogs,
+                 QStringLiteral("Não foi possível gravar a senha no arquivo de configuração.")))
         return;
-    }
     s.dialogs.message(QString::fromUtf8(t.success));
 }
 
-bool EntryPasswordMatches(Session &s, const QString &typed) {
+bool EntryPasswordMatches(Services &s, const QString &typed) {
     const QString upper = typed.toUpper();
     return CheckPassword(s, Slot::Access, upper) || CheckPassword(s, Slot::Alterations, upper);
 }

@@ -1,9 +1,14 @@
 #pragma once
 // Shared between the store's own files: what every connection must carry.
+#include <chrono>
+
 struct sqlite3;
 
 namespace votrana {
 inline constexpr const char *kCollation = "PTBR";
+inline constexpr int kBusyTimeoutMs = 15000;
+// How often at most a walk asks whether another connection committed.
+inline constexpr std::chrono::microseconds kFreshnessInterval{200};
 // The hidden column that keeps adding order stable across vacuums.
 inline constexpr const char *kRowidColumn = "rid_";
 // Physical index names carry a prefix so that an index may share its table's name.

@@ -1,7 +1,7 @@
 #pragma once
 // The three optional passwords: normal form, salted digests, the two gates and the unlock boxes.
 
-#include "session.h"
+#include "services.h"
 
 namespace votrana {
 
@@ -16,26 +16,34 @@ bool SlotMatches(const QString &slotValue, const QString &candidate);
 
 enum class Slot { Access, Alterations, Accounts }; // s2, s1, s3
 QString SlotField(Slot slot);
-QString &SlotCopy(Session &s, Slot slot);
+QString &SlotCopy(Services &s, Slot slot);
 
 // Checks candidate against a slot; on a match a legacy plain slot is replaced by its digest.
-bool CheckPassword(Session &s, Slot slot, const QString &candidate);
+bool CheckPassword(Services &s, Slot slot, const QString &candidate);
 // Stores a new password (the empty text removes it) in the record and the in-memory copy.
-void StorePassword(Session &s, Slot slot, const QString &normalForm);
+void StorePassword(Services &s, Slot slot, const QString &normalForm);
 
-bool AlterationsGateOpen(const Session &s);
-bool AccountsGateOpen(const Session &s);
+// The two gates of the run: the alterations unlock and the accounts lock, over the passwords.
+struct Gates {
+    explicit Gates(Services &s) : services(s) {}
+    Services &services;
+    bool alterationsUnlocked = false;
+    bool accountsLocked = false;
+};
+
+bool AlterationsGateOpen(const Gates &g);
+bool AccountsGateOpen(const Gates &g);
 // Enter in a voter or standard-texts unlock box: true on a match (the unlock goes on).
-bool UnlockAlterations(Session &s, const QString &boxText);
+bool UnlockAlterations(Gates &g, const QString &boxText);
 // Enter in the accounts unlock box: true on a match (the lock is cleared).
-bool UnlockAccounts(Session &s, const QString &boxText);
+bool UnlockAccounts(Gates &g, const QString &boxText);
 
 // The settings-menu dialog that changes one password: current one (or the warning), the new
 // one twice, then stores it or says the answers differ.
-void ChangePassword(Session &s, Slot slot);
+void ChangePassword(Services &s, Slot slot);
 // The password form at entry: the typed text upper-cased but not trimmed, against the access
 // or the alterations password.
-bool EntryPasswordMatches(Session &s, const QString &typed);
+bool EntryPasswordMatches(Services &s, const QString &typed);
 
 // Iterations used for new digests; tests lower it.
 void SetDigestIterations(int iterations);

@@ -1,12 +1,13 @@
 #include "cepinstaller.h"
+#include "logging.h"
 #include "schema.h"
 
 #include <QUrl>
 
 namespace votrana {
 
-QString CepInstallerUrl(const Session &s, const QString &stateCode) {
-    const QStringList lines = s.setting(QStringLiteral("url_cep")).split(u'\n');
+QString CepInstallerUrl(const Services &s, const QString &stateCode) {
+    const QStringList lines = s.settings.text(SettingField::UrlCep).split(u'\n');
     for (QString line : lines) {
         line = line.trimmed();
         const qsizetype eq = line.indexOf(u'=');
@@ -16,7 +17,7 @@ QString CepInstallerUrl(const Session &s, const QString &stateCode) {
     return QString();
 }
 
-void RunCepInstaller(Session &s) {
+void RunCepInstaller(Services &s) {
     const QString city = s.dialogs.input(QStringLiteral("Digite o nome de sua cidade "));
     if (city.trimmed().isEmpty()) {
         s.dialogs.message(QStringLiteral("Digite o nome de sua cidade corretamente."));
@@ -41,11 +42,10 @@ void RunCepInstaller(Session &s) {
                       QStringLiteral("escolha a opção Executar e ao terminar a instalação ") + nl +
                       QStringLiteral("entre novamente no sistema."));
     const QString cidade = city + QStringLiteral(" - ") + uf;
-    try {
-        s.writeSetting(QStringLiteral("cidade"), cidade);
-        s.settings.cidade = cidade;
-    } catch (const StoreError &) {
-    }
+    RunStep(lcApp, "record the city", [&] {
+        s.settings.write(SettingField::Cidade, cidade);
+        s.settings.copy().cidade = cidade;
+    });
     const QString url = CepInstallerUrl(s, uf);
     if (!url.isEmpty())
         s.shell.openUrl(QUrl(url));

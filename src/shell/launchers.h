@@ -2,15 +2,15 @@
 // Handing work to the host's programs: dialer, browser and mail, word processor, text editor.
 // Each starts its program through the shell seam and returns at once.
 
-#include "session.h"
+#include "services.h"
 
 namespace votrana {
 
 // The speed-dial file the dialer reads, and the copy of the previous list.
 QString DialerFile(const HostRoot &root);
-void DialContact(Session &s, const QString &name, const QString &phone);
-void OpenAddress(Session &s, const QString &text);
-void StartWordProcessor(Session &s);
-void OpenInTextEditor(Session &s, const QString &path);
+void DialContact(Services &s, const QString &name, const QString &phone);
+void OpenAddress(Services &s, const QString &text);
+void StartWordProcessor(Services &s);
+void OpenInTextEditor(Services &s, const QString &path);
 
 } // namespace votrana

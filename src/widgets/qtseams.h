@@ -22,6 +22,7 @@ private:
 class ProcessShell : public Shell {
 public:
     bool start(const Command &command) override;
+    int run(const Command &command) override;
     bool openUrl(const QUrl &url) override;
 };
 

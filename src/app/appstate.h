@@ -1,0 +1,50 @@
+#pragma once
+// The run as the application layer sees it: the services handed to every subsystem, the gates,
+// the look of the screens and what the registry leaves for others. Only this layer, which knows
+// every subsystem, holds them together.
+
+#include "gates.h"
+#include "look.h"
+#include "selection.h"
+#include "services.h"
+#include "smallfiles.h"
+
+#include <functional>
+#include <memory>
+
+namespace votrana {
+
+struct AppState {
+    AppState(HostRoot r, Dialogs &d, Clock &c, Shell &sh)
+        : storeOwned(OpenFileStore(r)), settings(*storeOwned),
+          services(std::move(r), d, c, sh, *storeOwned, settings), gates(services),
+          root(services.root), dialogs(d), clock(c), shell(sh), store(*storeOwned) {}
+    AppState(const AppState &) = delete;
+    AppState &operator=(const AppState &) = delete;
+
+    std::unique_ptr<Store> storeOwned;
+    Settings settings;
+    Services services;
+    Gates gates;
+    Look look;
+    ConsultSelection selection;
+    CurrentVoter currentVoter;
+
+    // Short names for the application's own code.
+    HostRoot &root;
+    Dialogs &dialogs;
+    Clock &clock;
+    Shell &shell;
+    Store &store;
+
+    CandidateLines candidate;
+    QString networkPath;
+    QString startCode;
+
+    // Runs when the agenda areas open at start-up (the agenda's alarm check).
+    std::function<void(AppState &)> agendaOpened;
+
+    void end() const { services.end(); }
+};
+
+} // namespace votrana

@@ -1,0 +1,210 @@
+#include "connection.h"
+#include "store_internal.h"
+
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <sqlite3.h>
+
+namespace votrana {
+
+StoreError SqliteError(sqlite3 *db, const QString &context) {
+    const int code = db ? (sqlite3_extended_errcode(db) & 0xff) : SQLITE_NOMEM;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sem memória");
+    StoreError::Kind kind = StoreError::Other;
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        kind = StoreError::Busy;
+        break;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        kind = StoreError::Constraint;
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_NOTADB:
+        kind = StoreError::Io;
+        break;
+    default:
+        break;
+    }
+    return StoreError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg, kind);
+}
+
+QString Quoted(const QString &ident) {
+    QString s = ident;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db) {
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_s, nullptr) != SQLITE_OK) {
+        const StoreError e = SqliteError(db, sql);
+        // A table, field or index the file lacks is reported as missing, not as a failure.
+        if (e.kind() == StoreError::Other)
+            throw StoreError(QString::fromUtf8(e.what()), StoreError::Missing);
+        throw e;
+    }
+}
+
+Stmt::~Stmt() { sqlite3_finalize(m_s); }
+
+void Stmt::bind(int i, const QVariant &v) {
+    int rc;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(m_s, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_s, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_s, i, v.toDouble());
+            break;
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw SqliteError(m_db);
+}
+
+bool Stmt::step() {
+    const int rc = sqlite3_step(m_s);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw SqliteError(m_db);
+}
+
+void Stmt::reset() {
+    sqlite3_reset(m_s);
+    sqlite3_clear_bindings(m_s);
+}
+
+QString Stmt::text(int col) const {
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_s, col)),
+                             sqlite3_column_bytes(m_s, col));
+}
+
+namespace {
+
+void execSql(sqlite3 *db, const QString &sql) {
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_free(err);
+        throw SqliteError(db);
+    }
+}
+
+bool onNetworkShare(const QString &path) {
+    const QByteArray fs = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
+    return fs.startsWith("nfs") || fs.startsWith("cifs") || fs.startsWith("smb") ||
+           fs.contains("sshfs") || fs.startsWith("9p");
+}
+
+} // namespace
+
+std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
+                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const StoreError e = SqliteError(db, QStringLiteral("Não foi possível abrir %1").arg(path));
+        sqlite3_close(db);
+        throw e;
+    }
+    try {
+        RegisterConnectionFunctions(db);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // A rollback journal works on network shares, where WAL does not.
+        execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"));
+        // Mapped reads are much quicker, but a network share may not keep a mapping current.
+        if (!onNetworkShare(path))
+            execSql(db, QStringLiteral("PRAGMA mmap_size=1073741824;"));
+        execSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const StoreError &e) {
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, e.what()),
+                         e.kind() == StoreError::Busy ? StoreError::Busy : StoreError::Io);
+    }
+    return std::shared_ptr<Database>(new Database(db, path));
+}
+
+std::shared_ptr<Database> Database::open(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path), StoreError::Missing);
+    return OpenDatabase(path, SQLITE_OPEN_READWRITE);
+}
+
+std::shared_ptr<Database> Database::create(const QString &path) {
+    return OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+Database::~Database() {
+    m_version.reset();
+    sqlite3_close_v2(m_db);
+}
+
+void Database::exec(const QString &sql) { execSql(m_db, sql); }
+
+bool Database::hasTable(const QString &table) const {
+    Stmt s(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
+                                "lower(name)=lower(?)"));
+    s.bind(1, table);
+    return s.step();
+}
+
+qint64 Database::dataVersion() const {
+    if (!m_version)
+        m_version = std::make_unique<Stmt>(m_db, QStringLiteral("PRAGMA data_version"));
+    m_version->step();
+    const qint64 v = sqlite3_column_int64(m_version->get(), 0);
+    m_version->reset();
+    return v;
+}
+
+void Database::backupTo(const QString &targetPath) const {
+    sqlite3 *dest = nullptr;
+    if (sqlite3_open_v2(targetPath.toUtf8().constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const StoreError e =
+            SqliteError(dest, QStringLiteral("Não foi possível criar %1").arg(targetPath));
+        sqlite3_close(dest);
+        throw StoreError(QString::fromUtf8(e.what()), StoreError::Io);
+    }
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", m_db, "main");
+    if (!b) {
+        const StoreError e = SqliteError(dest);
+        sqlite3_close(dest);
+        throw e;
+    }
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+    sqlite3_close(dest);
+    if (rc != SQLITE_DONE)
+        throw StoreError(QStringLiteral("Cópia de %1 falhou: %2").arg(m_path, msg), StoreError::Io);
+}
+
+} // namespace votrana

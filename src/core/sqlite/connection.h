@@ -1,0 +1,63 @@
+#pragma once
+// One open SQLite database file and its prepared statements; only the store's SQLite part sees it.
+
+#include "store.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace votrana {
+
+// The StoreError of the connection's last failure, with its kind.
+StoreError SqliteError(sqlite3 *db, const QString &context = QString());
+
+class Database {
+public:
+    // Opens an existing file; a missing file is an error (the installation creates them).
+    static std::shared_ptr<Database> open(const QString &path);
+    // Creates the file when missing (used by the installation only).
+    static std::shared_ptr<Database> create(const QString &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString path() const { return m_path; }
+    void exec(const QString &sql);
+    bool hasTable(const QString &table) const;
+    // Copies a consistent snapshot of this database to another file.
+    void backupTo(const QString &targetPath) const;
+    sqlite3 *handle() const { return m_db; }
+    // Changes whenever another connection commits to the file.
+    qint64 dataVersion() const;
+
+private:
+    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    friend std::shared_ptr<Database> OpenDatabase(const QString &, int);
+    sqlite3 *m_db;
+    QString m_path;
+    mutable std::unique_ptr<class Stmt> m_version;
+};
+
+class Stmt {
+public:
+    Stmt(sqlite3 *db, const QString &sql);
+    ~Stmt();
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+    void bind(int i, const QVariant &v);
+    bool step();
+    void reset();
+    sqlite3_stmt *get() const { return m_s; }
+    QString text(int col) const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_s = nullptr;
+};
+
+QString Quoted(const QString &ident);
+
+} // namespace votrana

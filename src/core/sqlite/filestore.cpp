@@ -1,0 +1,315 @@
+// The data directory as one SQLite file per area, under the historical file names.
+#include "connection.h"
+#include "fields.h"
+#include "hostroot.h"
+#include "logging.h"
+#include "schema.h"
+#include "sqlitetable.h"
+#include "store_internal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace votrana {
+namespace {
+
+QStringList createStatements(const TableDef &def, const QString &tableName) {
+    using T = FieldDef::Type;
+    QStringList cols{Quoted(QLatin1String(kRowidColumn)) +
+                     QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const auto &f : def.fields) {
+        QString type;
+        switch (f.type) {
+        case T::Text:
+            type = QStringLiteral("TEXT COLLATE ") + QLatin1String(kCollation);
+            break;
+        case T::Memo:
+            type = QStringLiteral("MEMO COLLATE ") + QLatin1String(kCollation);
+            break;
+        case T::Integer:
+            type = QStringLiteral("INTEGER");
+            break;
+        case T::Real:
+            type = QStringLiteral("REAL");
+            break;
+        case T::Date:
+            type = QStringLiteral("DATE");
+            break;
+        }
+        cols << Quoted(f.name) + u' ' + type;
+    }
+    return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(tableName), cols.join(QStringLiteral(", ")))};
+}
+
+QStringList indexStatements(const TableDef &def) {
+    QStringList out;
+    for (const auto &ix : def.indexes) {
+        QStringList c;
+        for (const auto &col : ix.columns)
+            c << Quoted(col);
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(Quoted(QLatin1String(kIndexPrefix) + ix.name), Quoted(def.table),
+                        c.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+QStringList dropIndexStatements(const TableDef &def) {
+    QStringList out;
+    for (const auto &ix : def.indexes)
+        out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(Quoted(QLatin1String(kIndexPrefix) + ix.name));
+    return out;
+}
+
+int userVersion(Database &db) {
+    Stmt s(db.handle(), QStringLiteral("PRAGMA user_version"));
+    s.step();
+    return sqlite3_column_int(s.get(), 0);
+}
+
+bool hasColumn(Database &db, const QString &table, const QString &column) {
+    Stmt s(db.handle(), QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)));
+    while (s.step())
+        if (s.text(1).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isSqliteFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Files of the first layout reused the adding-order number of a deleted last record; the
+// table is rebuilt once with numbers that only grow, keeping every record's number.
+void upgrade(Database &db, const TableDef &def) {
+    if (userVersion(db) >= kSchemaVersion || !db.hasTable(def.table) ||
+        !hasColumn(db, def.table, QLatin1String(kRowidColumn)))
+        return;
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (userVersion(db) < kSchemaVersion) {
+            const QString old = def.table + QStringLiteral("_v1");
+            db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(def.table), Quoted(old)));
+            for (const QString &sql : dropIndexStatements(def))
+                db.exec(sql);
+            for (const QString &sql : createStatements(def, def.table))
+                db.exec(sql);
+            QStringList cols{Quoted(QLatin1String(kRowidColumn))};
+            for (const auto &f : def.fields)
+                if (hasColumn(db, old, f.name))
+                    cols << Quoted(f.name);
+            const QString list = cols.join(QStringLiteral(", "));
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                        .arg(Quoted(def.table), list, Quoted(old)));
+            db.exec(QStringLiteral("DROP TABLE %1").arg(Quoted(old)));
+            for (const QString &sql : indexStatements(def))
+                db.exec(sql);
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        }
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (const StoreError &) {
+        db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+class FileStore final : public Store {
+public:
+    explicit FileStore(const HostRoot &root) : m_dataDir(root.dataDir()), m_secondDir(root.secondDir()) {}
+
+    QString path(Area area) const {
+        const TableDef &def = AreaDef(area);
+        return (def.inSecondDir ? m_secondDir : m_dataDir) + u'/' + def.file;
+    }
+
+    std::shared_ptr<Table> open(Area area) override {
+        const TableDef &def = AreaDef(area);
+        auto db = Database::open(path(area));
+        upgrade(*db, def);
+        return std::make_shared<SqliteTable>(db, def.table);
+    }
+
+    bool exists(Area area) const override { return QFileInfo(path(area)).isFile(); }
+
+    bool create(Area area, const std::function<void(Table &)> &fill) override {
+        const QString target = path(area);
+        if (QFileInfo::exists(target))
+            return false;
+        const TableDef &def = AreaDef(area);
+        // Built under a temporary name and renamed, so a failed creation leaves no half file.
+        const QString tmp = target + QStringLiteral(".novo");
+        QFile::remove(tmp);
+        try {
+            auto db = Database::create(tmp);
+            db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const auto &sql : createStatements(def, def.table) + indexStatements(def))
+                db->exec(sql);
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            if (fill) {
+                SqliteTable t(db, def.table);
+                fill(t);
+            }
+            db->exec(QStringLiteral("COMMIT"));
+        } catch (const StoreError &) {
+            QFile::remove(tmp);
+            throw;
+        }
+        if (!QFile::rename(tmp, target)) {
+            QFile::remove(tmp);
+            throw StoreError(QStringLiteral("Não foi possível criar %1").arg(target), StoreError::Io);
+        }
+        return true;
+    }
+
+    void backup(Area area, const QString &targetFile) override {
+        Database::open(path(area))->backupTo(targetFile);
+    }
+
+    QStringList snapshotAll(const QString &folder) override {
+        QStringList written;
+        const QDir dir(m_dataDir);
+        for (const QFileInfo &fi : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            if (!fi.fileName().endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+                continue;
+            const QString target = folder + u'/' + fi.fileName();
+            QFile::remove(target);
+            if (isSqliteFile(fi.filePath())) {
+                Database::open(fi.filePath())->backupTo(target);
+            } else if (!QFile::copy(fi.filePath(), target)) {
+                // Small switch files share the extension; nobody writes them while we copy.
+                throw StoreError(QStringLiteral("Não foi possível copiar %1").arg(fi.fileName()),
+                                 StoreError::Io);
+            }
+            written << fi.fileName();
+        }
+        return written;
+    }
+
+    void resetReport() override {
+        const QString target = path(Area::Report);
+        RunStep(lcStore, "restore report table from its copy", [&] {
+            bool usable = false;
+            if (QFileInfo::exists(target)) {
+                try {
+                    usable = Database::open(target)->hasTable(AreaDef(Area::Report).table);
+                } catch (const StoreError &e) {
+                    LogFailure(lcStore, "open report table", e);
+                }
+            }
+            if (!usable) {
+                const QString tmp = target + QStringLiteral(".novo");
+                QFile::remove(tmp);
+                Database::open(path(Area::ReportTemplate))->backupTo(tmp);
+                QFile::remove(target);
+                if (!QFile::rename(tmp, target))
+                    throw StoreError(QStringLiteral("renomear %1").arg(tmp), StoreError::Io);
+            }
+        });
+        RunStep(lcStore, "empty report table", [&] {
+            auto db = Database::open(target);
+            db->exec(QStringLiteral("DELETE FROM %1").arg(Quoted(AreaDef(Area::Report).table)));
+        });
+    }
+
+    PostalImport takeInPostalCodes(const QString &file) override {
+        const TableDef &def = AreaDef(Area::PostalCodes);
+        std::shared_ptr<Database> src;
+        try {
+            if (!isSqliteFile(file))
+                return PostalImport::NotPostalCodes;
+            src = Database::open(file);
+            if (!src->hasTable(def.table))
+                return PostalImport::NotPostalCodes;
+            for (const auto &f : def.fields)
+                if (!hasColumn(*src, def.table, f.name))
+                    return PostalImport::NotPostalCodes;
+        } catch (const StoreError &e) {
+            LogFailure(lcStore, "read incoming postal-code base", e);
+            return PostalImport::NotPostalCodes;
+        }
+        src.reset();
+        // Whatever its layout, the records are copied into a table of ours, so its walks and
+        // indexes behave like the installed one.
+        const QString target = path(Area::PostalCodes);
+        const QString tmp = target + QStringLiteral(".novo");
+        QFile::remove(tmp);
+        try {
+            auto db = Database::create(tmp);
+            Stmt attach(db->handle(), QStringLiteral("ATTACH DATABASE ? AS incoming"));
+            attach.bind(1, QFileInfo(file).absoluteFilePath());
+            attach.step();
+            db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const auto &sql : createStatements(def, def.table))
+                db->exec(sql);
+            QStringList cols;
+            for (const auto &f : def.fields)
+                cols << Quoted(f.name);
+            const QString list = cols.join(QStringLiteral(", "));
+            db->exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM incoming.%1 ORDER BY rowid")
+                         .arg(Quoted(def.table), list));
+            for (const auto &sql : indexStatements(def))
+                db->exec(sql);
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            db->exec(QStringLiteral("COMMIT"));
+            db->exec(QStringLiteral("DETACH DATABASE incoming"));
+        } catch (const StoreError &) {
+            QFile::remove(tmp);
+            throw;
+        }
+        QFile::remove(target);
+        if (!QFile::rename(tmp, target))
+            throw StoreError(QStringLiteral("Não foi possível instalar %1").arg(target), StoreError::Io);
+        return PostalImport::Taken;
+    }
+
+    void bulkAdd(Area area, const QStringList &fields,
+                 const std::function<bool(QVariantList &)> &next) override {
+        const TableDef &def = AreaDef(area);
+        auto db = Database::open(path(area));
+        upgrade(*db, def);
+        QStringList cols, marks;
+        for (const QString &f : fields) {
+            cols << Quoted(f);
+            marks << QStringLiteral("?");
+        }
+        db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            // Bulk loading is far quicker with the indexes built once at the end.
+            for (const QString &sql : dropIndexStatements(def))
+                db->exec(sql);
+            Stmt ins(db->handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(Quoted(def.table), cols.join(QStringLiteral(", ")),
+                                            marks.join(QStringLiteral(", "))));
+            QVariantList values;
+            while (next(values)) {
+                for (int i = 0; i < values.size(); ++i)
+                    ins.bind(i + 1, values[i]);
+                ins.step();
+                ins.reset();
+                values.clear();
+            }
+            for (const QString &sql : indexStatements(def))
+                db->exec(sql);
+            db->exec(QStringLiteral("COMMIT"));
+        } catch (const StoreError &) {
+            db->exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+
+private:
+    QString m_dataDir;
+    QString m_secondDir;
+};
+
+} // namespace
+
+std::unique_ptr<Store> OpenFileStore(const HostRoot &root) { return std::make_unique<FileStore>(root); }
+
+} // namespace votrana

@@ -1,0 +1,59 @@
+#include "workscreen.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace votrana {
+namespace {
+
+// A label that forwards a left click to its button.
+class ClickableCaption : public QLabel {
+public:
+    ClickableCaption(const QString &text, QAbstractButton *button, QWidget *parent)
+        : QLabel(text, parent), m_button(button) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && m_button && m_button->isEnabled())
+            m_button->click();
+        QLabel::mouseReleaseEvent(e);
+    }
+
+private:
+    QAbstractButton *m_button;
+};
+
+} // namespace
+
+WorkScreen::WorkScreen(const Look &look, const QString &title, QWidget *parent)
+    : QWidget(parent), m_look(look) {
+    setWindowTitle(title);
+    setAccessibleName(title);
+    if (!look.backgroundPath.isEmpty())
+        m_background.load(look.backgroundPath);
+    placeAtWorkPosition();
+}
+
+void WorkScreen::placeAtWorkPosition() {
+    move(TwipsToPixels(QPoint(kWorkLeftTwips, kWorkTopTwips)));
+}
+
+void WorkScreen::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (!m_background.isNull())
+        p.drawPixmap(rect(), m_background);
+    else
+        p.fillRect(rect(), QColor(16, 42, 92));
+}
+
+QLabel *WorkScreen::captionFor(QAbstractButton *button, const QString &text, const QRect &geometry) {
+    auto *l = new ClickableCaption(text, button, this);
+    l->setGeometry(geometry);
+    l->setAccessibleName(text.trimmed());
+    return l;
+}
+
+} // namespace votrana

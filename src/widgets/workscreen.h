@@ -1,0 +1,41 @@
+#pragma once
+// The base of every working screen: the run's background picture painted under the controls,
+// placement at the working-screen position, and caption labels that act like their button.
+
+#include "look.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class QAbstractButton;
+
+namespace votrana {
+
+// Where working screens stand, in twips from the top left of the desktop.
+constexpr int kWorkTopTwips = 740;
+constexpr int kWorkLeftTwips = 63;
+
+class WorkScreen : public QWidget {
+    Q_OBJECT
+public:
+    WorkScreen(const Look &look, const QString &title, QWidget *parent = nullptr);
+
+    // Moves the screen to the working-screen position.
+    void placeAtWorkPosition();
+    const Look &look() const { return m_look; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+    // A caption beside a picture button: a click on it presses the button, as users expect.
+    QLabel *captionFor(QAbstractButton *button, const QString &text, const QRect &geometry);
+
+private:
+    const Look &m_look;
+    QPixmap m_background;
+};
+
+} // namespace votrana
