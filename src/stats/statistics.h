@@ -27,12 +27,12 @@ QString StatsLine(const StatsGroup &group, qint64 total);
 
 // Fed every record of the voter table, one at a time in the walk's order.
 class StatsAggregator {
-public:
+  public:
     StatsAggregator(StatsCriterion criterion, int voteChoice);
 
     void add(const StatsRecordValues &record);
 
-    qint64 total() const { return m_total; }      // every record fed, whatever its vote
+    qint64 total() const { return m_total; }        // every record fed, whatever its vote
     bool hasRecords() const { return m_total > 0; } // false: "Sem resultados !!!"
     const QString &title() const { return m_title; }
     // The groups in order of creation, each keyed as its first record spelled it.
@@ -44,7 +44,7 @@ public:
     // The whole result: rule, heading, the indented lines and the total line.
     QString resultText() const;
 
-private:
+  private:
     StatsCriterion m_criterion;
     int m_voteChoice;
     qint64 m_total = 0;

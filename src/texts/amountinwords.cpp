@@ -13,15 +13,15 @@ namespace {
 
 using WordRow = std::array<const char16_t *, 10>;
 
-constexpr WordRow kUnits = {u"", u"um", u"dois", u"três", u"quatro", u"cinco", u"seis", u"sete",
-                            u"oito", u"nove"};
-constexpr WordRow kTens = {u"", u"dez", u"vinte", u"trinta", u"quarenta", u"cinqüenta",
-                           u"sessenta", u"setenta", u"oitenta", u"noventa"};
-constexpr WordRow kHundreds = {u"", u"cento", u"duzentos", u"trezentos", u"quatrocentos",
-                               u"quinhentos", u"seiscentos", u"setecentos", u"oitocentos",
-                               u"novecentos"};
-constexpr WordRow kTeens = {u"", u"onze", u"doze", u"treze", u"quatorze", u"quinze", u"dezesseis",
-                            u"dezessete", u"dezoito", u"dezenove"};
+constexpr WordRow kUnits = {u"",      u"um",   u"dois", u"três", u"quatro",
+                            u"cinco", u"seis", u"sete", u"oito", u"nove"};
+constexpr WordRow kTens = {u"",          u"dez",      u"vinte",   u"trinta",  u"quarenta",
+                           u"cinqüenta", u"sessenta", u"setenta", u"oitenta", u"noventa"};
+constexpr WordRow kHundreds = {
+    u"",           u"cento",      u"duzentos",   u"trezentos",  u"quatrocentos",
+    u"quinhentos", u"seiscentos", u"setecentos", u"oitocentos", u"novecentos"};
+constexpr WordRow kTeens = {u"",       u"onze",      u"doze",      u"treze",   u"quatorze",
+                            u"quinze", u"dezesseis", u"dezessete", u"dezoito", u"dezenove"};
 
 qint64 PowerOfTen(int p) {
     qint64 r = 1;
@@ -131,8 +131,8 @@ std::optional<qint64> ParseAmountCents(const QString &typed) {
     const qsizetype comma = s.indexOf(u',');
     if (comma >= 0) {
         decimals = s.mid(comma + 1);
-        const auto w = WholeWithThousandPoints(s.left(comma).isEmpty() ? QStringLiteral("0")
-                                                                       : s.left(comma));
+        const auto w =
+            WholeWithThousandPoints(s.left(comma).isEmpty() ? QStringLiteral("0") : s.left(comma));
         if (!w || decimals.contains(u','))
             return std::nullopt;
         whole = *w;

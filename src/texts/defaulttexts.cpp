@@ -7,10 +7,9 @@ namespace votrana {
 QList<QPair<QString, QString>> DefaultPlaceholderEntries() {
     // The first fifteen codes keep the numbers that earlier installations gave them.
     static const char *const kFields[] = {
-        "NOME",     "ENDERECO", "bairro",  "cep",    "CIDEST", "fones",    "email",
-        "NOMELID",  "datanasc", "prof",    "zona",   "secao",  "ENDPROF",  "cpfcgc",
-        "rg",       "distrito", "natural", "titulo", "prox",   "filiacao", "CODIGO",
-        "estciv2",  "sexo2"};
+        "NOME",     "ENDERECO", "bairro", "cep",      "CIDEST",  "fones",   "email", "NOMELID",
+        "datanasc", "prof",     "zona",   "secao",    "ENDPROF", "cpfcgc",  "rg",    "distrito",
+        "natural",  "titulo",   "prox",   "filiacao", "CODIGO",  "estciv2", "sexo2"};
     QList<QPair<QString, QString>> entries;
     int number = 1;
     for (const char *field : kFields)

@@ -70,7 +70,8 @@ QString MissingFieldMessage(const QString &code, const QString &field) {
 }
 
 QString AmountPrompt() {
-    return QStringLiteral("Digite o valor a ser escrito por extenso na carta (exemplo: 1.500,00) :");
+    return QStringLiteral(
+        "Digite o valor a ser escrito por extenso na carta (exemplo: 1.500,00) :");
 }
 
 QString InvalidAmountMessage(const QString &typed) {

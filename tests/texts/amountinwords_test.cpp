@@ -33,27 +33,33 @@ INSTANTIATE_TEST_SUITE_P(
     Amounts, AmountInWordsTable,
     ::testing::Values(
         WordsCase{100, " um reais ."}, WordsCase{2100, " vinte um reais ."},
-        WordsCase{11000, " cento dez reais ."},
-        WordsCase{150000, " um mil  quinhentos reais ."},
+        WordsCase{11000, " cento dez reais ."}, WordsCase{150000, " um mil  quinhentos reais ."},
         WordsCase{1500000, " quinze mil  reais ."},
-        WordsCase{1050, " dez reais  cinq\xc3\xbc" "enta centavos ."},
+        WordsCase{1050, " dez reais  cinq\xc3\xbc"
+                        "enta centavos ."},
         WordsCase{1210, " doze reais  dez centavos ."},
         WordsCase{525, " cinco reais  vinte cinco centavos ."},
-        WordsCase{100000000, " um milh\xc3\xb5" "es  mil  reais ."}, WordsCase{50, "."},
+        WordsCase{100000000, " um milh\xc3\xb5"
+                             "es  mil  reais ."},
+        WordsCase{50, "."},
         // ten through the teens step, and the positions above the millions
         WordsCase{1000, " dez reais ."},
-        WordsCase{Q_INT64_C(100000000000), " um milh\xc3\xb5" "es  mil  reais ."},
-        WordsCase{Q_INT64_C(200000000000), " dois milh\xc3\xb5" "es  mil  reais ."},
-        WordsCase{Q_INT64_C(1000000000000), " dez milh\xc3\xb5" "es  mil  reais ."},
-        WordsCase{Q_INT64_C(1500000000000), " quinze milh\xc3\xb5" "es  mil  reais ."},
+        WordsCase{Q_INT64_C(100000000000), " um milh\xc3\xb5"
+                                           "es  mil  reais ."},
+        WordsCase{Q_INT64_C(200000000000), " dois milh\xc3\xb5"
+                                           "es  mil  reais ."},
+        WordsCase{Q_INT64_C(1000000000000), " dez milh\xc3\xb5"
+                                            "es  mil  reais ."},
+        WordsCase{Q_INT64_C(1500000000000), " quinze milh\xc3\xb5"
+                                            "es  mil  reais ."},
         // cents that floating-point steps would lose, teens and single digits in the cents
         WordsCase{1229, " doze reais  vinte nove centavos ."},
         WordsCase{115, " um reais  quinze centavos ."},
-        WordsCase{105, " um reais  cinco centavos ."},
-        WordsCase{110, " um reais  dez centavos ."},
+        WordsCase{105, " um reais  cinco centavos ."}, WordsCase{110, " um reais  dez centavos ."},
         WordsCase{100100, " um mil  um reais ."}, WordsCase{0, "."}, WordsCase{99, "."},
         WordsCase{Q_INT64_C(999999999999),
-                  " nove novecentos noventa nove milh\xc3\xb5" "es  novecentos noventa nove mil "
+                  " nove novecentos noventa nove milh\xc3\xb5"
+                  "es  novecentos noventa nove mil "
                   " novecentos noventa nove reais  noventa nove centavos ."},
         WordsCase{34567, " trezentos quarenta cinco reais  sessenta sete centavos ."}),
     [](const auto &param) { return "Cents" + std::to_string(param.param.cents); });

@@ -11,10 +11,10 @@ using namespace votrana;
 namespace {
 
 // The registry's fields, by the names its table gives them.
-const QStringList kVoterFields = {
-    "CODIGO", "NOMELID", "NOME", "ENDERECO", "bairro", "cep", "CIDEST", "fones",
-    "sexo2", "estciv2", "datanasc", "prof", "ENDPROF", "natural", "zona", "secao",
-    "distrito", "titulo", "rg", "cpfcgc", "prox", "email", "filiacao"};
+const QStringList kVoterFields = {"CODIGO",  "NOMELID", "NOME",  "ENDERECO", "bairro",   "cep",
+                                  "CIDEST",  "fones",   "sexo2", "estciv2",  "datanasc", "prof",
+                                  "ENDPROF", "natural", "zona",  "secao",    "distrito", "titulo",
+                                  "rg",      "cpfcgc",  "prox",  "email",    "filiacao"};
 
 TEST(DefaultTexts, DictionaryNamesEveryVoterFieldOnceWithItsCode) {
     const auto entries = DefaultPlaceholderEntries();

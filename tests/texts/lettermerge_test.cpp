@@ -14,10 +14,13 @@ namespace {
 
 // One voter, the dictionary of a new installation, and every message and prompt recorded.
 class LetterMergeTest : public ::testing::Test {
-protected:
+  protected:
     LetterMergeTest() {
-        fields = {{"NOME", "MARIA DA SILVA"}, {"ENDERECO", "RUA DAS FLORES, 12"},
-                  {"BAIRRO", "CENTRO"}, {"CEP", "01001-000"}, {"FONES", ""}};
+        fields = {{"NOME", "MARIA DA SILVA"},
+                  {"ENDERECO", "RUA DAS FLORES, 12"},
+                  {"BAIRRO", "CENTRO"},
+                  {"CEP", "01001-000"},
+                  {"FONES", ""}};
         sources.lastVoterAddress = QStringLiteral("RUA DAS FLORES, 12");
         sources.dictionary = ParsePlaceholderDictionary(DefaultPlaceholderDictionary());
         sources.voterField = [this](const QString &field) -> std::optional<QString> {
