@@ -36,6 +36,16 @@ constexpr int kZoneWidthWithSection = 10;
 
 } // namespace
 
+std::optional<StatsCriterion> StatsCriterionFromTicked(const QList<bool> &ticked) {
+    const auto isTicked = [&](int box) { return box < ticked.size() && ticked[box]; };
+    for (int box = 1; box < int(kCriteria.size()); ++box)
+        if (box != 3 && isTicked(box))
+            return StatsCriterion{box, box == 2 && isTicked(3)};
+    if (isTicked(3))
+        return StatsCriterion{3, false};
+    return std::nullopt;
+}
+
 QString StatsCriterionCaption(int box) {
     const CriterionText *c = Criterion(box);
     return c ? QString::fromUtf8(c->caption) : QString();

@@ -1,6 +1,7 @@
 #pragma once
 // The criteria of the registry statistics and the group key each one makes of a voter record.
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,11 @@ struct StatsRecordValues {
     std::optional<QString> ageText;
     std::optional<int> vote; // voto; nullopt for a null
 };
+
+// The criterion of the ticked boxes (ticked[k] for box k, index 0 unused): the lowest ticked box
+// other than 3, box 2 refined when 3 is ticked too, box 3 alone as itself; nullopt when none is
+// ticked ("selecione uma opção acima e depois clique no pesquisar").
+std::optional<StatsCriterion> StatsCriterionFromTicked(const QList<bool> &ticked);
 
 // Caption of criterion box 1..11 (" Por Idade de Eleitores" ...); empty for other numbers.
 QString StatsCriterionCaption(int box);

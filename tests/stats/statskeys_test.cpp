@@ -40,6 +40,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CriterionCase{{0, false}, "", ""}, CriterionCase{{12, false}, "", ""}),
     [](const auto &param) { return "Box" + std::to_string(param.index); });
 
+TEST(StatsCriterionFromTicked, OneBoxTheZoneRefinedOrNone) {
+    const auto ticked = [](std::initializer_list<int> boxes) {
+        QList<bool> t(12, false);
+        for (int b : boxes)
+            t[b] = true;
+        return StatsCriterionFromTicked(t);
+    };
+    EXPECT_FALSE(ticked({}).has_value());
+    EXPECT_FALSE(StatsCriterionFromTicked({}).has_value());
+    const auto sex = ticked({7});
+    ASSERT_TRUE(sex.has_value());
+    EXPECT_EQ(sex->box, 7);
+    EXPECT_FALSE(sex->withSection);
+    const auto zoneSection = ticked({2, 3});
+    ASSERT_TRUE(zoneSection.has_value());
+    EXPECT_EQ(zoneSection->box, 2);
+    EXPECT_TRUE(zoneSection->withSection);
+    const auto sectionAlone = ticked({3});
+    ASSERT_TRUE(sectionAlone.has_value());
+    EXPECT_EQ(sectionAlone->box, 3);
+    EXPECT_EQ(ticked({3, 9})->box, 9);
+    EXPECT_FALSE(ticked({3, 9})->withSection);
+}
+
 TEST(StatsGroupKey, ZoneWithSectionJoinsTenColumnsOfZoneAndTheSection) {
     StatsRecordValues r;
     r.field = QStringLiteral("012");
