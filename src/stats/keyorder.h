@@ -1,0 +1,15 @@
+#pragma once
+// The order in which the statistics lines are listed: the order of every text key of the
+// registry, where letter case never separates texts and accents only break ties.
+
+#include <QString>
+#include <QStringList>
+
+namespace votrana {
+
+// < 0, 0 or > 0: compares the upper-cased texts with accents removed, then the upper-cased texts.
+int CompareInKeyOrder(const QString &a, const QString &b);
+// Sorts in that order; texts that compare equal keep their order.
+void SortInKeyOrder(QStringList &texts);
+
+} // namespace votrana

@@ -1,0 +1,167 @@
+// Whole cents in integers: the digit walk never meets a rounding error, whatever the amount.
+#include "amountinwords.h"
+
+#include <QChar>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace votrana {
+namespace {
+
+using WordRow = std::array<const char16_t *, 10>;
+
+constexpr WordRow kUnits = {u"",      u"um",   u"dois", u"três", u"quatro",
+                            u"cinco", u"seis", u"sete", u"oito", u"nove"};
+constexpr WordRow kTens = {u"",          u"dez",      u"vinte",   u"trinta",  u"quarenta",
+                           u"cinqüenta", u"sessenta", u"setenta", u"oitenta", u"noventa"};
+constexpr WordRow kHundreds = {
+    u"",           u"cento",      u"duzentos",   u"trezentos",  u"quatrocentos",
+    u"quinhentos", u"seiscentos", u"setecentos", u"oitocentos", u"novecentos"};
+constexpr WordRow kTeens = {u"",       u"onze",      u"doze",      u"treze",   u"quatorze",
+                            u"quinze", u"dezesseis", u"dezessete", u"dezoito", u"dezenove"};
+
+qint64 PowerOfTen(int p) {
+    qint64 r = 1;
+    while (p-- > 0)
+        r *= 10;
+    return r;
+}
+
+QString Word(const WordRow &row, qint64 digit) {
+    return QString::fromUtf16(row[std::size_t(digit)]);
+}
+
+bool AllDigits(const QString &s) {
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// "1.234.567": every group after the first has exactly three digits.
+std::optional<QString> WholeWithThousandPoints(const QString &s) {
+    const QStringList groups = s.split(u'.');
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (!AllDigits(groups[i]) || (i > 0 && groups[i].size() != 3))
+            return std::nullopt;
+        if (i == 0 && groups.size() > 1 && groups[i].size() > 3)
+            return std::nullopt;
+    }
+    return groups.join(QString());
+}
+
+} // namespace
+
+QString AmountInWordsFromCents(qint64 cents) {
+    if (cents < 0 || cents >= kAmountInWordsLimitCents)
+        return {};
+    // Until the cents phase v counts hundredths of a real; from then on it is the cents number.
+    qint64 v = cents;
+    qint64 scale = 100;
+    bool seen = false;
+    bool centsPhase = false;
+    QString r;
+    for (int p = 10; p >= 0; --p) {
+        const qint64 place = PowerOfTen(p) * scale;
+        const qint64 q = v / place;
+        if (q >= 1) {
+            seen = true;
+            v -= q * place;
+            int g = (p + 1) % 3;
+            if (g == 0)
+                g = 3;
+            if (g == 2 && q == 1) {
+                const qint64 lower = PowerOfTen(p - 1) * scale;
+                const qint64 q2 = v / lower;
+                r += u' ' + Word(kTeens, q2);
+                if (q2 == 0)
+                    r += QStringLiteral("dez");
+                v -= q2 * lower;
+                --p; // the units digit went into the teens word
+            } else {
+                r += u' ' + Word(g == 1 ? kUnits : g == 2 ? kTens : kHundreds, q);
+            }
+        }
+        if (seen && p == 3)
+            r += QStringLiteral(" mil ");
+        if (seen && p == 6)
+            r += QStringLiteral(" milhões ");
+        if (seen && p == 0) {
+            const bool wroteReais = !centsPhase;
+            if (wroteReais)
+                r += QStringLiteral(" reais ");
+            if (centsPhase)
+                v *= 100;
+            centsPhase = true;
+            scale = 1;
+            if (v != 0)
+                p = 2; // the loop goes on with p = 1 and p = 0 for the cents
+            else if (!wroteReais)
+                r += QStringLiteral(" centavos ");
+        }
+    }
+    r += u'.';
+    r[0] = r[0].toUpper();
+    return r;
+}
+
+QString AmountInWords(double amount) {
+    if (!std::isfinite(amount) || amount < 0 || amount >= 1e11)
+        return {};
+    // Rounded as the two-decimal formatting rounds, then taken exactly.
+    const QString fixed = QString::number(amount, 'f', 2);
+    bool ok = false;
+    const qint64 cents = QString(fixed).remove(u'.').toLongLong(&ok);
+    return ok ? AmountInWordsFromCents(cents) : QString();
+}
+
+std::optional<qint64> ParseAmountCents(const QString &typed) {
+    QString s = typed.trimmed();
+    if (s.startsWith(QStringLiteral("R$"), Qt::CaseInsensitive))
+        s = s.mid(2).trimmed();
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    QString whole;
+    QString decimals;
+    const qsizetype comma = s.indexOf(u',');
+    if (comma >= 0) {
+        decimals = s.mid(comma + 1);
+        const auto w =
+            WholeWithThousandPoints(s.left(comma).isEmpty() ? QStringLiteral("0") : s.left(comma));
+        if (!w || decimals.contains(u','))
+            return std::nullopt;
+        whole = *w;
+    } else {
+        const qsizetype point = s.lastIndexOf(u'.');
+        if (point >= 0 && s.count(u'.') == 1 && s.size() - point - 1 <= 2) {
+            // "10.50": one point followed by one or two digits is a decimal point.
+            whole = point == 0 ? QStringLiteral("0") : s.left(point);
+            decimals = s.mid(point + 1);
+        } else {
+            const auto w = WholeWithThousandPoints(s);
+            if (!w)
+                return std::nullopt;
+            whole = *w;
+        }
+    }
+    if (!AllDigits(whole) || decimals.size() > 2 || (!decimals.isEmpty() && !AllDigits(decimals)))
+        return std::nullopt;
+    // Leading zeros aside, more than eleven digits of reais are beyond the limit.
+    qsizetype first = 0;
+    while (first + 1 < whole.size() && whole[first] == u'0')
+        ++first;
+    if (whole.size() - first > 11)
+        return std::nullopt;
+    const qint64 cents = whole.mid(first).toLongLong() * 100 +
+                         (decimals.isEmpty() ? 0 : decimals.leftJustified(2, u'0').toLongLong());
+    if (cents >= kAmountInWordsLimitCents)
+        return std::nullopt;
+    return cents;
+}
+
+} // namespace votrana
