@@ -1,6 +1,8 @@
 #include "reportlayout.h"
 #include "reporttemplates.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace votrana;
@@ -109,16 +111,24 @@ TEST(ReportLayoutLabels, EachLabelLandsOnItsPaperLabel) {
 TEST(ReportLayoutLabels, LongAddressShrinksToTheLabel) {
     const ReportTemplate tpl =
         ReportTemplate::parse(ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
-    const QString longLine = QStringLiteral(" AVENIDA DOS BANDEIRANTES PAULISTAS DO NORTE 1234 APTO 56-JARDIM");
-    const QList<LayoutPage> pages = AllPages(tpl, {{{QStringLiteral("t3"), longLine},
-                                                    {QStringLiteral("t4"), QStringLiteral("SP")}}});
+    // The longest second address line a label gets: 50 characters of street, "-" and the district.
+    const QString longLine =
+        QStringLiteral(" UZA LIMA 1234 APTO 56 BLOCO B CONDOMINIO RESIDENCI-JARDIM DAS ACACIAS DO SUL");
+    const QList<LayoutPage> pages = AllPages(tpl, {{{QStringLiteral("t8"), longLine},
+                                                    {QStringLiteral("t9"), QStringLiteral("SP")}}});
     ASSERT_EQ(pages.size(), 1);
-    const LayoutItem *shrunk = Find(pages[0], longLine);
-    const LayoutItem *plain = Find(pages[0], QStringLiteral("SP"));
-    ASSERT_TRUE(shrunk && plain);
-    EXPECT_LT(shrunk->font.pointSizeF(), plain->font.pointSizeF());
-    EXPECT_GE(shrunk->font.pointSizeF(), 5);
-    EXPECT_LE(TextMeasure().advance(shrunk->font, longLine), shrunk->rect.width() + Eps);
+    const QRectF label(4.8 + 69.85, 12.7, 66.7, 25.4);
+    QStringList printed;
+    for (const LayoutItem &item : pages[0].items) {
+        if (item.text == QStringLiteral("SP"))
+            continue;
+        printed << item.text;
+        EXPECT_GE(item.font.pointSizeF(), 5);
+        EXPECT_LT(item.font.pointSizeF(), 7.5);
+        EXPECT_TRUE(label.contains(item.rect));
+        EXPECT_LE(TextMeasure().advance(item.font, item.text), item.rect.width() + Eps);
+    }
+    EXPECT_EQ(printed.join(u' '), longLine); // nothing cut off
 }
 
 TEST(ReportLayoutFlow, LongMemoContinuesOnTheNextPage) {

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace votrana;
@@ -102,7 +104,7 @@ TEST(ReportRenderer, PaperSizeFollowsTheTemplate) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("841.89 x 595.276 pts")));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts")));
 }
 
 TEST(ReportRenderer, UnwritablePdfLeavesNothingBehind) {

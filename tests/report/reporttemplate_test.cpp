@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRectF>
 #include <QTemporaryDir>
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace votrana;
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"band detail height 5\n  field 0 0 10 4 t1 align justify\nend\n", 2,
                 "alinhamento desconhecido: 'justify' (use left, right ou center)"},
         BadCase{"band detail height 5\n  field 0 0 10 4 \"t1\"\nend\n", 2,
-                "nome de campo inválido: '\"t1\"'"},
+                "o nome do campo vai sem aspas: 't1'"},
         BadCase{"band detail height 5\n  field 0 0 10 4 t-1\nend\n", 2,
                 "nome de campo inválido: 't-1'"},
         BadCase{"band header height 5\n  memo 0 0 10 4 tmemo1\nend\nband detail height 5\nend\n", 2,

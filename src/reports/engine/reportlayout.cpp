@@ -99,8 +99,11 @@ ReportLayout::Block ReportLayout::build(const ReportBand &band, const Lookup &va
                 text.replace(QStringLiteral("{page}"), QString::number(pageNumber));
             if (text.isEmpty())
                 break;
-            if (!item.wrap)
-                text = OneLine(text);
+            if (item.wrap) {
+                wrapField(item, text, left, y, block);
+                break;
+            }
+            text = OneLine(text);
             if (item.fit) {
                 const double wide = m_measure.advance(item.font, text);
                 if (wide > item.w) {
@@ -110,8 +113,7 @@ ReportLayout::Block ReportLayout::build(const ReportBand &band, const Lookup &va
             }
             piece.item.text = text;
             piece.item.rect = QRectF(left + item.x, y, item.w, item.h);
-            piece.item.flags = int(item.align) | Qt::AlignTop |
-                               (item.wrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+            piece.item.flags = int(item.align) | Qt::AlignTop | Qt::TextSingleLine;
             piece.top = y;
             piece.bottom = y + item.h;
             block.pieces.push_back(piece);
@@ -121,6 +123,33 @@ ReportLayout::Block ReportLayout::build(const ReportBand &band, const Lookup &va
     std::stable_sort(block.pieces.begin(), block.pieces.end(),
                      [](const Piece &a, const Piece &b) { return a.top < b.top; });
     return block;
+}
+
+void ReportLayout::wrapField(const ReportItem &item, const QString &text, double left, double y,
+                             Block &block) const {
+    // Broken here rather than by the painter, so that every device prints the same lines.
+    QFont font = item.font;
+    QStringList lines = m_measure.wrap(font, text, item.w);
+    double spacing = m_measure.lineSpacing(font);
+    while (item.fit && lines.size() * spacing > item.h + Tolerance &&
+           font.pointSizeF() > SmallestFitSize) {
+        font.setPointSizeF(std::max(SmallestFitSize, font.pointSizeF() * 0.92));
+        lines = m_measure.wrap(font, text, item.w);
+        spacing = m_measure.lineSpacing(font);
+    }
+    const int room = std::max(1, int((item.h + Tolerance) / spacing));
+    for (int i = 0; i < std::min(room, int(lines.size())); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        Piece piece;
+        piece.item.font = font;
+        piece.item.text = lines[i];
+        piece.top = y + i * spacing;
+        piece.bottom = piece.top + spacing;
+        piece.item.rect = QRectF(left + item.x, piece.top, item.w, spacing);
+        piece.item.flags = int(item.align) | Qt::AlignTop | Qt::TextDontClip;
+        block.pieces.push_back(piece);
+    }
 }
 
 void ReportLayout::placeWhole(LayoutPage &page, const Block &block, double top) const {

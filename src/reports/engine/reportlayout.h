@@ -51,6 +51,8 @@ private:
     };
 
     Block build(const ReportBand &band, const Lookup &value, double left, int pageNumber) const;
+    void wrapField(const ReportItem &item, const QString &text, double left, double y,
+                   Block &block) const;
     void placeWhole(LayoutPage &page, const Block &block, double top) const;
     bool flow(LayoutPage &page, double &cursor, bool pageEmpty);
     bool fits(double cursor, double height) const;

@@ -306,7 +306,9 @@ void Parser::item() {
     } else {
         item.kind = kind == u"field" ? ReportItem::Kind::Field : ReportItem::Kind::Memo;
         static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (m_tokens[5].quoted || !name.match(m_tokens[5].text).hasMatch())
+        if (m_tokens[5].quoted)
+            fail(QStringLiteral("o nome do campo vai sem aspas: '%1'").arg(m_tokens[5].text));
+        if (!name.match(m_tokens[5].text).hasMatch())
             fail(QStringLiteral("nome de campo inválido: '%1'").arg(m_tokens[5].text));
         item.field = m_tokens[5].text.toLower();
     }
