@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 Q_LOGGING_CATEGORY(lcReportPreview, "votrana.report.preview")
@@ -60,6 +61,8 @@ bool ShowReportPreview(QWidget *parent, const ReportTemplate &tpl, const RowSour
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
+    if (const QScreen *screen = parent ? parent->screen() : dialog.screen())
+        dialog.resize(screen->availableGeometry().size() * 0.85);
     bool ok = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter *target) {
