@@ -14,8 +14,10 @@ int main(int argc, char **argv) {
     for (int i = 1; i <= 100; ++i) {
         ReportRow row;
         for (int f = 1; f <= 21; ++f)
-            row.insert(QStringLiteral("t%1").arg(f), QStringLiteral("CAMPO %1 LINHA %2").arg(f).arg(i));
-        row.insert(QStringLiteral("tmemo1"), QStringLiteral("primeira linha %1\r\nsegunda linha\r\n").arg(i));
+            row.insert(QStringLiteral("t%1").arg(f),
+                       QStringLiteral("CAMPO %1 LINHA %2").arg(f).arg(i));
+        row.insert(QStringLiteral("tmemo1"),
+                   QStringLiteral("primeira linha %1\r\nsegunda linha\r\n").arg(i));
         rows << row;
     }
     const ReportTemplate tpl = ReportTemplate::parse(ShippedReportTemplate(name), name);

@@ -68,8 +68,8 @@ end
 )";
 
 TEST(ReportLayoutLabels, EachLabelLandsOnItsPaperLabel) {
-    const ReportTemplate tpl =
-        ReportTemplate::parse(ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
+    const ReportTemplate tpl = ReportTemplate::parse(
+        ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
     QList<ReportRow> rows;
     for (int r = 0; r < 12; ++r) {
         ReportRow row;
@@ -109,13 +109,13 @@ TEST(ReportLayoutLabels, EachLabelLandsOnItsPaperLabel) {
 }
 
 TEST(ReportLayoutLabels, LongAddressShrinksToTheLabel) {
-    const ReportTemplate tpl =
-        ReportTemplate::parse(ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
+    const ReportTemplate tpl = ReportTemplate::parse(
+        ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
     // The longest second address line a label gets: 50 characters of street, "-" and the district.
-    const QString longLine =
-        QStringLiteral(" UZA LIMA 1234 APTO 56 BLOCO B CONDOMINIO RESIDENCI-JARDIM DAS ACACIAS DO SUL");
-    const QList<LayoutPage> pages = AllPages(tpl, {{{QStringLiteral("t8"), longLine},
-                                                    {QStringLiteral("t9"), QStringLiteral("SP")}}});
+    const QString longLine = QStringLiteral(
+        " UZA LIMA 1234 APTO 56 BLOCO B CONDOMINIO RESIDENCI-JARDIM DAS ACACIAS DO SUL");
+    const QList<LayoutPage> pages = AllPages(
+        tpl, {{{QStringLiteral("t8"), longLine}, {QStringLiteral("t9"), QStringLiteral("SP")}}});
     ASSERT_EQ(pages.size(), 1);
     const QRectF label(4.8 + 69.85, 12.7, 66.7, 25.4);
     QStringList printed;
@@ -140,7 +140,8 @@ TEST(ReportLayoutFlow, LongMemoContinuesOnTheNextPage) {
     ASSERT_EQ(pages.size(), 2);
     QStringList printed;
     for (const LayoutPage &page : pages) {
-        EXPECT_TRUE(Find(page, QStringLiteral("P%1").arg(page.number))) << "header of " << page.number;
+        EXPECT_TRUE(Find(page, QStringLiteral("P%1").arg(page.number)))
+            << "header of " << page.number;
         EXPECT_TRUE(Find(page, QStringLiteral("rodapé")));
         for (const LayoutItem &item : page.items) {
             if (!item.text.startsWith(QStringLiteral("linha")))
@@ -167,9 +168,9 @@ TEST(ReportLayoutFlow, BlockThatFitsAFreshPageMovesThereWhole) {
     const double spacing = TextMeasure().lineSpacing(tpl.detail.items[0].font);
     const int perPage = int((100 + Eps) / spacing);
     const int first = perPage / 2 + 2, second = perPage / 2;
-    const QList<LayoutPage> pages =
-        AllPages(tpl, {{{QStringLiteral("tmemo1"), Lines(1, first)}},
-                       {{QStringLiteral("tmemo1"), QStringLiteral("segundo\r\n") + Lines(2, second)}}});
+    const QList<LayoutPage> pages = AllPages(
+        tpl, {{{QStringLiteral("tmemo1"), Lines(1, first)}},
+              {{QStringLiteral("tmemo1"), QStringLiteral("segundo\r\n") + Lines(2, second)}}});
     ASSERT_EQ(pages.size(), 2);
     EXPECT_FALSE(Find(pages[0], QStringLiteral("segundo")));
     const LayoutItem *start = Find(pages[1], QStringLiteral("segundo"));
@@ -214,8 +215,8 @@ TEST(ReportLayoutPages, BreaksWhenTheBodyIsFullAndEndsWithTheSummary) {
         QList<int> perPage; // detail lines on each page
         int summaryPage;
     };
-    for (const Case &c : {Case{25, {10, 10, 5}, 3}, Case{10, {10, 0}, 2}, Case{8, {8}, 1},
-                          Case{9, {9, 0}, 2}}) {
+    for (const Case &c :
+         {Case{25, {10, 10, 5}, 3}, Case{10, {10, 0}, 2}, Case{8, {8}, 1}, Case{9, {9, 0}, 2}}) {
         SCOPED_TRACE(c.rows);
         const QList<LayoutPage> pages = AllPages(Parse(FixedTemplate), Numbered(c.rows));
         ASSERT_EQ(pages.size(), c.perPage.size());
@@ -244,8 +245,8 @@ TEST(ReportLayoutPages, BreaksWhenTheBodyIsFullAndEndsWithTheSummary) {
 TEST(ReportLayoutPages, EmptySourceGivesOneBlankPage) {
     const QList<LayoutPage> pages = AllPages(Parse(FixedTemplate), {});
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(Texts(pages[0]),
-              (QStringList{QStringLiteral("Página 1"), QStringLiteral("Total"), QStringLiteral("fim da página")}));
+    EXPECT_EQ(Texts(pages[0]), (QStringList{QStringLiteral("Página 1"), QStringLiteral("Total"),
+                                            QStringLiteral("fim da página")}));
 }
 
 TEST(ReportLayoutPages, NewPageBandsTakeAPageEach) {
@@ -271,7 +272,8 @@ end
 )");
     const QList<LayoutPage> pages = AllPages(tpl, Numbered(7));
     ASSERT_EQ(pages.size(), 2); // two strips of three on a 40 mm body
-    const QList<QPointF> expected = {{6, 11}, {36, 11}, {66, 11}, {6, 31}, {36, 31}, {66, 31}, {6, 11}};
+    const QList<QPointF> expected = {{6, 11},  {36, 11}, {66, 11}, {6, 31},
+                                     {36, 31}, {66, 31}, {6, 11}};
     for (int i = 0; i < 7; ++i) {
         const LayoutItem *item = Find(pages[i / 6], QStringLiteral("linha %1").arg(i + 1));
         ASSERT_TRUE(item);
@@ -282,7 +284,7 @@ end
 
 // Counts the rows handed out, to see that pages are laid out as they are asked for.
 class CountingSource : public RowSource {
-public:
+  public:
     explicit CountingSource(int rows) : m_rows(rows) {}
     bool next() override { return ++m_read <= m_rows; }
     QString value(const QString &field) const override {
@@ -290,7 +292,7 @@ public:
     }
     int read() const { return m_read; }
 
-private:
+  private:
     int m_rows;
     int m_read = 0;
 };

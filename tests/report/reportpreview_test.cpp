@@ -3,8 +3,8 @@
 #include "printers.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -17,9 +17,10 @@ using namespace votrana;
 namespace {
 
 ReportTemplate TenPerPage() {
-    return ReportTemplate::parse(QStringLiteral("page 100 x 140\nmargins top 10 bottom 10\n"
-                                                "band detail height 12\n  field 0 0 80 5 t1\nend\n"),
-                                 QStringLiteral("teste.rpt"));
+    return ReportTemplate::parse(
+        QStringLiteral("page 100 x 140\nmargins top 10 bottom 10\n"
+                       "band detail height 12\n  field 0 0 80 5 t1\nend\n"),
+        QStringLiteral("teste.rpt"));
 }
 
 QList<ReportRow> Rows(int count) {

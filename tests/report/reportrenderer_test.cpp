@@ -1,12 +1,12 @@
 #include "reportrenderer.h"
 #include "reporttemplates.h"
 
+#include "printers.h"
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include "printers.h"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +43,26 @@ QList<Word> PdfWords(const QString &pdf) {
         }
         if (!m.hasMatch())
             break;
-        const QPointF topLeft(m.captured(1).toDouble() / PtPerMm, m.captured(2).toDouble() / PtPerMm);
-        const QPointF bottomRight(m.captured(3).toDouble() / PtPerMm, m.captured(4).toDouble() / PtPerMm);
+        const QPointF topLeft(m.captured(1).toDouble() / PtPerMm,
+                              m.captured(2).toDouble() / PtPerMm);
+        const QPointF bottomRight(m.captured(3).toDouble() / PtPerMm,
+                                  m.captured(4).toDouble() / PtPerMm);
         words << Word{m.captured(5), QRectF(topLeft, bottomRight), page};
         at = m.capturedEnd();
     }
     return words;
 }
 
-bool HavePdfToText() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+bool HavePdfToText() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
 
 ReportRow LabelRow(int r) {
     ReportRow row;
     for (int c = 1; c <= 3; ++c) {
         row.insert(QStringLiteral("t%1").arg(5 * c - 4), QStringLiteral("NOME%1x%2").arg(r).arg(c));
-        row.insert(QStringLiteral("t%1").arg(5 * c - 1), QStringLiteral("CIDADE%1x%2").arg(r).arg(c));
+        row.insert(QStringLiteral("t%1").arg(5 * c - 1),
+                   QStringLiteral("CIDADE%1x%2").arg(r).arg(c));
     }
     return row;
 }
@@ -65,8 +70,8 @@ ReportRow LabelRow(int r) {
 TEST(ReportRenderer, LabelsPrintInsideThePaperLabels) {
     if (!HavePdfToText())
         GTEST_SKIP() << "poppler-utils not installed";
-    const ReportTemplate tpl = ReportTemplate::parse(ShippedReportTemplate(QStringLiteral("malad.rpt")),
-                                                     QStringLiteral("malad.rpt"));
+    const ReportTemplate tpl = ReportTemplate::parse(
+        ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
     QList<ReportRow> rows;
     for (int r = 0; r < 11; ++r)
         rows << LabelRow(r);
@@ -104,7 +109,8 @@ TEST(ReportRenderer, PaperSizeFollowsTheTemplate) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts")));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts")));
 }
 
 TEST(ReportRenderer, UnwritablePdfLeavesNothingBehind) {

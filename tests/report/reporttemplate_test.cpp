@@ -1,9 +1,9 @@
 #include "reporttemplate.h"
 
+#include "printers.h"
 #include <QFile>
 #include <QRectF>
 #include <QTemporaryDir>
-#include "printers.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ TEST(ReportTemplateParse, ReadsEveryStatement) {
 
 TEST(ReportTemplateParse, OrientationTurnsThePaper) {
     const auto parse = [](const char *page) {
-        return ReportTemplate::parse(QString::fromUtf8(page) + QStringLiteral("\nband detail height 5\nend\n"),
+        return ReportTemplate::parse(QString::fromUtf8(page) +
+                                         QStringLiteral("\nband detail height 5\nend\n"),
                                      QStringLiteral("x.rpt"));
     };
     EXPECT_EQ(parse("page letter").pageSize, QSizeF(215.9, 279.4));
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "esperava um número em vez de 'abc'"},
         BadCase{"band detail height 5\n  field 0 0 10 4\nend\n", 2,
                 "faltam valores; o formato é: field X Y LARGURA ALTURA campo"},
-        BadCase{"band detail height 5\n  text 0 0 10 4 \"sem fim\nend\n", 2, "aspas sem fechamento"},
+        BadCase{"band detail height 5\n  text 0 0 10 4 \"sem fim\nend\n", 2,
+                "aspas sem fechamento"},
         BadCase{"field 0 0 10 4 t1\n", 1, "'field' fora de uma banda (falta 'band ...')"},
         BadCase{"band detail height 5\nend\nend\n", 3, "'end' sem 'band'"},
         BadCase{"\n\nband detail height 5\n  field 0 0 10 4 t1\n", 3, "banda 'detail' sem 'end'"},
@@ -154,9 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                 4, "o item passa da largura da banda (196.00 mm, a banda tem 195.90 mm)"},
         BadCase{"band detail height 5\n  line 0 6 100 6\nend\n", 2,
                 "o item passa da altura da banda 'detail' (6.00 mm, a banda tem 5.00 mm)"},
-        BadCase{"page letter\nband detail height 300\nend\n", 2, "a banda 'detail' não cabe na página"},
-        BadCase{"band detail height 5\n  field 0 0 0 4 t1\nend\n", 2, "a largura deve ser maior que zero"},
-        BadCase{"band detail height 5\n  texto 0 0 10 4 \"a\"\nend\n", 2, "item desconhecido: 'texto'"},
+        BadCase{"page letter\nband detail height 300\nend\n", 2,
+                "a banda 'detail' não cabe na página"},
+        BadCase{"band detail height 5\n  field 0 0 0 4 t1\nend\n", 2,
+                "a largura deve ser maior que zero"},
+        BadCase{"band detail height 5\n  texto 0 0 10 4 \"a\"\nend\n", 2,
+                "item desconhecido: 'texto'"},
         BadCase{"papel a4\nband detail height 5\nend\n", 1, "comando desconhecido: 'papel'"},
         BadCase{"margins top -3\nband detail height 5\nend\n", 1, "a margem não pode ser negativa"},
         BadCase{"margins top 150 bottom 150\nband detail height 5\nend\n", 0,

@@ -25,7 +25,9 @@ ReportLayout::ReportLayout(const ReportTemplate &tpl, RowSource &rows) : m_tpl(t
                     m_fixedFields << item.field;
 }
 
-void ReportLayout::advance() { m_haveRow = m_rows.next(); }
+void ReportLayout::advance() {
+    m_haveRow = m_rows.next();
+}
 
 bool ReportLayout::fits(double cursor, double height) const {
     return cursor + height <= m_tpl.bodyBottom() + Tolerance;
@@ -85,7 +87,8 @@ ReportLayout::Block ReportLayout::build(const ReportBand &band, const Lookup &va
                     line.bottom = line.top + memo.spacing;
                     line.item.rect = QRectF(left + item.x, line.top, item.w, memo.spacing);
                     line.item.text = memo.lines[i];
-                    // Already broken to the column; a device measuring a hair wider must not cut it.
+                    // Already broken to the column; a device measuring a hair wider must not cut
+                    // it.
                     line.item.flags = int(item.align) | Qt::AlignTop | Qt::TextDontClip;
                     block.pieces.push_back(line);
                 }
@@ -228,9 +231,10 @@ bool ReportLayout::nextPage(LayoutPage &page) {
         if (detail.columns > 1) {
             if (column == 0 && !fits(cursor, detail.height) && !empty)
                 break;
-            placeWhole(page,
-                       build(detail, rowValue, m_tpl.marginLeft + column * detail.pitch, page.number),
-                       cursor);
+            placeWhole(
+                page,
+                build(detail, rowValue, m_tpl.marginLeft + column * detail.pitch, page.number),
+                cursor);
             empty = false;
             advance();
             if (++column == detail.columns || !m_haveRow) {

@@ -32,14 +32,14 @@ struct LayoutPage {
 };
 
 class ReportLayout {
-public:
+  public:
     // The template and the rows must outlive the layout; rows are read as pages are asked for.
     ReportLayout(const ReportTemplate &tpl, RowSource &rows);
     // Fills the next page; false when the report has no more pages. An empty report still has
     // one page, with its header, summary and footer.
     bool nextPage(LayoutPage &page);
 
-private:
+  private:
     using Lookup = std::function<QString(const QString &)>;
     struct Piece {
         LayoutItem item;

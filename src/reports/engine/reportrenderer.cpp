@@ -18,8 +18,8 @@ void PaintLayoutPage(QPainter &painter, const LayoutPage &page, double scaleX, d
         }
         painter.setPen(Qt::black);
         painter.setFont(item.font);
-        const QRectF box(item.rect.x() * scaleX, item.rect.y() * scaleY,
-                         item.rect.width() * scaleX, item.rect.height() * scaleY);
+        const QRectF box(item.rect.x() * scaleX, item.rect.y() * scaleY, item.rect.width() * scaleX,
+                         item.rect.height() * scaleY);
         painter.drawText(box, item.flags, item.text);
     }
 }

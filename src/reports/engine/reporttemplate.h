@@ -13,7 +13,7 @@ namespace votrana {
 
 // The one error of the report engine: a template that cannot be read or understood.
 class ReportTemplateError : public std::runtime_error {
-public:
+  public:
     // line 0 means the whole file ("malad.rpt: ..."), otherwise "malad.rpt, linha 12: ...".
     ReportTemplateError(const QString &fileName, int line, const QString &message);
     QString fileName() const { return m_fileName; }
@@ -21,7 +21,7 @@ public:
     QString message() const { return m_message; }
     QString text() const { return QString::fromUtf8(what()); }
 
-private:
+  private:
     QString m_fileName;
     int m_line;
     QString m_message;
@@ -42,9 +42,9 @@ struct ReportItem {
 };
 
 struct ReportBand {
-    double height = 0;  // also the row pitch of a column layout
-    int columns = 1;    // blocks placed side by side before moving down
-    double pitch = 0;   // horizontal distance between columns
+    double height = 0;    // also the row pitch of a column layout
+    int columns = 1;      // blocks placed side by side before moving down
+    double pitch = 0;     // horizontal distance between columns
     bool newPage = false; // every block starts a page of its own
     QList<ReportItem> items;
     int sourceLine = 0;
@@ -52,7 +52,7 @@ struct ReportBand {
 };
 
 class ReportTemplate {
-public:
+  public:
     // Throws ReportTemplateError naming fileName and the line at fault.
     static ReportTemplate parse(const QString &text, const QString &fileName);
     // Reads the file (UTF-8, or Windows-1252 when it is not valid UTF-8) and parses it.

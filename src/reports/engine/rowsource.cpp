@@ -25,7 +25,8 @@ QString VectorRowSource::value(const QString &field) const {
 }
 
 RowSourceFactory VectorRowSourceFactory(const QList<ReportRow> &rows) {
-    return [rows]() -> std::unique_ptr<RowSource> { return std::make_unique<VectorRowSource>(rows); };
+    return
+        [rows]() -> std::unique_ptr<RowSource> { return std::make_unique<VectorRowSource>(rows); };
 }
 
 } // namespace votrana

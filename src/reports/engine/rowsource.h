@@ -10,7 +10,7 @@
 namespace votrana {
 
 class RowSource {
-public:
+  public:
     virtual ~RowSource() = default;
     // Moves to the next row (the first one on the first call); false when there is none.
     virtual bool next() = 0;
@@ -25,13 +25,13 @@ using ReportRow = QHash<QString, QString>;
 
 // Rows held in memory: the report working table of a small printout, and the tests.
 class VectorRowSource : public RowSource {
-public:
+  public:
     explicit VectorRowSource(QList<ReportRow> rows);
     bool next() override;
     QString value(const QString &field) const override;
     int size() const { return int(m_rows.size()); }
 
-private:
+  private:
     QList<ReportRow> m_rows; // keys in lower case
     qsizetype m_current = -1;
 };

@@ -8,7 +8,7 @@
 namespace votrana {
 
 class TextMeasure {
-public:
+  public:
     TextMeasure();
     double lineSpacing(const QFont &font) const;
     double advance(const QFont &font, const QString &text) const;
@@ -16,7 +16,7 @@ public:
     // word wrap (a word longer than the column is cut). An empty text has no lines.
     QStringList wrap(const QFont &font, const QString &text, double width) const;
 
-private:
+  private:
     QImage m_device;
 };
 

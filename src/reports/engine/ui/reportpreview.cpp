@@ -37,8 +37,8 @@ static void SavePdf(QWidget *parent, const ReportTemplate &tpl, const RowSourceF
                     const QString &title, const ReportWarning &warn) {
     const QString suggested = QDir::home().filePath(
         (title.isEmpty() ? QStringLiteral("relatorio") : title) + QStringLiteral(".pdf"));
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar PDF"), suggested,
-                                                      QStringLiteral("Documento PDF (*.pdf)"));
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Salvar PDF"), suggested, QStringLiteral("Documento PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -46,7 +46,8 @@ static void SavePdf(QWidget *parent, const ReportTemplate &tpl, const RowSourceF
     if (source && SaveReportPdf(path, tpl, *source, &error))
         return;
     qCWarning(lcReportPreview) << "PDF not saved:" << path << error;
-    const QString message = error.isEmpty() ? QStringLiteral("Não foi possível gravar o PDF.") : error;
+    const QString message =
+        error.isEmpty() ? QStringLiteral("Não foi possível gravar o PDF.") : error;
     if (warn)
         warn(message);
     else
@@ -64,14 +65,13 @@ bool ShowReportPreview(QWidget *parent, const ReportTemplate &tpl, const RowSour
     if (const QScreen *screen = parent ? parent->screen() : dialog.screen())
         dialog.resize(screen->availableGeometry().size() * 0.85);
     bool ok = true;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *target) {
-                         QString error;
-                         if (!PrintReport(*target, tpl, rows, &error)) {
-                             qCWarning(lcReportPreview) << "report not painted:" << error;
-                             ok = false;
-                         }
-                     });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+        QString error;
+        if (!PrintReport(*target, tpl, rows, &error)) {
+            qCWarning(lcReportPreview) << "report not painted:" << error;
+            ok = false;
+        }
+    });
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
         bar->addSeparator();
         QAction *save = bar->addAction(QStringLiteral("Salvar PDF"));
