@@ -131,6 +131,47 @@ TEST(ReportLayoutLabels, LongAddressShrinksToTheLabel) {
     EXPECT_EQ(printed.join(u' '), longLine); // nothing cut off
 }
 
+TEST(ReportLayoutFields, OptionsDecideHowALongValueIsPrinted) {
+    const QString value =
+        QStringLiteral("um dois três quatro cinco seis sete oito nove dez onze doze "
+                       "treze catorze quinze dezesseis dezessete dezoito\r\nfim");
+    struct Case {
+        const char *options;
+        int lines;        // printed pieces; -1: as many as the whole value needs
+        bool smallerFont; // the font was shrunk
+    };
+    for (const Case &c : {Case{"", 1, false}, Case{"fit", 1, true}, Case{"wrap", 2, false},
+                          Case{"wrap fit", -1, true}}) {
+        SCOPED_TRACE(c.options);
+        // A 40 mm box two lines high at 10 pt.
+        const ReportTemplate tpl = ReportTemplate::parse(
+            QStringLiteral("font \"DejaVu Sans\" size 10\nband detail height 20\n"
+                           "  field 0 0 40 9 t1 %1\nend\n")
+                .arg(QString::fromUtf8(c.options)),
+            QStringLiteral("x.rpt"));
+        const QList<LayoutPage> pages = AllPages(tpl, {{{QStringLiteral("t1"), value}}});
+        ASSERT_EQ(pages.size(), 1);
+        const QList<LayoutItem> &items = pages[0].items;
+        if (c.lines > 0) {
+            ASSERT_EQ(items.size(), c.lines);
+        }
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(items[0].font.pointSizeF() < 10, c.smallerFont);
+        for (const LayoutItem &item : items)
+            EXPECT_LE(item.rect.bottom(), 10 + 9 + Eps); // never below the box
+        if (c.lines == 1) { // one line: the break inside the value is a blank
+            EXPECT_TRUE(items[0].text.endsWith(QStringLiteral("dezoito fim")));
+        }
+        if (c.lines < 0) { // shrunk until every word is in the box
+            QStringList printed;
+            for (const LayoutItem &item : items)
+                printed << item.text;
+            EXPECT_EQ(printed.join(u' '),
+                      QString(value).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        }
+    }
+}
+
 TEST(ReportLayoutFlow, LongMemoContinuesOnTheNextPage) {
     const ReportTemplate tpl = Parse(MemoTemplate);
     const double spacing = TextMeasure().lineSpacing(tpl.detail.items[0].font);

@@ -1,8 +1,11 @@
 #include "reportrenderer.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcReportRender, "votrana.report.render")
 
 namespace votrana {
 
@@ -31,15 +34,16 @@ bool RenderReport(QPagedPaintDevice &device, const ReportTemplate &tpl, RowSourc
             *error = why;
         return false;
     };
+    // A printer that refuses the template's paper still prints, every item at its place from
+    // the paper's corner; the labels then may not meet their stock, which the log tells.
     if (!device.setPageLayout(tpl.pageLayout()))
-        return failed(QStringLiteral("O papel do modelo %1 não pode ser usado neste dispositivo.")
-                          .arg(tpl.fileName));
+        qCWarning(lcReportRender) << "paper of" << tpl.fileName << "refused by the device";
     QPainter painter;
     if (!painter.begin(&device))
         return failed(QStringLiteral("Não foi possível começar a impressão."));
     painter.setRenderHint(QPainter::Antialiasing);
-    const double scaleX = device.width() / tpl.pageSize.width();
-    const double scaleY = device.height() / tpl.pageSize.height();
+    const double scaleX = device.logicalDpiX() / 25.4;
+    const double scaleY = device.logicalDpiY() / 25.4;
     ReportLayout layout(tpl, rows);
     LayoutPage page;
     bool first = true;
