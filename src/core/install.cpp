@@ -3,6 +3,7 @@
 #include "install.h"
 #include "fields.h"
 #include "helptexts.h"
+#include "reporttemplates.h"
 #include "schema.h"
 #include "store.h"
 #include "textfile.h"
@@ -52,12 +53,10 @@ public:
         text(QStringLiteral("ajuda.mdb"), QStringLiteral("1\r\n"));
         text(QStringLiteral("helps.mdb"), QStringLiteral("0\r\n"));
         text(QStringLiteral("dados5.mdb"), DefaultHelpFile());
-        for (const auto &rpt : {"malad.rpt", "relres.rpt", "reltot.rpt", "contas.rpt", "mail.rpt"})
-            text(QLatin1String(rpt), templatePlaceholder(QLatin1String(rpt)));
-        file(m_root.secondDir() + QStringLiteral("/contipo.rpt"),
-             EncodeText(templatePlaceholder(QStringLiteral("contipo.rpt"))));
-        file(m_root.secondDir() + QStringLiteral("/recibo.rpt"),
-             EncodeText(templatePlaceholder(QStringLiteral("recibo.rpt"))));
+        for (const QString &rpt : DataDirReportTemplates())
+            reportTemplate(m_root.data(rpt));
+        for (const QString &rpt : NorbelDirReportTemplates())
+            reportTemplate(m_root.secondDir() + u'/' + rpt);
         picture(QStringLiteral("preto.bmp"), background(QColor(0, 0, 0), QColor(0, 0, 0), 0));
         picture(QStringLiteral("base1.bmp"), background(QColor(16, 42, 92), QColor(4, 12, 36), 1));
         picture(QStringLiteral("base2.bmp"), background(QColor(18, 84, 60), QColor(4, 28, 22), 2));
@@ -203,10 +202,18 @@ private:
             .arg(exec);
     }
 
-    static QString templatePlaceholder(const QString &name) {
-        return QStringLiteral("# modelo de relatório %1\r\n# preparado pela instalação; o "
-                              "leiaute é definido pelo gerador de relatórios\r\n")
-            .arg(name);
+    // Earlier installations left a stand-in text where a template belongs; it is replaced, while
+    // a template the office edited is kept.
+    void reportTemplate(const QString &path) {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly)) {
+            const QByteArray head = existing.read(200);
+            existing.close();
+            if (!head.startsWith("# modelo de relat") || !head.contains("preparado pela instala"))
+                return;
+            QFile::remove(path);
+        }
+        file(path, ShippedReportTemplate(QFileInfo(path).fileName()).toUtf8());
     }
 
     const HostRoot &m_root;

@@ -1,0 +1,53 @@
+#include "reporttemplates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcReportInstall, "votrana.report.install")
+
+namespace votrana {
+
+QStringList DataDirReportTemplates() {
+    return {QStringLiteral("malad.rpt"), QStringLiteral("relres.rpt"), QStringLiteral("reltot.rpt"),
+            QStringLiteral("contas.rpt"), QStringLiteral("mail.rpt")};
+}
+
+QStringList NorbelDirReportTemplates() {
+    return {QStringLiteral("contipo.rpt"), QStringLiteral("recibo.rpt")};
+}
+
+QString ShippedReportTemplate(const QString &name) {
+    QFile file(QStringLiteral(":/votrana/report-templates/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+static bool InstallOne(const QString &dir, const QString &name) {
+    const QString path = QDir(dir).filePath(name);
+    if (QFile::exists(path))
+        return true;
+    const QByteArray text = ShippedReportTemplate(name).toUtf8();
+    QSaveFile file(path);
+    if (text.isEmpty() || !QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) ||
+        file.write(text) != text.size() || !file.commit()) {
+        qCWarning(lcReportInstall) << "template not written:" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QStringList InstallReportTemplates(const QString &dataDir, const QString &norbelDir) {
+    QStringList failed;
+    for (const QString &name : DataDirReportTemplates())
+        if (!InstallOne(dataDir, name))
+            failed << name;
+    for (const QString &name : NorbelDirReportTemplates())
+        if (!InstallOne(norbelDir, name))
+            failed << name;
+    return failed;
+}
+
+} // namespace votrana

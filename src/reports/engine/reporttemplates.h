@@ -1,0 +1,20 @@
+#pragma once
+// The report templates the system ships, written into place when missing.
+
+#include <QString>
+#include <QStringList>
+
+namespace votrana {
+
+// Names of the templates of the data directory, and of the second directory.
+QStringList DataDirReportTemplates();   // malad, relres, reltot, contas, mail
+QStringList NorbelDirReportTemplates(); // contipo, recibo
+
+// The shipped text of a template by file name ("malad.rpt"); empty for an unknown name.
+QString ShippedReportTemplate(const QString &name);
+
+// Writes every template that is missing, creating the directories; never overwrites a file the
+// user may have edited. Returns the names that could not be written (empty when all is well).
+QStringList InstallReportTemplates(const QString &dataDir, const QString &norbelDir);
+
+} // namespace votrana

@@ -1,0 +1,42 @@
+#pragma once
+// The rows a report prints, handed over one at a time so that no report needs them all in memory.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace votrana {
+
+class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    // Moves to the next row (the first one on the first call); false when there is none.
+    virtual bool next() = 0;
+    // The current row's value of a field, matched without regard to letter case; empty when absent.
+    virtual QString value(const QString &field) const = 0;
+};
+
+// A fresh source over the same rows, for a preview that paints the report more than once.
+using RowSourceFactory = std::function<std::unique_ptr<RowSource>()>;
+
+using ReportRow = QHash<QString, QString>;
+
+// Rows held in memory: the report working table of a small printout, and the tests.
+class VectorRowSource : public RowSource {
+  public:
+    explicit VectorRowSource(QList<ReportRow> rows);
+    bool next() override;
+    QString value(const QString &field) const override;
+    int size() const { return int(m_rows.size()); }
+
+  private:
+    QList<ReportRow> m_rows; // keys in lower case
+    qsizetype m_current = -1;
+};
+
+// A factory that hands out sources over a copy of these rows.
+RowSourceFactory VectorRowSourceFactory(const QList<ReportRow> &rows);
+
+} // namespace votrana
