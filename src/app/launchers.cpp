@@ -172,12 +172,29 @@ void DialContact(Session &s, const QString &name, const QString &phone) {
     }
 }
 
+QUrl MailUrl(const QString &text) {
+    // Only the address goes to the mail program: a query or a second field after it could
+    // make it attach files or add recipients.
+    static const QString kEnds = QStringLiteral("?#&,;<>\"'()[]\\");
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && !t[end].isSpace() && t[end].isPrint() && !kEnds.contains(t[end]))
+        ++end;
+    const QString address = t.left(end);
+    if (!address.contains(u'@'))
+        return QUrl();
+    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@"));
+}
+
 void OpenAddress(Session &s, const QString &text) {
     const QString t = text.toLower().trimmed();
     if (t.startsWith(QStringLiteral("www")))
         s.shell.openUrl(QUrl(QStringLiteral("http://") + t));
-    if (t.contains(u'@'))
-        s.shell.openUrl(QUrl(QStringLiteral("mailto:") + t));
+    if (t.contains(u'@')) {
+        const QUrl mail = MailUrl(t);
+        if (!mail.isEmpty())
+            s.shell.openUrl(mail);
+    }
 }
 
 void StartWordProcessor(Session &s) {

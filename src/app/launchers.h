@@ -4,11 +4,15 @@
 
 #include "session.h"
 
+#include <QUrl>
+
 namespace votrana {
 
 // The speed-dial file the dialer reads, and the copy of the previous list.
 QString DialerFile(const HostRoot &root);
 void DialContact(Session &s, const QString &name, const QString &phone);
+// The mailto address for the address at the start of text, percent-encoded; empty without one.
+QUrl MailUrl(const QString &text);
 void OpenAddress(Session &s, const QString &text);
 void StartWordProcessor(Session &s);
 void OpenInTextEditor(Session &s, const QString &path);

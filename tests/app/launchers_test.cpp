@@ -220,6 +220,34 @@ TEST(OpenAddressTest, WebAndMailAddresses) {
     }
 }
 
+// A stored address cannot smuggle a query (attachments, more recipients) to the mail program.
+TEST(OpenAddressTest, OnlyTheAddressPartGoesToTheMailProgram) {
+    struct Case {
+        QString text;
+        QString mailto; // empty: no mail opened
+    } cases[] = {
+        {"x@y.com?attach=/home/u/.ssh/id_rsa", "mailto:x@y.com"},
+        {"x@y.com?cc=a@b.com&body=oi", "mailto:x@y.com"},
+        {"x@y.com ?attach=a", "mailto:x@y.com"},
+        {"x@y.com\tattach=a", "mailto:x@y.com"},
+        {"x@y.com, outro@z.com", "mailto:x@y.com"},
+        {"x@y.com;outro@z.com", "mailto:x@y.com"},
+        {"x@y.com#frag", "mailto:x@y.com"},
+        {"Maria <m@y.com>", ""},
+        {"?x@y.com", ""},
+        {"jo%41o@y.com", "mailto:jo%2541o@y.com"},
+        {QString::fromUtf8("joão@y.com"), "mailto:jo%C3%A3o@y.com"},
+    };
+    for (const auto &c : cases) {
+        TempInstall t;
+        OpenAddress(t.startedSession(), c.text);
+        QStringList got;
+        for (const auto &u : t.shell.opened)
+            got << u.toString(QUrl::FullyEncoded);
+        EXPECT_EQ(got, c.mailto.isEmpty() ? QStringList() : QStringList({c.mailto})) << c.text.toStdString();
+    }
+}
+
 TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
     TempInstall t;
     Session &s = t.startedSession();
