@@ -1,7 +1,10 @@
 #include "startup.h"
+#include "install.h"
 #include "schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace votrana {
 namespace {
@@ -204,6 +207,11 @@ QString StartUpFailureMessage(const QString &networkPath, const QString &code) {
 }
 
 bool StartUp(Session &s, int screenWidth, int /*screenHeight*/) {
+    // A first start on a new account lays the data directory out as the installation does;
+    // a directory that is there but damaged still stops below with its message.
+    if (!QFileInfo::exists(s.root.dataDir()))
+        InstallDataDirectory(s.root, QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                                  : QString());
     // Steps 1 and 2: a trace or help file that cannot be read or written does not stop the run.
     StartTrace(s.root);
     s.helpOn = true;

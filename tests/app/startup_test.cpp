@@ -2,6 +2,7 @@
 #include "startup.h"
 #include "textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,29 @@ TEST(StartUpTest, EmptyVoterAccountTypeAndTextTablesStillStart) {
     Session &s = t.startedSession();
     EXPECT_EQ(s.voters->recordCount(), 0);
     EXPECT_EQ(s.contipo->recordCount(), 0);
+}
+
+TEST(StartUpTest, ANewAccountGetsItsDataDirectoryLaidOutFirst) {
+    TempInstall t;
+    ASSERT_TRUE(QDir(t.root().dataDir()).removeRecursively());
+    ASSERT_TRUE(QDir(t.root().secondDir()).removeRecursively());
+    Session &s = t.session();
+    EXPECT_TRUE(StartUp(s, 1024, 768));
+    EXPECT_TRUE(t.dialogs.shown.empty()) << t.dialogs.last().toStdString();
+    EXPECT_TRUE(s.voters && s.voters->isOpen());
+    EXPECT_TRUE(QFile::exists(t.data("system.MDB")));
+    EXPECT_EQ(traceLines(t).last(), "acesso M10  seg");
+}
+
+TEST(StartUpTest, ADataDirectoryWithoutItsDatabasesStillFails) {
+    TempInstall t;
+    QDir data(t.root().dataDir());
+    for (const QString &f : data.entryList({"*.MDB", "*.mdb"}, QDir::Files))
+        ASSERT_TRUE(data.remove(f));
+    EXPECT_FALSE(StartUp(t.session(), 1024, 768));
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(t.dialogs.last().endsWith(" Codigo do erro : M03"));
+    EXPECT_FALSE(QFile::exists(t.data("system.MDB")));
 }
 
 TEST(StartUpTest, FailureMessageWording) {
