@@ -206,6 +206,10 @@ QString StartUpFailureMessage(const QString &networkPath, const QString &code) {
     return m;
 }
 
+QSize DevicePixelSize(const QSize &logical, qreal pixelRatio) {
+    return QSize(qRound(logical.width() * pixelRatio), qRound(logical.height() * pixelRatio));
+}
+
 bool StartUp(Session &s, int screenWidth, int /*screenHeight*/) {
     // A first start on a new account lays the data directory out as the installation does;
     // a directory that is there but damaged still stops below with its message.

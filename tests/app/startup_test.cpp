@@ -131,6 +131,25 @@ TEST(StartUpTest, ADataDirectoryWithoutItsDatabasesStillFails) {
     EXPECT_FALSE(QFile::exists(t.data("system.MDB")));
 }
 
+// A scaled screen reports fewer pixels than it has; the 640 check is about the real ones.
+TEST(StartUpTest, ScreenSizeIsTakenInDevicePixels) {
+    struct Case {
+        QSize logical;
+        qreal ratio;
+        QSize device;
+    } cases[] = {
+        {{640, 512}, 2.0, {1280, 1024}},
+        {{640, 480}, 1.0, {640, 480}},
+        {{853, 480}, 1.5, {1280, 720}},
+        {{1024, 768}, 1.25, {1280, 960}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DevicePixelSize(c.logical, c.ratio), c.device) << c.logical.width() << " x" << c.ratio;
+    TempInstall t;
+    const QSize scaled = DevicePixelSize({640, 512}, 2.0);
+    EXPECT_TRUE(StartUp(t.session(), scaled.width(), scaled.height()));
+}
+
 TEST(StartUpTest, FailureMessageWording) {
     const QString local = StartUpFailureMessage("c:", "M03");
     EXPECT_EQ(local, QString::fromUtf8(
