@@ -27,6 +27,14 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
     if (!m_built)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Esc on an open list belongs to the list, which closes; the form's Esc must not clear.
+        auto *list = qobject_cast<QAbstractItemView *>(watched);
+        if (list && list->isVisible()) {
+            event->accept();
+            return true;
+        }
+    }
     for (int i = 0; i < kVoterBoxes; ++i) {
         if (watched != Text2[size_t(i)])
             continue;
