@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -121,8 +122,11 @@ TEST_F(CadcliListsTest, ResultsAndLeaderListsOpenOnTheFirstClick) {
 TEST_F(CadcliListsTest, PaddedListsUseAFixedPitchFont) {
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     for (QComboBox *c : {w->Combo1, w->Combo4}) {
-        EXPECT_EQ(c->font().family(), fixed) << c->accessibleName().toStdString();
-        EXPECT_EQ(c->view()->font().family(), fixed) << c->accessibleName().toStdString();
+        for (QWidget *part : {static_cast<QWidget *>(c), static_cast<QWidget *>(c->view()),
+                              static_cast<QWidget *>(c->lineEdit())}) {
+            EXPECT_EQ(part->font().family(), fixed) << c->accessibleName().toStdString();
+            EXPECT_TRUE(QFontInfo(part->font()).fixedPitch()) << c->accessibleName().toStdString();
+        }
     }
 }
 

@@ -39,6 +39,7 @@ void setFixedPitch(QComboBox *list) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     list->setFont(fixed);
     list->view()->setFont(fixed);
+    list->lineEdit()->setFont(fixed); // the form's style sheet keeps it from following the list
 }
 
 QLabel *label(QWidget *parent, const QString &text, const QRect &r, Qt::Alignment align) {
