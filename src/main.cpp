@@ -17,8 +17,10 @@ int main(int argc, char *argv[]) {
     votrana::ProcessShell shell;
     votrana::AppState session(votrana::HostRoot::home(), dialogs, clock, shell);
 
-    const QSize screen = app.primaryScreen() ? app.primaryScreen()->size() : QSize(1024, 768);
-    if (!votrana::StartUp(session, screen.width(), screen.height()))
+    const QScreen *primary = app.primaryScreen();
+    const QSize screen = primary ? primary->size() : QSize(1024, 768);
+    const QSize pixels = primary ? votrana::DevicePixelSize(screen, primary->devicePixelRatio()) : screen;
+    if (!votrana::StartUp(session, pixels.width(), pixels.height()))
         return 1;
 
     votrana::ShellWindows windows(session);

@@ -1,11 +1,13 @@
 #include "startup.h"
-#include "logging.h"
 #include "fields.h"
+#include "install.h"
 #include "logging.h"
 #include "registry.h"
 #include "schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace votrana {
 namespace {
@@ -126,7 +128,16 @@ QString StartUpFailureMessage(const QString &networkPath, const QString &code) {
     return m;
 }
 
+QSize DevicePixelSize(const QSize &logical, qreal pixelRatio) {
+    return QSize(qRound(logical.width() * pixelRatio), qRound(logical.height() * pixelRatio));
+}
+
 bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
+    // A first start on a new account lays the data directory out as the installation does;
+    // a directory that is there but damaged still stops below with its message.
+    if (!QFileInfo::exists(s.root.dataDir()))
+        InstallDataDirectory(s.root, QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                                  : QString());
     // Steps 1 and 2: a trace or help file that cannot be read or written does not stop the run.
     StartTrace(s.root);
     s.look.helpOn = true;

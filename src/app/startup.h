@@ -3,7 +3,12 @@
 
 #include "appstate.h"
 
+#include <QSize>
+
 namespace votrana {
+
+// A screen's size in device pixels from its size in the desktop's scaled units.
+QSize DevicePixelSize(const QSize &logical, qreal pixelRatio);
 
 // False when the program must end; the message was shown already.
 bool StartUp(AppState &s, int screenWidth, int screenHeight);

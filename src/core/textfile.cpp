@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -23,10 +24,18 @@ QString DecodeText(const QByteArray &bytes) {
 }
 
 std::optional<QString> ReadTextFile(const QString &path) {
+    // A pipe or a folder under a small file's name would block or fail the read: unreadable.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return DecodeText(f.readAll());
+    const QByteArray bytes = f.readAll();
+    // Editors that save in UTF-8 mark it with a byte-order mark; such a file is read as UTF-8.
+    static const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+    if (bytes.startsWith(kUtf8Mark))
+        return QString::fromUtf8(bytes.mid(kUtf8Mark.size()));
+    return DecodeText(bytes);
 }
 
 bool WriteTextFile(const QString &path, const QString &text) {

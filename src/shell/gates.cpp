@@ -10,6 +10,8 @@ namespace votrana {
 namespace {
 
 int g_iterations = 600000;
+// A slot asking for more rounds than this was edited by hand: checking it would hang the form.
+constexpr int kMaxIterations = 10000000;
 const QString kPrefix = QStringLiteral("pbkdf2-sha256$");
 
 bool constantTimeEqual(const QByteArray &a, const QByteArray &b) {
@@ -52,7 +54,7 @@ bool SlotMatches(const QString &slotValue, const QString &candidate) {
     const QStringList parts = slotValue.split(u'$');
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations <= 0)
+    if (!ok || iterations <= 0 || iterations > kMaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray want = QByteArray::fromBase64(parts[3].toLatin1());

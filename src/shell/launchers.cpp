@@ -1,4 +1,5 @@
 #include "launchers.h"
+#include "fields.h"
 #include "schema.h"
 #include "textfile.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -64,16 +66,50 @@ QString speedDialText(const QString &head, bool addSection,
     return out;
 }
 
+// The first telephone number of a phones field: it ends at the first character that cannot
+// belong to a number ("/", ",", ";", a letter...), and empty parts before it are skipped.
+QString firstNumber(const QString &phones) {
+    static const QString kNumberChars = QStringLiteral("0123456789 ()-.+*#");
+    QString part;
+    for (const QChar c : phones) {
+        if (kNumberChars.contains(c)) {
+            part += c;
+            continue;
+        }
+        if (std::any_of(part.cbegin(), part.cend(), [](QChar d) { return d.isDigit(); }))
+            break;
+        part.clear();
+    }
+    if (!std::any_of(part.cbegin(), part.cend(), [](QChar d) { return d.isDigit(); }))
+        return QString();
+    // Punctuation left over from a word before or after the number is not part of it.
+    while (!part.front().isDigit() && part.front() != u'(' && part.front() != u'+')
+        part.remove(0, 1);
+    while (!part.back().isDigit() && part.back() != u')')
+        part.chop(1);
+    return part.simplified().left(kValueWindow - 1);
+}
+
 // The dialer setting names a program; when it is empty the desktop dials the number itself.
-bool startDialer(Services &s, const QString &phone) {
+bool startDialer(Services &s, const QString &number) {
     const QString cmd = s.settings.text(SettingField::CmdDiscador).trimmed();
     if (!cmd.isEmpty())
         return s.shell.start(CommandFromSetting(cmd));
     QString digits;
-    for (const QChar c : phone)
+    for (const QChar c : number)
         if (c.isDigit() || c == u'+' || c == u'*' || c == u'#')
             digits += c;
-    return s.shell.openUrl(QUrl(QStringLiteral("tel:") + digits));
+    return !digits.isEmpty() && s.shell.openUrl(QUrl(QStringLiteral("tel:") + digits));
+}
+
+// Replaces the copy of the previous list only once the new copy is whole.
+bool keepPrevious(const QString &file, const QString &previous) {
+    const QString fresh = previous + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!QFile::copy(file, fresh))
+        return false;
+    QFile::remove(previous);
+    return QFile::rename(fresh, previous);
 }
 
 } // namespace
@@ -83,21 +119,27 @@ QString DialerFile(const HostRoot &root) { return root.configDir() + QStringLite
 void DialContact(Services &s, const QString &name, const QString &phone) {
     const QString file = DialerFile(s.root);
     const QString previous = QFileInfo(file).path() + QStringLiteral("/dialer2.ini");
+    const bool ownProgram = !s.settings.text(SettingField::CmdDiscador).trimmed().isEmpty();
+    const QString number = firstNumber(phone);
 
     if (!QFileInfo::exists(file)) {
-        s.dialogs.message(kDialRetry);
-        startDialer(s, phone);
-        // Without a dialer program nobody would ever write the list, so start an empty one.
-        if (s.settings.text(SettingField::CmdDiscador).trimmed().isEmpty()) {
+        if (QFileInfo::exists(previous)) {
+            // The list a failed dialing left in the copy comes back rather than being replaced.
+            QFile::copy(previous, file);
+        } else if (ownProgram) {
+            s.dialogs.message(kDialRetry);
+            startDialer(s, number);
+            return;
+        } else {
+            // Without a dialer program nobody would ever write the list, so start an empty one.
             QDir().mkpath(QFileInfo(file).path());
             WriteTextFile(file, speedDialText(QString(), true, {}, {}));
         }
-        return;
     }
 
+    // The list itself is only replaced whole by the new one, so a failure leaves it as it was.
     try {
-        QFile::remove(previous);
-        if (!QFile::copy(file, previous) || !QFile::remove(file))
+        if (number.isEmpty() || !keepPrevious(file, previous))
             throw DialFailure{};
         const std::optional<QString> read = ReadTextFile(previous);
         if (!read)
@@ -117,36 +159,53 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
 
         std::array<QString, kEntries> newNames, newNumbers;
         newNames[0] = name.left(kNameLength);
-        newNumbers[0] = phone;
+        newNumbers[0] = number;
         for (int i = 1; i < kEntries; ++i) {
             newNames[i] = names[i - 1];
             newNumbers[i] = numbers[i - 1];
         }
         if (!WriteTextFile(file, speedDialText(head, !text.contains(kSection), newNames, newNumbers)))
             throw DialFailure{};
-        if (!startDialer(s, phone))
+        if (!startDialer(s, number))
             throw DialFailure{};
     } catch (const DialFailure &) {
         s.dialogs.message(kDialFailed);
     }
 }
 
+QUrl MailUrl(const QString &text) {
+    // Only the address goes to the mail program: a query or a second field after it could
+    // make it attach files or add recipients.
+    static const QString kEnds = QStringLiteral("?#&,;<>\"'()[]\\");
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && !t[end].isSpace() && t[end].isPrint() && !kEnds.contains(t[end]))
+        ++end;
+    const QString address = t.left(end);
+    if (!address.contains(u'@'))
+        return QUrl();
+    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@"));
+}
+
 void OpenAddress(Services &s, const QString &text) {
     const QString t = text.toLower().trimmed();
     if (t.startsWith(QStringLiteral("www")))
         s.shell.openUrl(QUrl(QStringLiteral("http://") + t));
-    if (t.contains(u'@'))
-        s.shell.openUrl(QUrl(QStringLiteral("mailto:") + t));
+    if (t.contains(u'@')) {
+        const QUrl mail = MailUrl(t);
+        if (!mail.isEmpty())
+            s.shell.openUrl(mail);
+    }
 }
 
 void StartWordProcessor(Services &s) {
-    const Command c = CommandFromSetting(commandSetting(s, QStringLiteral("cmd_processador")));
+    const Command c = CommandFromSetting(commandSetting(s, SettingField::CmdProcessador));
     if (c.program.isEmpty() || !s.shell.start(c))
         s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos. Word."));
 }
 
 void OpenInTextEditor(Services &s, const QString &path) {
-    const Command c = CommandFromSetting(commandSetting(s, QStringLiteral("cmd_editor")), {path});
+    const Command c = CommandFromSetting(commandSetting(s, SettingField::CmdEditor), {path});
     if (c.program.isEmpty() || !s.shell.start(c))
         s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos WRITE.exe"));
 }

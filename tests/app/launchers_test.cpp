@@ -42,22 +42,89 @@ QString value(const QString &text, const QString &key) {
     return text.mid(at + key.size(), text.indexOf('\r', at) - at - key.size());
 }
 
-TEST(DialContactTest, MissingListAsksToRetryAndStartsAnEmptyOne) {
+TEST(DialContactTest, MissingListIsStartedAndTheFirstCallDials) {
     DialFixture f;
     DialContact(f.s.services, "Maria", "(11) 4000-1234");
-    EXPECT_EQ(f.t.dialogs.texts(), QStringList({kRetry}));
+    EXPECT_TRUE(f.t.dialogs.shown.empty()) << f.t.dialogs.last().toStdString();
     ASSERT_EQ(f.t.shell.opened.size(), 1u);
     EXPECT_EQ(f.t.shell.opened[0].toString(), "tel:1140001234");
-    ASSERT_TRUE(QFile::exists(f.file));
-
-    // The next dialing works on the list just started.
-    f.t.dialogs.clear();
-    DialContact(f.s.services, "Maria", "(11) 4000-1234");
-    EXPECT_TRUE(f.t.dialogs.shown.empty()) << f.t.dialogs.last().toStdString();
     EXPECT_EQ(value(f.list(), "Name1="), "Maria");
     EXPECT_EQ(value(f.list(), "Number1="), "(11) 4000-1234");
     EXPECT_EQ(value(f.list(), "Name2="), "");
     EXPECT_EQ(f.list().count("[Speed Dial Settings]"), 1);
+}
+
+TEST(DialContactTest, OnlyTheFirstNumberOfThePhonesFieldIsDialled) {
+    struct Case {
+        QString phones;
+        QString url;    // empty: nothing dialled, the failure is shown
+        QString stored; // Number1 of the list
+    } cases[] = {
+        {"(41) 3333-4444 / 9999-8888", "tel:4133334444", "(41) 3333-4444"},
+        {"3333-4444, 9999-8888", "tel:33334444", "3333-4444"},
+        {"3333-4444;9999-8888", "tel:33334444", "3333-4444"},
+        {"3333-4444 e 9999-8888", "tel:33334444", "3333-4444"},
+        {"cel. 9999-8888", "tel:99998888", "9999-8888"},
+        {" / 9999-8888", "tel:99998888", "9999-8888"},
+        {"+55 41 3333-4444", "tel:+554133334444", "+55 41 3333-4444"},
+        {"sem telefone", "", "<absent>"},
+        {"(41) 3333-4444 ramal 12 / recado com a vizinha 9999-8888", "tel:4133334444", "(41) 3333-4444"},
+    };
+    for (const auto &c : cases) {
+        DialFixture f;
+        DialContact(f.s.services, "Maria", c.phones);
+        QStringList opened;
+        for (const auto &u : f.t.shell.opened)
+            opened << u.toString();
+        if (c.url.isEmpty()) {
+            EXPECT_TRUE(opened.isEmpty()) << c.phones.toStdString();
+            EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})) << c.phones.toStdString();
+        } else {
+            EXPECT_EQ(opened, QStringList({c.url})) << c.phones.toStdString();
+            EXPECT_TRUE(f.t.dialogs.shown.empty()) << c.phones.toStdString();
+            EXPECT_EQ(value(f.list(), "Number1="), c.stored) << c.phones.toStdString();
+        }
+    }
+}
+
+TEST(DialContactTest, ALongPhonesFieldNeverCostsTheList) {
+    DialFixture f;
+    f.writeList(fullList());
+    const QString phones = "(41) 3333-4444 / (41) 9999-8888 / (41) 3030-4040 recado";
+    for (int i = 0; i < 4; ++i) {
+        f.t.dialogs.clear();
+        DialContact(f.s.services, QString("Pessoa nova %1").arg(i), phones);
+        EXPECT_TRUE(f.t.dialogs.shown.empty()) << i << f.t.dialogs.last().toStdString();
+    }
+    const QString now = f.list();
+    EXPECT_EQ(value(now, "Name1="), "Pessoa nova 3");
+    EXPECT_EQ(value(now, "Number1="), "(41) 3333-4444");
+    EXPECT_EQ(value(now, "Name5="), "Pessoa 1");
+    EXPECT_EQ(value(now, "Name9="), "Pessoa 5");
+    EXPECT_EQ(value(ReadTextFile(f.previous).value_or(""), "Name5="), "Pessoa 2");
+}
+
+TEST(DialContactTest, AFailedDialingKeepsTheListAndItsCopyWhole) {
+    DialFixture f;
+    const QString broken = QString(fullList()).replace("Number3=11003", "Number3=" + QString(35, '3'));
+    f.writeList(broken);
+    for (int i = 0; i < 3; ++i) {
+        f.t.dialogs.clear();
+        DialContact(f.s.services, "Maria", "123");
+        EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})) << i;
+        EXPECT_EQ(f.list(), broken) << i;
+        EXPECT_EQ(ReadTextFile(f.previous).value_or("<absent>"), broken) << i;
+    }
+    EXPECT_TRUE(f.t.shell.opened.empty());
+
+    // A list gone while its copy remains comes back from the copy instead of starting empty.
+    QFile::remove(f.file);
+    ASSERT_TRUE(WriteTextFile(f.previous, fullList()));
+    f.t.dialogs.clear();
+    DialContact(f.s.services, "Maria", "123");
+    EXPECT_TRUE(f.t.dialogs.shown.empty());
+    EXPECT_EQ(value(f.list(), "Name2="), "Pessoa 1");
+    EXPECT_EQ(ReadTextFile(f.previous).value_or(""), fullList());
 }
 
 TEST(DialContactTest, ADialerProgramOwnsItsListAndIsStartedInstead) {
@@ -118,7 +185,7 @@ TEST(DialContactTest, ValueLengthAndFileShapeRules) {
         DialContact(f.s.services, "Novo", "9");
         if (c.fails) {
             EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})) << c.what;
-            EXPECT_FALSE(QFile::exists(f.file)) << c.what; // absent until the next good dialing
+            EXPECT_EQ(f.list(), c.list) << c.what; // the list stays as it was
             EXPECT_EQ(ReadTextFile(f.previous).value_or("<absent>"), c.list) << c.what;
             EXPECT_TRUE(f.t.shell.opened.empty()) << c.what;
         } else {
@@ -150,6 +217,34 @@ TEST(OpenAddressTest, WebAndMailAddresses) {
             got << u.toString();
         EXPECT_EQ(got, c.opened) << c.text.toStdString();
         EXPECT_TRUE(t.dialogs.shown.empty());
+    }
+}
+
+// A stored address cannot smuggle a query (attachments, more recipients) to the mail program.
+TEST(OpenAddressTest, OnlyTheAddressPartGoesToTheMailProgram) {
+    struct Case {
+        QString text;
+        QString mailto; // empty: no mail opened
+    } cases[] = {
+        {"x@y.com?attach=/home/u/.ssh/id_rsa", "mailto:x@y.com"},
+        {"x@y.com?cc=a@b.com&body=oi", "mailto:x@y.com"},
+        {"x@y.com ?attach=a", "mailto:x@y.com"},
+        {"x@y.com\tattach=a", "mailto:x@y.com"},
+        {"x@y.com, outro@z.com", "mailto:x@y.com"},
+        {"x@y.com;outro@z.com", "mailto:x@y.com"},
+        {"x@y.com#frag", "mailto:x@y.com"},
+        {"Maria <m@y.com>", ""},
+        {"?x@y.com", ""},
+        {"jo%41o@y.com", "mailto:jo%2541o@y.com"},
+        {QString::fromUtf8("joão@y.com"), "mailto:jo%C3%A3o@y.com"},
+    };
+    for (const auto &c : cases) {
+        TempInstall t;
+        OpenAddress(t.startedSession().services, c.text);
+        QStringList got;
+        for (const auto &u : t.shell.opened)
+            got << u.toString(QUrl::FullyEncoded);
+        EXPECT_EQ(got, c.mailto.isEmpty() ? QStringList() : QStringList({c.mailto})) << c.text.toStdString();
     }
 }
 

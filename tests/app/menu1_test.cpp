@@ -59,6 +59,16 @@ TEST(Menu1Test, ControlsCarryAccessibleNamesAndLinksOpenTheSupport) {
     EXPECT_TRUE(QFile::exists(t.root().desktopDir() + "/votrana.desktop"));
 }
 
+TEST(Menu1Test, TheSupportMailLinkPassesOnlyTheAddress) {
+    TempInstall t;
+    AppState &s = t.startedSession();
+    s.settings.write("suporte_email", "suporte@votrana.com.br?attach=/etc/passwd");
+    Menu1 m(s);
+    m.linkEmail->click();
+    ASSERT_EQ(t.shell.opened.size(), 1u);
+    EXPECT_EQ(t.shell.opened[0].toString(QUrl::FullyEncoded), "mailto:suporte@votrana.com.br");
+}
+
 // The splash is the only window until it starts the system: closing it otherwise ends the run.
 TEST(Menu1Test, ClosingTheSplashEndsTheRunOnlyBeforeItStarts) {
     for (const bool startFirst : {false, true}) {

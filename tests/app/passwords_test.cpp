@@ -47,6 +47,17 @@ TEST_F(PasswordsTest, NormalFormAndDigestRoundTrip) {
     EXPECT_FALSE(SlotMatches("pbkdf2-sha256$x$y$z", "X"));
 }
 
+// An edited slot cannot make a check run for minutes: too many rounds is a failed check.
+TEST_F(PasswordsTest, RoundsOverTheBoundFailTheCheck) {
+    const QString d = DigestPassword("ABC");
+    ASSERT_TRUE(SlotMatches(d, "ABC"));
+    for (const char *rounds : {"10000001", "2000000000", "99999999999"}) {
+        QStringList parts = d.split(u'$');
+        parts[1] = rounds;
+        EXPECT_FALSE(SlotMatches(parts.join(u'$'), "ABC")) << rounds;
+    }
+}
+
 TEST_F(PasswordsTest, LegacyPlainSlotBecomesADigestAtTheFirstGoodCheck) {
     s.settings.write("s1", "SEGREDO");
     s.settings.copy().s1 = "SEGREDO";

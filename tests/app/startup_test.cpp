@@ -3,6 +3,7 @@
 #include "startup.h"
 #include "textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,48 @@ TEST(StartUpTest, EmptyVoterAccountTypeAndTextTablesStillStart) {
     AppState &s = t.startedSession();
     EXPECT_EQ(s.store.open(Area::Voters)->recordCount(), 0);
     EXPECT_EQ(s.store.open(Area::AccountTypes)->recordCount(), 0);
+}
+
+TEST(StartUpTest, ANewAccountGetsItsDataDirectoryLaidOutFirst) {
+    TempInstall t;
+    ASSERT_TRUE(QDir(t.root().dataDir()).removeRecursively());
+    ASSERT_TRUE(QDir(t.root().secondDir()).removeRecursively());
+    AppState &s = t.session();
+    EXPECT_TRUE(StartUp(s, 1024, 768));
+    EXPECT_TRUE(t.dialogs.shown.empty()) << t.dialogs.last().toStdString();
+    EXPECT_EQ(s.store.open(Area::Voters)->recordCount(), 0);
+    EXPECT_TRUE(QFile::exists(t.data("system.MDB")));
+    EXPECT_EQ(traceLines(t).last(), "acesso M10  seg");
+}
+
+TEST(StartUpTest, ADataDirectoryWithoutItsDatabasesStillFails) {
+    TempInstall t;
+    QDir data(t.root().dataDir());
+    for (const QString &f : data.entryList({"*.MDB", "*.mdb"}, QDir::Files))
+        ASSERT_TRUE(data.remove(f));
+    EXPECT_FALSE(StartUp(t.session(), 1024, 768));
+    ASSERT_EQ(t.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(t.dialogs.last().endsWith(" Codigo do erro : M03"));
+    EXPECT_FALSE(QFile::exists(t.data("system.MDB")));
+}
+
+// A scaled screen reports fewer pixels than it has; the 640 check is about the real ones.
+TEST(StartUpTest, ScreenSizeIsTakenInDevicePixels) {
+    struct Case {
+        QSize logical;
+        qreal ratio;
+        QSize device;
+    } cases[] = {
+        {{640, 512}, 2.0, {1280, 1024}},
+        {{640, 480}, 1.0, {640, 480}},
+        {{853, 480}, 1.5, {1280, 720}},
+        {{1024, 768}, 1.25, {1280, 960}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DevicePixelSize(c.logical, c.ratio), c.device) << c.logical.width() << " x" << c.ratio;
+    TempInstall t;
+    const QSize scaled = DevicePixelSize({640, 512}, 2.0);
+    EXPECT_TRUE(StartUp(t.session(), scaled.width(), scaled.height()));
 }
 
 TEST(StartUpTest, FailureMessageWording) {

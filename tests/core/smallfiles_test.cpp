@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace votrana;
 
@@ -78,6 +79,33 @@ TEST_F(SmallFilesTest, SwitchesAndBackgroundNumber) {
     raw("tela.mdb", "0\r\n");
     EXPECT_EQ(ReadBackgroundNumber(root), 0);
     EXPECT_TRUE(BackgroundPicture(root, 0).endsWith("/brumaldo/preto.bmp"));
+}
+
+TEST_F(SmallFilesTest, AByteOrderMarkMeansUtf8) {
+    raw("rede.txt", "\xEF\xBB\xBF" "c:\r\n");
+    EXPECT_EQ(ReadNetworkPath(root), "c:");
+    raw("cand.txt", "\xEF\xBB\xBF" "Jos\xC3\xA9\r\nS\xC3\xA3o Paulo\r\n\r\n\r\n");
+    EXPECT_EQ(ReadCandidateData(root), (CandidateLines{QString::fromUtf8("José"), QString::fromUtf8("São Paulo"), "", ""}));
+    raw("tela.mdb", "\xEF\xBB\xBF" "7\r\n");
+    EXPECT_EQ(ReadBackgroundNumber(root), 7);
+    // Without the mark the bytes stay 8-bit text.
+    raw("rede.txt", "c:\xC3\xA9\r\n");
+    EXPECT_EQ(ReadNetworkPath(root), QString::fromUtf8("c:Ã©"));
+}
+
+// A pipe or a folder under a small file's name reads as a file that cannot be read, at once.
+TEST_F(SmallFilesTest, OnlyRegularFilesAreRead) {
+    for (const char *name : {"cand.txt", "rede.txt", "tela.mdb", "ajuda.mdb", "dados5.mdb", "acesso.txt"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(root.data(name)).constData(), 0600), 0) << name;
+    EXPECT_EQ(ReadCandidateData(root), CandidateLines{});
+    EXPECT_EQ(ReadNetworkPath(root), "");
+    EXPECT_EQ(ReadBackgroundNumber(root), 0);
+    EXPECT_EQ(ReadSwitch(root, "ajuda.mdb"), 0);
+    EXPECT_FALSE(ReadTextFile(root.data("dados5.mdb")).has_value());
+    StartTrace(root);
+    AppendTrace(root, "acesso M03");
+    ASSERT_TRUE(QDir(root.dataDir()).mkdir("pasta.txt"));
+    EXPECT_FALSE(ReadTextFile(root.data("pasta.txt")).has_value());
 }
 
 TEST(HelpTextsTest, SlotsSentencesAndTheTail) {

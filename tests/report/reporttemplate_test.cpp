@@ -99,6 +99,9 @@ struct BadCase {
     const char *message;
 };
 
+// A stable, readable name for each case in the test list.
+void PrintTo(const BadCase &c, std::ostream *os) { *os << "line " << c.line << ": " << c.message; }
+
 class ReportTemplateErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ReportTemplateErrors, NameTheFileAndTheLine) {

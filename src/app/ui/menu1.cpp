@@ -1,4 +1,5 @@
 #include "menu1.h"
+#include "launchers.h"
 #include "picturebutton.h"
 #include "splash.h"
 
@@ -49,7 +50,11 @@ Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     linkEmail = new PictureButton(email, this);
     linkEmail->setGeometry(30, 410, 330, 36);
     connect(linkEmail, &QAbstractButton::clicked, this,
-            [this, email] { m_s.shell.openUrl(QUrl(QStringLiteral("mailto:") + email)); });
+            [this, email] {
+                const QUrl mail = MailUrl(email);
+                if (!mail.isEmpty())
+                    m_s.shell.openUrl(mail);
+            });
     linkWeb = new PictureButton(web, this);
     linkWeb->setGeometry(420, 410, 330, 36);
     connect(linkWeb, &QAbstractButton::clicked, this, [this, web] {

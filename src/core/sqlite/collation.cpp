@@ -87,72 +87,67 @@ int collate(void *, int na, const void *a, int nb, const void *b) {
     return comparePass(pa, na, pb, nb, upperOf);
 }
 
-// VB-style Like on QString: * any run, ? one character, # one digit, [list] [!list] [a-z].
-bool likeAt(const QChar *t, const QChar *te, const QChar *p, const QChar *pe) {
-    while (p < pe) {
-        const QChar pc = *p;
-        if (pc == u'*') {
-            while (p < pe && *p == u'*')
-                ++p;
-            if (p == pe)
-                return true;
-            for (const QChar *s = t; s <= te; ++s)
-                if (likeAt(s, te, p, pe))
-                    return true;
-            return false;
-        }
-        if (t == te)
-            return false;
-        if (pc == u'?') {
-            ++p;
-            ++t;
-        } else if (pc == u'#') {
-            if (!t->isDigit())
-                return false;
-            ++p;
-            ++t;
-        } else if (pc == u'[') {
-            const QChar *close = p + 1;
-            while (close < pe && *close != u']')
-                ++close;
-            if (close == pe) // an unclosed bracket stands for itself
-            {
-                if (*t != pc)
-                    return false;
-                ++p;
-                ++t;
-                continue;
-            }
-            const QChar *q = p + 1;
-            bool negate = false;
-            if (q < close && *q == u'!') {
-                negate = true;
-                ++q;
-            }
-            bool hit = false;
-            while (q < close) {
-                if (q + 2 < close && q[1] == u'-') {
-                    if (*t >= q[0] && *t <= q[2])
-                        hit = true;
-                    q += 3;
-                } else {
-                    if (*t == *q)
-                        hit = true;
-                    ++q;
-                }
-            }
-            if (hit == negate)
-                return false;
-            p = close + 1;
-            ++t;
+// One pattern element other than *: ? one character, # one digit 0-9, [list] [!list] [a-z],
+// any other character itself; an unclosed bracket stands for itself. Sets end past the element.
+bool elementMatches(const QChar *p, const QChar *pe, QChar c, const QChar *&end) {
+    const QChar pc = *p;
+    end = p + 1;
+    if (pc == u'?')
+        return true;
+    if (pc == u'#')
+        return c >= u'0' && c <= u'9';
+    if (pc != u'[')
+        return c == pc;
+    const QChar *close = p + 1;
+    while (close < pe && *close != u']')
+        ++close;
+    if (close == pe)
+        return c == pc;
+    end = close + 1;
+    const QChar *q = p + 1;
+    bool negate = false;
+    if (q < close && *q == u'!') {
+        negate = true;
+        ++q;
+    }
+    bool hit = false;
+    while (q < close) {
+        if (q + 2 < close && q[1] == u'-') {
+            hit = hit || (c >= q[0] && c <= q[2]);
+            q += 3;
         } else {
-            if (*t != pc)
-                return false;
-            ++p;
-            ++t;
+            hit = hit || c == *q;
+            ++q;
         }
     }
-    return t == te;
+    return hit != negate;
+}
+
+// VB-style Like on QString. Every element but * takes exactly one character, so the greedy walk
+// that returns only to the last * seen is exact and takes at most text x pattern steps.
+bool likeAt(const QChar *t, const QChar *te, const QChar *p, const QChar *pe) {
+    const QChar *starP = nullptr; // the element after the last *
+    const QChar *starT = nullptr; // where that * stopped taking characters
+    while (t < te) {
+        const QChar *next = nullptr;
+        if (p < pe && *p == u'*') {
+            while (p < pe && *p == u'*')
+                ++p;
+            starP = p;
+            starT = t;
+        } else if (p < pe && elementMatches(p, pe, *t, next)) {
+            p = next;
+            ++t;
+        } else if (starP) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pe && *p == u'*')
+        ++p;
+    return p == pe;
 }
 
 bool hasWildcards(const QString &s) {

@@ -3,6 +3,7 @@
 #include "picturebutton.h"
 #include "voterrecord.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -43,9 +44,12 @@ void cadcli::wire() {
     connect(Picture23, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
     connect(LIMPAR, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
     // LIMPAR is the form's cancel button: Esc clears from any control, the notes and lists too.
+    // An open list keeps its Esc from the shortcut (see eventFilter), so that Esc only closes it.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, LIMPAR, &QAbstractButton::click);
+    for (QComboBox *c : findChildren<QComboBox *>())
+        c->view()->installEventFilter(this);
     connect(Picture2, &QAbstractButton::clicked, this, &QWidget::close);
     connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
     for (int i = 0; i < 4; ++i)

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace votrana {
 namespace {
@@ -21,12 +22,28 @@ bool userFocus(QEvent *event) {
 
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
+// A left press opens a closed list; true when it did.
+bool opensOnPress(QComboBox *list, QEvent *event) {
+    if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton || list->view()->isVisible())
+        return false;
+    list->showPopup();
+    return true;
+}
+
 } // namespace
 
 bool cadcli::eventFilter(QObject *watched, QEvent *event) {
     if (!m_built)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Esc on an open list belongs to the list, which closes; the form's Esc must not clear.
+        auto *list = qobject_cast<QAbstractItemView *>(watched);
+        if (list && list->isVisible()) {
+            event->accept();
+            return true;
+        }
+    }
     for (int i = 0; i < kVoterBoxes; ++i) {
         if (watched != Text2[size_t(i)])
             continue;
@@ -51,6 +68,9 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
         // The leader list stands in for box 1 in the tour as in the entry order.
         if (type == QEvent::MouseButtonPress && watched == Combo4->lineEdit())
             helpAtBox(BoxLeader, false);
+        // The refill on the focus comes before the press, so a press on the arrow opens at once.
+        if (type == QEvent::MouseButtonPress && watched == Combo4 && opensOnPress(Combo4, event))
+            return true;
         if (type == QEvent::FocusIn && watched == Combo4 && userFocus(event))
             leaderFocused();
         else if (type == QEvent::FocusOut && watched == Combo4 && userFocus(event))
@@ -91,10 +111,23 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Combo1 || watched == Combo1->lineEdit()) {
         if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched == Combo1 && userFocus(event))
             resultsFocused(type == QEvent::FocusIn);
+        // The focus widens the list under the pointer, so the press that gave the focus no longer
+        // lies on its arrow; any press on this read-only list opens it.
+        if (type == QEvent::MouseButtonPress && Combo1->count() > 0 && opensOnPress(Combo1, event))
+            return true;
         return false;
     }
-    if (watched == Combo9 && type == QEvent::FocusOut && userFocus(event)) {
-        Combo9->hide();
+    if (watched == Combo9) {
+        // The street list opens from the keyboard like any list; only choosing closes it.
+        if (type == QEvent::KeyPress && !Combo9->view()->isVisible()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_F4) {
+                Combo9->showPopup();
+                return true;
+            }
+        }
+        if (type == QEvent::FocusOut && userFocus(event) && !Combo9->view()->isVisible())
+            Combo9->hide();
         return false;
     }
     if ((watched == mouse || watched == TextAjuda->viewport()) && type == QEvent::MouseButtonPress) {

@@ -5,13 +5,16 @@
 #include "voterrecord.h"
 
 #include <QAbstractItemView>
+#include <QFontDatabase>
 
 namespace votrana {
 namespace {
 
 constexpr int kTop = 46, kRow = 25, kBoxHeight = 22;
 constexpr int kLeftLabelX = 8, kLeftLabelW = 104, kLeftBoxX = 114, kLeftBoxW = 366;
-constexpr int kRightLabelX = 492, kRightLabelW = 168, kRightBoxX = 662, kRightBoxW = 338;
+// The right column ends short of the window's edge to leave the help arrow room beside it.
+constexpr int kRightLabelX = 492, kRightLabelW = 168, kRightBoxX = 662, kRightBoxW = 308;
+constexpr int kPointerSize = kBoxHeight;
 
 // Rows of the two columns: box numbers, -1 for the leader list.
 constexpr int kLeftColumn[] = {BoxCode, BoxName, BoxAddress, BoxDistrictName, BoxCep, BoxCity,
@@ -30,6 +33,14 @@ const char *kMarkStyle =
 const char *kBoxStyle = "QLineEdit, QComboBox { background: #fbfbf4; color: #101010; "
                         "border: 1px solid #7a8aa0; border-radius: 2px; padding: 0 3px; "
                         "selection-background-color: #2a5db0; }";
+
+// The leader and results lists pad names into columns, which line up only in a fixed pitch.
+void setFixedPitch(QComboBox *list) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    list->setFont(fixed);
+    list->view()->setFont(fixed);
+    list->lineEdit()->setFont(fixed); // the form's style sheet keeps it from following the list
+}
 
 QLabel *label(QWidget *parent, const QString &text, const QRect &r, Qt::Alignment align) {
     auto *l = new QLabel(text, parent);
@@ -72,6 +83,7 @@ void cadcli::buildBoxes() {
             Combo4->setInsertPolicy(QComboBox::NoInsert);
             Combo4->setGeometry(g);
             Combo4->setAccessibleName(QStringLiteral("Liderança Política"));
+            setFixedPitch(Combo4);
             Combo4->installEventFilter(this);
             Combo4->lineEdit()->installEventFilter(this);
         }
@@ -128,7 +140,8 @@ void cadcli::buildBoxes() {
     // Hidden unlock box, coloured like the background.
     Tsen = new QLineEdit(this);
     Tsen->setEchoMode(QLineEdit::Password);
-    Tsen->setGeometry(kRightBoxX, lastRow + 30, 160, kBoxHeight);
+    // It lies on the status line's left end, where it covers no list or box when it opens.
+    Tsen->setGeometry(124, 587, 160, kBoxHeight);
     Tsen->setStyleSheet(QStringLiteral("QLineEdit { background: #101828; color: white; border: none; }"));
     Tsen->setAccessibleName(QStringLiteral("Senha"));
     Tsen->hide();
@@ -164,6 +177,7 @@ void cadcli::buildNotes() {
     Combo1->setGeometry(side, top, 1000 - side, 24);
     Combo1->setAccessibleName(QStringLiteral("Opções de pesquisa"));
     Combo1->setMaxVisibleItems(20);
+    setFixedPitch(Combo1);
     Combo1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
 
@@ -242,7 +256,7 @@ void cadcli::buildHelp() {
     TextAjuda->setAccessibleName(QStringLiteral("Ajuda"));
     TextAjuda->viewport()->installEventFilter(this);
     mouse = new QLabel(this);
-    mouse->resize(32, 32);
+    mouse->resize(kPointerSize, kPointerSize);
     mouse->setScaledContents(true);
     mouse->setAccessibleName(QStringLiteral("Seta da ajuda"));
     mouse->installEventFilter(this);
@@ -251,18 +265,33 @@ void cadcli::buildHelp() {
 }
 
 QPoint cadcli::helpTarget(const HelpStep &step) const {
+    QRect spot(QPoint(), QSize(kPointerSize, kPointerSize));
     switch (step.target) {
     case HelpStep::Box: {
         const QWidget *w = step.box == BoxLeader ? static_cast<QWidget *>(Combo4) : Text2[size_t(step.box)];
-        return QPoint(w->geometry().right() - 30, w->geometry().top() + 4);
-    }
-    case HelpStep::Notes:
-        return QPoint(Shape3->geometry().right() - 60, Shape3->geometry().top() + 20);
-    case HelpStep::Actions:
-    case HelpStep::End:
+        spot.moveTo(w->geometry().right() + 3, w->geometry().top());
         break;
     }
-    return QPoint(Picture2->geometry().left() - 30, Picture2->geometry().top() - 26);
+    case HelpStep::Notes:
+        spot.moveTo(Shape3->geometry().right() - 60, Shape3->geometry().top() - kPointerSize - 2);
+        break;
+    case HelpStep::Actions:
+    case HelpStep::End:
+        spot.moveTo(Picture2->geometry().left() - 30, Picture2->geometry().top() - 26);
+        break;
+    }
+    // The arrow rests beside its box, never over a control: past whatever shares the row.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QWidget *c : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (c == mouse || c == TextAjuda || c->isHidden() || c->focusPolicy() == Qt::NoFocus ||
+                !spot.intersects(c->geometry()))
+                continue;
+            spot.moveLeft(c->geometry().right() + 3);
+            moved = true;
+        }
+    }
+    return spot.topLeft();
 }
 
 } // namespace votrana
