@@ -111,6 +111,13 @@ public:
 
 public slots:
     void openRegistry();
+    // Each subsystem's screens, opened from the menu bar and the settings menu; one file each.
+    void openReports();
+    void openTexts();
+    void openStatistics();
+    void openAgenda();
+    void openAgendaTemplate();
+    void openAccounts(bool receivable);
     void nextBackground();
     void switchHelpOn();
     void toggleLessons();

@@ -61,31 +61,31 @@ void TWork::buildMenus() {
         configuracoes->addAction(a);
 
     connect(clientes, &QAction::triggered, this, &TWork::openRegistry);
-    connect(relat, &QAction::triggered, this, [this] { notYetAvailable(relat); });
+    connect(relat, &QAction::triggered, this, &TWork::openReports);
     connect(AGENDA, &QAction::triggered, this, [this] {
         m_s.gates.alterationsUnlocked = false;
-        notYetAvailable(AGENDA);
+        openAgenda();
     });
     connect(CTAFG, &QAction::triggered, this, [this] {
         m_s.gates.accountsLocked = true;
-        notYetAvailable(CTAFG);
+        openAccounts(false);
     });
     connect(CONTAS, &QAction::triggered, this, [this] {
         m_s.gates.alterationsUnlocked = false;
         m_s.gates.accountsLocked = true;
-        notYetAvailable(CONTAS);
+        openAccounts(true);
     });
-    connect(est, &QAction::triggered, this, [this] { notYetAvailable(est); });
+    connect(est, &QAction::triggered, this, &TWork::openStatistics);
     connect(editcli, &QAction::triggered, this, [this] {
         m_s.gates.alterationsUnlocked = false;
-        notYetAvailable(editcli);
+        openTexts();
     });
     connect(dimob, &QAction::triggered, this, &TWork::openCandidateForm);
     connect(cr, &QAction::triggered, this, [this] {
         m_s.gates.alterationsUnlocked = false;
         openNetworkForm();
     });
-    connect(wewww, &QAction::triggered, this, [this] { notYetAvailable(wewww); });
+    connect(wewww, &QAction::triggered, this, &TWork::openAgendaTemplate);
     connect(cd, &QAction::triggered, this, [this] { PenDriveCopy(m_s, mountPoints()); });
     connect(sdfsdffff, &QAction::triggered, this, &TWork::switchHelpOn);
     connect(sdfsdf, &QAction::triggered, this, &TWork::nextBackground);
