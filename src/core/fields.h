@@ -43,6 +43,8 @@ namespace VoterIndex {
 VT_NAME(Codigo, "codigo")
 VT_NAME(Nome, "nome")
 VT_NAME(NomeLid, "nomelid")
+// The numbered indexes x1 … x22, one per field the consults and reports order by.
+inline QString X(int n) { return QStringLiteral("x%1").arg(n); }
 } // namespace VoterIndex
 
 // The settings record (system).

@@ -180,10 +180,15 @@ public:
 
 // The store of the data directory under root, kept as one database file per area.
 std::unique_ptr<Store> OpenFileStore(const HostRoot &root);
+// How long a write waits for another workstation's lock before failing as Busy (15 s unless a
+// test shortens it); applies to connections opened afterwards.
+void SetStoreBusyTimeout(int milliseconds);
 
 // The one text order of every key: case never separates keys; accents order with their base
 // letter but still separate keys in equality.
 int CompareKeys(const QString &a, const QString &b);
+// A text as keys compare it first: upper-cased, accents removed.
+QString FoldForKey(const QString &text);
 // Pattern test with the *, ?, # and [ wildcard convention; both sides as given.
 bool MatchesPattern(const QString &text, const QString &pattern);
 

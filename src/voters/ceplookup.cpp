@@ -1,6 +1,7 @@
 // The postal-code base in both directions (a CEP fills the address, a street finds its CEP) and
 // the installer that fetches a state's base.
 #include "cepinstaller.h"
+#include "fields.h"
 #include "logging.h"
 #include "registry.h"
 #include "schema.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kAddressListLimit = 1000;
 
 QString cityOf(const Table &cep) {
-    return cep.text(QStringLiteral("cidade")) + QStringLiteral(" - ") + cep.text(QStringLiteral("uf"));
+    return cep.text(CepField::Cidade) + QStringLiteral(" - ") + cep.text(CepField::Uf);
 }
 
 // A street name used as a plain fragment: the wildcard characters stand for themselves.
@@ -54,8 +55,8 @@ qint64 VoterRegistry::CepRecordCount() {
 
 void VoterRegistry::fillFromCep(const Table &cep, bool withAddress) {
     if (withAddress)
-        m_screen.setBox(BoxAddress, cep.text(QStringLiteral("endereco")) + QStringLiteral(", "));
-    m_screen.setBox(BoxDistrictName, cep.text(QStringLiteral("bairro")));
+        m_screen.setBox(BoxAddress, cep.text(CepField::Endereco) + QStringLiteral(", "));
+    m_screen.setBox(BoxDistrictName, cep.text(CepField::Bairro));
     m_screen.setBox(BoxCity, cityOf(cep));
 }
 
@@ -68,7 +69,7 @@ bool VoterRegistry::LookupAddressByCep() {
     if (!cep)
         return false;
     try {
-        cep->setIndex(QStringLiteral("cep"));
+        cep->setIndex(CepIndex::ByCep);
         cep->seek(QStringLiteral("="), key);
         if (cep->noMatch())
             return false;
@@ -93,7 +94,7 @@ void VoterRegistry::LookupCepByAddress() {
         m_screen.setBox(BoxAddress, address);
     }
     try {
-        cep.setIndex(QStringLiteral("endereço"));
+        cep.setIndex(CepIndex::ByStreet);
     } catch (const StoreError &) {
         return;
     }
@@ -119,19 +120,19 @@ void VoterRegistry::LookupCepByAddress() {
 
     try {
         cep.seek(QStringLiteral(">="), key);
-        if (!cep.noMatch() && cep.hasCurrent() && cep.text(QStringLiteral("endereco")) == key) {
+        if (!cep.noMatch() && cep.hasCurrent() && cep.text(CepField::Endereco) == key) {
             fillFromCep(cep, false);
-            m_screen.setBox(BoxCep, cep.text(QStringLiteral("cep")));
+            m_screen.setBox(BoxCep, cep.text(CepField::Cep));
             return;
         }
         QStringList entries;
-        const FieldFilter filter{QStringLiteral("endereco"), literalFragment(street.toUpper()),
+        const FieldFilter filter{CepField::Endereco, literalFragment(street.toUpper()),
                                  FieldFilter::Contains};
         cep.moveFirst();
         for (bool on = cep.nextMatching(filter, true); on && entries.size() < kAddressListLimit;
              on = cep.nextMatching(filter, false))
-            entries << cep.text(QStringLiteral("cep")) + QStringLiteral(" - ") +
-                           cep.text(QStringLiteral("endereco"));
+            entries << cep.text(CepField::Cep) + QStringLiteral(" - ") +
+                           cep.text(CepField::Endereco);
         m_screen.showAddressList(entries, QString::number(entries.size()) + QStringLiteral(" endereços encontrados"));
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
@@ -144,12 +145,12 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
     try {
         auto cepTable = m_s.store.open(Area::PostalCodes);
         Table &cep = *cepTable;
-        cep.setIndex(QStringLiteral("cep"));
+        cep.setIndex(CepIndex::ByCep);
         cep.seek(QStringLiteral("="), code);
         if (cep.noMatch())
             return;
         fillFromCep(cep, true);
-        m_screen.setBox(BoxCep, cep.text(QStringLiteral("cep")));
+        m_screen.setBox(BoxCep, cep.text(CepField::Cep));
         m_screen.focusBox(BoxAddress);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);

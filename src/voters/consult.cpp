@@ -2,6 +2,7 @@
 // search whose matching runs inside the store; the substring search writes the selection file
 // and the consult results that the reports read.
 #include "registry.h"
+#include "fields.h"
 #include "logging.h"
 #include "textfile.h"
 #include "voterrecord.h"
@@ -15,9 +16,9 @@ constexpr int kListLimit = 3000;
 QString ConsultField(int box) {
     switch (box) {
     case BoxLeader:
-        return QStringLiteral("nomelid");
+        return VoterIndex::NomeLid;
     case BoxSection:
-        return QStringLiteral("OBS");
+        return VoterField::Obs;
     default:
         return BoxField(box);
     }
@@ -37,7 +38,7 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
     const QString raw = text.mid(1);
     const QString fragment = raw.left(100).trimmed().toUpper();
     const bool notes = box == BoxSection;
-    const QString nome = QStringLiteral("NOME"), codigo = QStringLiteral("CODIGO");
+    const QString nome = VoterField::Nome, codigo = VoterField::Codigo;
     QStringList listed;
     QString selection;
     count = 0;
@@ -54,8 +55,11 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
                     value = value.mid(std::max<qsizetype>(at, 0), 100);
                 }
                 const QString entry = ConsultEntry(t.text(nome), value);
-                if (listed.size() < kListLimit)
+                if (listed.size() < kListLimit) {
                     listed << entry;
+                    m_listedEntries << entry;
+                    m_listedCodes << t.text(codigo);
+                }
                 if (count <= kConsultResultSlots)
                     m_selection.results[size_t(count)] = entry;
             }
@@ -84,7 +88,7 @@ void VoterRegistry::ConsultVoters() {
     m_screen.setBox(BoxName, m_screen.box(BoxName).trimmed());
     try {
         reopenVoters();
-        voters().setIndex(QStringLiteral("nome"));
+        voters().setIndex(VoterIndex::Nome);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
@@ -128,7 +132,9 @@ void VoterRegistry::ConsultVoters() {
     try {
         if (chosen == BoxName && !text.startsWith(u'[')) {
             t.seek(QStringLiteral(">="), text);
-            if (t.noMatch() || !t.text(QStringLiteral("NOME")).startsWith(text)) {
+            // The index orders accents with their base letter, so the prefix test ignores them
+            // too: "JOSE" finds "JOSÉ", and "MAR" passes "MÁRCIA" on its way to "MARCOS".
+            if (t.noMatch() || !FoldForKey(t.text(VoterField::Nome)).startsWith(FoldForKey(text))) {
                 seekFailed = t.noMatch();
                 m_s.dialogs.message(QStringLiteral(" Cadastro não encontrado !!!"));
                 t.setIndex(QString());
@@ -145,13 +151,17 @@ void VoterRegistry::ConsultVoters() {
             int count = 0;
             const QString first = consultSubstring(chosen, field, text, count);
             if (!first.isEmpty()) {
-                // Only the list's padding goes: a name stored with leading blanks must still be found.
-                QString key = first;
-                while (key.endsWith(u' '))
-                    key.chop(1);
-                t.seek(QStringLiteral(">="), key);
-                seekFailed = t.noMatch();
-                matched = !seekFailed;
+                // The record shown is the first one found, by its code, not another of its name.
+                seekFailed = !showByCode(m_listedCodes.value(0));
+                if (seekFailed) {
+                    QString key = first;
+                    while (key.endsWith(u' '))
+                        key.chop(1);
+                    t.seek(QStringLiteral(">="), key);
+                    seekFailed = t.noMatch();
+                    if (!seekFailed)
+                        showCurrent();
+                }
             } else {
                 try {
                     t.moveLast();
@@ -166,21 +176,28 @@ void VoterRegistry::ConsultVoters() {
                       t.nextMatching(FieldFilter{field, text, FieldFilter::StartsWith}, true);
         }
         if (matched) {
-            const QString name = t.text(QStringLiteral("NOME"));
-            if (!text.startsWith(u'[')) {
-                // The run of consecutive records, in name order, whose field begins with the text.
-                qint64 run = 0;
-                while (t.hasCurrent() && t.text(field).startsWith(text)) {
-                    ++run;
-                    t.moveNext();
-                }
-                m_screen.setResultsText(countText(run) + QStringLiteral(" Fichas encontradas"));
+            const QString name = t.text(VoterField::Nome);
+            const QString code = t.text(VoterField::Codigo);
+            const bool byName = chosen == BoxName;
+            auto begins = [&](const QString &value) {
+                return byName ? FoldForKey(value).startsWith(FoldForKey(text)) : value.startsWith(text);
+            };
+            // The run of consecutive records, in name order, whose field begins with the text.
+            qint64 run = 0;
+            while (t.hasCurrent() && begins(t.text(field))) {
+                ++run;
+                t.moveNext();
             }
-            t.setIndex(QStringLiteral("nome"));
-            t.seek(QStringLiteral("="), name);
-            seekFailed = t.noMatch();
-            if (!seekFailed)
-                showCurrent();
+            m_screen.setResultsText(countText(run) + QStringLiteral(" Fichas encontradas"));
+            // The record shown is the one found, by its code, even when others share its name.
+            seekFailed = !showByCode(code);
+            if (seekFailed) {
+                t.setIndex(VoterIndex::Nome);
+                t.seek(QStringLiteral("="), name);
+                seekFailed = t.noMatch();
+                if (!seekFailed)
+                    showCurrent();
+            }
         }
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
@@ -189,11 +206,32 @@ void VoterRegistry::ConsultVoters() {
         m_s.dialogs.message(noRecord, MsgIcon::Warning);
 }
 
+bool VoterRegistry::showByCode(const QString &code) {
+    if (code.isEmpty())
+        return false;
+    Table &t = voters();
+    try {
+        t.setIndex(VoterIndex::Codigo);
+        t.seek(QStringLiteral("="), code);
+        const bool found = !t.noMatch() && t.hasCurrent();
+        t.setIndex(VoterIndex::Nome); // keeps the record, so the arrows walk by name from it
+        if (found)
+            showCurrent();
+        return found;
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
+    }
+    return false;
+}
+
 void VoterRegistry::ChooseResult(const QString &entry) {
+    const QString code = m_listedCodes.value(int(m_listedEntries.indexOf(entry)));
     m_screen.setBox(BoxCode, QString());
     m_screen.setBox(BoxLeader, QString());
     m_screen.setBox(BoxName, entry.left(kListNameWidth));
     ConsultVoters();
+    // The entry chosen is one record: shown by its code, not the first of its name.
+    showByCode(code);
     m_screen.focusBox(BoxName);
 }
 
@@ -249,9 +287,9 @@ void VoterRegistry::Navigate(int arrow) {
 QStringList VoterRegistry::LeaderList() {
     QStringList out;
     Table &t = voters();
-    const QString field = QStringLiteral("NOMELID");
+    const QString field = VoterField::NomeLid;
     try {
-        t.setIndex(QStringLiteral("nomelid"));
+        t.setIndex(VoterIndex::NomeLid);
         QString current;
         qint64 n = 0;
         auto close = [&] {
@@ -278,7 +316,7 @@ QStringList VoterRegistry::LeaderList() {
         LogFailure(lcStore, __func__, e);
     }
     try {
-        t.setIndex(QStringLiteral("nome"));
+        t.setIndex(VoterIndex::Nome);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }

@@ -1,6 +1,7 @@
 // Include, alter, delete and clear: each store step on its own, so that one refused field does
 // not lose the rest of what was typed.
 #include "entryrules.h"
+#include "fields.h"
 #include "logging.h"
 #include "registry.h"
 #include "voterrecord.h"
@@ -38,9 +39,9 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
     // of the records carrying the CPF, each visited as its run in the name index.
     QStringList keys{name};
     const bool checkCpf = !cpf.trimmed().isEmpty();
-    const QString nome = QStringLiteral("NOME"), cpfField = QStringLiteral("cpfcgc");
+    const QString nome = VoterField::Nome, cpfField = VoterField::CpfCgc;
     if (checkCpf) {
-        voters.setIndex(QStringLiteral("x7"));
+        voters.setIndex(VoterIndex::X(7));
         walkEqualRun(voters, cpfField, cpf, [&](Table &t) {
             if (t.text(cpfField) == cpf)
                 keys << t.text(nome);
@@ -97,7 +98,7 @@ void VoterRegistry::failed() { m_s.dialogs.message(kFailure); }
 
 void VoterRegistry::seekName(const QString &name) {
     try {
-        voters().setIndex(QStringLiteral("nome"));
+        voters().setIndex(VoterIndex::Nome);
         voters().seek(QStringLiteral("="), name);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
@@ -140,6 +141,8 @@ void VoterRegistry::fillEmptyScreen() {
     m_screen.setNotes(1, m_s.settings.text(SettingField::ObsFia));
     m_screen.setNotes(2, m_s.settings.text(SettingField::ObsRep));
     m_screen.clearResults();
+    m_listedEntries.clear();
+    m_listedCodes.clear();
     m_screen.setResultsText(QStringLiteral(" Opções de pesquisa :"));
     emptyConsultResults();
     m_recordOnScreen.clear();
@@ -148,7 +151,7 @@ void VoterRegistry::fillEmptyScreen() {
 
 void VoterRegistry::ClearVoterScreen() {
     try {
-        voters().setIndex(QStringLiteral("nome"));
+        voters().setIndex(VoterIndex::Nome);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
@@ -220,7 +223,7 @@ void VoterRegistry::IncludeVoter() {
     try {
         t.addNew();
         try {
-            t.setValue(QStringLiteral("CODIGO"), code);
+            t.setValue(VoterField::Codigo, code);
         } catch (const StoreError &) {
             failed();
         }
@@ -264,9 +267,9 @@ void VoterRegistry::AlterVoter() {
     Table &t = voters();
     bool found = false;
     try {
-        t.setIndex(QStringLiteral("codigo"));
+        t.setIndex(VoterIndex::Codigo);
         t.seek(QStringLiteral("="), code);
-        found = !t.noMatch() && t.text(QStringLiteral("CODIGO")) == code;
+        found = !t.noMatch() && t.text(VoterField::Codigo) == code;
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
@@ -298,13 +301,16 @@ void VoterRegistry::DeleteVoter() {
         return;
     }
     Table &t = voters();
-    QString name;
+    QString name, code;
     try {
-        name = t.text(QStringLiteral("NOME"));
+        name = t.text(VoterField::Nome);
+        code = t.text(VoterField::Codigo);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
-    if (!m_s.dialogs.okCancel(QStringLiteral("Ficha : ") + name + QStringLiteral("\r\nCerteza de Apagar está Ficha "),
+    // The code tells apart voters of one name, so the user knows which one goes.
+    if (!m_s.dialogs.okCancel(QStringLiteral("Ficha : ") + name + QStringLiteral("  (Código ") + code +
+                                  QStringLiteral(")\r\nCerteza de Apagar está Ficha "),
                               MsgIcon::Critical, true))
         return;
     try {

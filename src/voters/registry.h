@@ -84,6 +84,7 @@ private:
     QString consultSubstring(int box, const QString &field, const QString &text, int &count);
 
     void reopenVoters();
+    bool showByCode(const QString &code);
 
     Services &m_s;
     Gates &m_gates;
@@ -92,6 +93,9 @@ private:
     VoterScreen &m_screen;
     std::shared_ptr<Table> m_voters;
     std::shared_ptr<Table> m_cep;
+    // The entries of the results list and the codes of their records, in list order.
+    QStringList m_listedEntries;
+    QStringList m_listedCodes;
     QString m_recordOnScreen;
 };
 

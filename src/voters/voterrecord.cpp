@@ -1,34 +1,35 @@
 #include "voterrecord.h"
+#include "fields.h"
 
 namespace votrana {
 namespace {
 
 struct BoxDef {
-    const char *field;
+    const QString *field; // null for the leader list, which is no box of the record
     const char *caption;
 };
 
 // Box number -> field and label caption, exactly as the screen draws them.
-constexpr BoxDef kBoxes[kVoterBoxes] = {
-    {"CODIGO", "Código     :     "},   {"", "Liderança Política :"},
-    {"NOME", "Nome       :"},           {"ENDERECO", "  Endereço:"},
-    {"bairro", "Bairro      :"},        {"cep", "C E P :"},
-    {"CIDEST", "Cid Est      :"},       {"fones", "Fones      :"},
-    {"sexo2", "Sexo       :"},          {"estciv2", "Estado Civil :"},
-    {"datanasc", "Data Nasc :"},        {"prof", "Profissão :"},
-    {"ENDPROF", "Local Voto :"},        {"natural", "     Natural :"},
-    {"zona", "Zona :"},                 {"secao", "Seção :"},
-    {"distrito", "Distrito :"},         {"titulo", "Data Ficha :"},
-    {"rg", "         RG :"},            {"cpfcgc", "CPF :"},
-    {"prox", "Data Proxímo Contato :"}, {"email", " E-mail :"},
+const BoxDef kBoxes[kVoterBoxes] = {
+    {&VoterField::Codigo, "Código     :     "},   {nullptr, "Liderança Política :"},
+    {&VoterField::Nome, "Nome       :"},           {&VoterField::Endereco, "  Endereço:"},
+    {&VoterField::Bairro, "Bairro      :"},        {&VoterField::Cep, "C E P :"},
+    {&VoterField::CidEst, "Cid Est      :"},       {&VoterField::Fones, "Fones      :"},
+    {&VoterField::Sexo, "Sexo       :"},          {&VoterField::EstCiv, "Estado Civil :"},
+    {&VoterField::DataNasc, "Data Nasc :"},        {&VoterField::Prof, "Profissão :"},
+    {&VoterField::EndProf, "Local Voto :"},        {&VoterField::Natural, "     Natural :"},
+    {&VoterField::Zona, "Zona :"},                 {&VoterField::Secao, "Seção :"},
+    {&VoterField::Distrito, "Distrito :"},         {&VoterField::Titulo, "Data Ficha :"},
+    {&VoterField::Rg, "         RG :"},            {&VoterField::CpfCgc, "CPF :"},
+    {&VoterField::Prox, "Data Proxímo Contato :"}, {&VoterField::Email, " E-mail :"},
 };
 
-QString textOf(const Table &t, const char *field) { return t.text(QLatin1String(field)); }
+QString textOf(const Table &t, const QString &field) { return t.text(field); }
 
 } // namespace
 
 QString BoxField(int box) {
-    return box >= 0 && box < kVoterBoxes ? QLatin1String(kBoxes[box].field) : QString();
+    return box >= 0 && box < kVoterBoxes && kBoxes[box].field ? *kBoxes[box].field : QString();
 }
 
 QString BoxCaption(int box) {
@@ -43,37 +44,37 @@ QString BoxAccessibleName(int box) {
 
 VoterRecord VoterRecord::read(const Table &t) {
     VoterRecord r;
-    r.codigo = textOf(t, "CODIGO");
-    r.nomelid = textOf(t, "NOMELID");
-    r.nome = textOf(t, "NOME");
-    r.endereco = textOf(t, "ENDERECO");
-    r.bairro = textOf(t, "bairro");
-    r.cep = textOf(t, "cep");
-    r.cidest = textOf(t, "CIDEST");
-    r.fones = textOf(t, "fones");
-    r.sexo2 = textOf(t, "sexo2");
-    r.estciv2 = textOf(t, "estciv2");
-    r.datanasc = textOf(t, "datanasc");
-    r.prof = textOf(t, "prof");
-    r.endprof = textOf(t, "ENDPROF");
-    r.natural = textOf(t, "natural");
-    r.zona = textOf(t, "zona");
-    r.secao = textOf(t, "secao");
-    r.distrito = textOf(t, "distrito");
-    r.titulo = textOf(t, "titulo");
-    r.rg = textOf(t, "rg");
-    r.cpfcgc = textOf(t, "cpfcgc");
-    r.prox = textOf(t, "prox");
-    r.email = textOf(t, "email");
-    r.filiacao = textOf(t, "filiacao");
-    r.data0 = t.value(QStringLiteral("data0")).toDate();
-    const QVariant v = t.value(QStringLiteral("voto"));
+    r.codigo = textOf(t, VoterField::Codigo);
+    r.nomelid = textOf(t, VoterField::NomeLid);
+    r.nome = textOf(t, VoterField::Nome);
+    r.endereco = textOf(t, VoterField::Endereco);
+    r.bairro = textOf(t, VoterField::Bairro);
+    r.cep = textOf(t, VoterField::Cep);
+    r.cidest = textOf(t, VoterField::CidEst);
+    r.fones = textOf(t, VoterField::Fones);
+    r.sexo2 = textOf(t, VoterField::Sexo);
+    r.estciv2 = textOf(t, VoterField::EstCiv);
+    r.datanasc = textOf(t, VoterField::DataNasc);
+    r.prof = textOf(t, VoterField::Prof);
+    r.endprof = textOf(t, VoterField::EndProf);
+    r.natural = textOf(t, VoterField::Natural);
+    r.zona = textOf(t, VoterField::Zona);
+    r.secao = textOf(t, VoterField::Secao);
+    r.distrito = textOf(t, VoterField::Distrito);
+    r.titulo = textOf(t, VoterField::Titulo);
+    r.rg = textOf(t, VoterField::Rg);
+    r.cpfcgc = textOf(t, VoterField::CpfCgc);
+    r.prox = textOf(t, VoterField::Prox);
+    r.email = textOf(t, VoterField::Email);
+    r.filiacao = textOf(t, VoterField::Filiacao);
+    r.data0 = t.value(VoterField::Data0).toDate();
+    const QVariant v = t.value(VoterField::Voto);
     r.voto = v.isValid() ? int(v.toLongLong()) : 2;
     if (r.voto < 0 || r.voto > 2)
         r.voto = 2;
-    r.obs = textOf(t, "OBS");
-    r.obs2 = textOf(t, "OBS2");
-    r.obs3 = textOf(t, "OBS3");
+    r.obs = textOf(t, VoterField::Obs);
+    r.obs2 = textOf(t, VoterField::Obs2);
+    r.obs3 = textOf(t, VoterField::Obs3);
     return r;
 }
 
@@ -169,7 +170,7 @@ QString NextVoterCode(Table &voters) {
     if (count > 0) {
         voters.moveLast();
         for (qint64 n = 0; n < 100 && voters.hasCurrent();) {
-            best = std::max(best, CodeValue(voters.text(QStringLiteral("CODIGO"))));
+            best = std::max(best, CodeValue(voters.text(VoterField::Codigo)));
             voters.movePrevious();
             if (++n >= count)
                 break;
@@ -177,7 +178,7 @@ QString NextVoterCode(Table &voters) {
     }
     // The best recent code may already be carried by an older record: move on to a free one.
     qint64 code = best + 1;
-    voters.setIndex(QStringLiteral("codigo"));
+    voters.setIndex(VoterIndex::Codigo);
     for (;;) {
         voters.seek(QStringLiteral("="), QString::number(code));
         if (voters.noMatch())
@@ -200,7 +201,7 @@ void WriteScreenIntoRecord(Table &voters, const VoterScreen &screen, const QDate
     QString leader = screen.leader().left(kLeaderWidth).toUpper();
     if (altering)
         leader = leader.trimmed();
-    put(QStringLiteral("NOMELID"), leader);
+    put(VoterField::NomeLid, leader);
     for (int b = BoxName; b <= BoxEmail; ++b) {
         const QString text = screen.box(b);
         if (b == BoxBirth) {
@@ -212,12 +213,12 @@ void WriteScreenIntoRecord(Table &voters, const VoterScreen &screen, const QDate
             put(BoxField(b), text);
         }
     }
-    put(QStringLiteral("filiacao"), screen.relation());
-    put(QStringLiteral("data0"), today);
-    put(QStringLiteral("voto"), screen.vote());
-    put(QStringLiteral("OBS"), screen.notes(0));
-    put(QStringLiteral("OBS2"), screen.notes(1));
-    put(QStringLiteral("OBS3"), screen.notes(2));
+    put(VoterField::Filiacao, screen.relation());
+    put(VoterField::Data0, today);
+    put(VoterField::Voto, screen.vote());
+    put(VoterField::Obs, screen.notes(0));
+    put(VoterField::Obs2, screen.notes(1));
+    put(VoterField::Obs3, screen.notes(2));
 }
 
 } // namespace votrana

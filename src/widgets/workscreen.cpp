@@ -1,6 +1,8 @@
 #include "workscreen.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,6 +29,22 @@ private:
 };
 
 } // namespace
+
+QFont FixedPitchFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(f).fixedPitch())
+        return f;
+    for (const char *family : {"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Courier New",
+                               "Nimbus Mono PS", "Monospace"}) {
+        QFont candidate(QString::fromLatin1(family), f.pointSize());
+        candidate.setStyleHint(QFont::TypeWriter);
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
 
 WorkScreen::WorkScreen(const Look &look, const QString &title, QWidget *parent)
     : QWidget(parent), m_look(look) {

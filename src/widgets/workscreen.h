@@ -18,6 +18,10 @@ namespace votrana {
 constexpr int kWorkTopTwips = 740;
 constexpr int kWorkLeftTwips = 63;
 
+// A font whose characters all have one width, for lists that pad names into columns. The
+// desktop's monospace choice is taken when it really is fixed-pitch.
+QFont FixedPitchFont();
+
 class WorkScreen : public QWidget {
     Q_OBJECT
 public:

@@ -124,6 +124,51 @@ TEST(MainLoadTest, AFileThatIsNoPostalCodeBaseDoesNotReplaceTheOneInUse) {
     EXPECT_TRUE(t.dialogs.last().contains("cep.mdb.invalido"));
 }
 
+// Offices get postal-code bases from several sources: one made elsewhere, with the postal-code
+// fields but not our layout, is taken in; one without those fields is set aside.
+TEST(MainLoadTest, ForeignPostalCodeBasesAreImportedOrSetAside) {
+    struct Case {
+        const char *what;
+        const char *create;
+        bool taken;
+    } cases[] = {
+        {"same fields, other layout",
+         "CREATE TABLE CEP (id INTEGER PRIMARY KEY, CEP TEXT, Endereco TEXT, Bairro TEXT, Cidade TEXT, "
+         "UF TEXT, extra TEXT)",
+         true},
+        {"without a rowid alias", "CREATE TABLE cep (cep, endereco, bairro, cidade, uf)", true},
+        {"lacks the neighbourhood", "CREATE TABLE cep (cep TEXT, endereco TEXT, cidade TEXT, uf TEXT)", false},
+    };
+    for (const auto &c : cases) {
+        TempInstall t;
+        AppState &s = t.startedSession();
+        const QString incoming = t.root().atRoot("cep.mdb");
+        RawSql(incoming, "PRAGMA user_version = 0"); // creates the file
+        RawSql(incoming, c.create);
+        QString rows;
+        for (int i = 0; i < 15; ++i)
+            rows += QString("%1('%2-000', 'RUA %3', 'BAIRRO %4', 'CAMPINAS', 'SP')")
+                        .arg(i ? ", " : "").arg(13000 + i).arg(i).arg(i % 4);
+        const bool withNeighbourhood = QString(c.create).contains("Bairro", Qt::CaseInsensitive);
+        if (withNeighbourhood)
+            RawSql(incoming, QString("INSERT INTO cep (cep, endereco, bairro, cidade, uf) VALUES ") + rows);
+        const MainLoad load = LoadMainWindow(s);
+        EXPECT_FALSE(QFile::exists(incoming)) << c.what;
+        EXPECT_EQ(QFile::exists(incoming + ".invalido"), !c.taken) << c.what;
+        if (!c.taken)
+            continue;
+        // The walks over the taken base end, in its own order.
+        EXPECT_EQ(load.cepRecords, 15) << c.what;
+        EXPECT_TRUE(load.zonaRebuilt) << c.what;
+        EXPECT_EQ(zona(s), "BAIRRO 0\r\nBAIRRO 1\r\nBAIRRO 2\r\nBAIRRO 3\r\n\r\n\r\n") << c.what;
+        auto cep = s.store.open(Area::PostalCodes);
+        cep->setIndex(CepIndex::ByCep);
+        cep->seek("=", QString("13007-000"));
+        ASSERT_FALSE(cep->noMatch()) << c.what;
+        EXPECT_EQ(cep->text(CepField::Endereco), "RUA 7");
+    }
+}
+
 TEST(MainLoadTest, SwitchFilesAndAMissingLessonsSwitch) {
     TempInstall t;
     AppState &s = t.startedSession();

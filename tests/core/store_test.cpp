@@ -1,10 +1,15 @@
 #include "hostroot.h"
 #include "install.h"
+#include "fakes.h"
 #include "schema.h"
 #include "store.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace votrana;
 
@@ -254,6 +259,155 @@ TEST_F(StoreTest, FieldFirstReadInMidWalkIsLoadedForItsBatch) {
     t->edit(); // an edit sees every field, not only those the walk read
     EXPECT_EQ(t->text("zona"), "100");
     t->cancelUpdate();
+}
+
+} // namespace
+
+namespace {
+
+// Lets the cursor's next move look again for another workstation's commits.
+void passFreshnessWindow() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+TEST_F(StoreTest, WalksSeeAnotherWorkstationsAddsAndDeletesInsideTheirBatch) {
+    auto walker = open();
+    walker->setMaxBatch(4096); // one batch holds everything: only the commit check can help
+    auto other = open();
+    for (const char *n : {"ANA", "CARLOS", "EDSON", "GILDA"})
+        add(*other, n);
+    walker->setIndex("nome");
+    walker->moveFirst();
+    walker->moveNext(); // on CARLOS, the batch holds all four
+    ASSERT_EQ(walker->text("nome"), "CARLOS");
+
+    add(*other, "DANIEL");
+    other->setIndex("nome");
+    other->seek("=", QString("EDSON"));
+    other->remove();
+    passFreshnessWindow();
+
+    QStringList rest;
+    for (walker->moveNext(); !walker->eof(); walker->moveNext())
+        rest << walker->text("nome");
+    EXPECT_EQ(rest, QStringList({"DANIEL", "GILDA"}));
+}
+
+TEST_F(StoreTest, ARecordDeletedElsewhereIsNotLandedOn) {
+    auto walker = open();
+    walker->setMaxBatch(4096);
+    auto other = open();
+    for (const char *n : {"ANA", "BIA", "CAIO"})
+        add(*other, n);
+    walker->setIndex("nome");
+    walker->moveFirst();
+    other->setIndex("nome");
+    other->seek("=", QString("BIA"));
+    other->remove();
+    passFreshnessWindow();
+    walker->moveNext();
+    ASSERT_TRUE(walker->hasCurrent());
+    EXPECT_EQ(walker->text("nome"), "CAIO");
+    EXPECT_NO_THROW(walker->edit());
+}
+
+TEST_F(StoreTest, AddingOrderNumbersAreNeverReused) {
+    auto t = open();
+    add(*t, "PRIMEIRO");
+    add(*t, "SEGUNDO");
+    t->setIndex(QString());
+    t->moveLast();
+    ASSERT_EQ(t->text("nome"), "SEGUNDO");
+    t->remove();
+    add(*t, "TERCEIRO");
+    // Walking in adding order from the first record must reach the one added after the delete.
+    t->moveFirst();
+    QStringList order;
+    for (; !t->eof(); t->moveNext())
+        order << t->text("nome");
+    EXPECT_EQ(order, QStringList({"PRIMEIRO", "TERCEIRO"}));
+    // A cursor that stood on the deleted last record moves on to the new one.
+    auto u = open();
+    u->setIndex(QString());
+    u->moveLast();
+    u->remove();
+    add(*t, "QUARTO");
+    u->moveNext();
+    ASSERT_TRUE(u->hasCurrent());
+    EXPECT_EQ(u->text("nome"), "QUARTO");
+}
+
+TEST_F(StoreTest, TransactionsRollBackOnRequestAndRefuseASecondEnd) {
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "DESFEITO");
+        tx.rollback();
+        EXPECT_THROW(tx.commit(), StoreError);
+    }
+    EXPECT_EQ(t->recordCount(), 0);
+    Transaction tx(*t);
+    add(*t, "FEITO");
+    tx.commit();
+    EXPECT_THROW(tx.commit(), StoreError);
+    EXPECT_THROW(tx.rollback(), StoreError);
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(StoreTest, ALockHeldElsewhereIsReportedAsBusy) {
+    SetStoreBusyTimeout(300);
+    auto holder = open();
+    Transaction held(*holder);
+    add(*holder, "OUTRA ESTAÇÃO");
+    auto t = open();
+    try {
+        Transaction tx(*t);
+        FAIL() << "took a lock another connection holds";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Busy) << e.what();
+    }
+    held.rollback();
+    EXPECT_EQ(t->recordCount(), 0);
+    SetStoreBusyTimeout(15000);
+}
+
+TEST_F(StoreTest, MissingAreasAndFieldsSayWhatIsMissing) {
+    QFile::remove(dir.filePath("brumaldo/contas.MDB"));
+    try {
+        store->open(Area::Accounts);
+        FAIL();
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Missing);
+    }
+    auto t = open();
+    try {
+        t->setIndex("nao_existe");
+        FAIL();
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Missing);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using votrana::test::OpenTableAt;
+using votrana::test::RawSql;
+
+// A table made elsewhere, without the store's own adding-order column, still walks to its end.
+TEST(ForeignTableTest, WalksFollowTheFilesOwnOrderAndEnd) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("alheio.db");
+    RawSql(file, "CREATE TABLE cep (cep TEXT, bairro TEXT)");
+    RawSql(file, "INSERT INTO cep VALUES ('1', 'B'), ('2', 'A'), ('3', 'C')");
+    auto t = OpenTableAt(file, "cep");
+    t->setIndex(QString());
+    QStringList seen;
+    for (t->moveFirst(); !t->eof() && seen.size() < 10; t->moveNext())
+        seen << t->text("cep");
+    EXPECT_EQ(seen, QStringList({"1", "2", "3"}));
+    t->moveLast();
+    t->movePrevious();
+    EXPECT_EQ(t->text("cep"), "2");
 }
 
 } // namespace

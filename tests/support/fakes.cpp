@@ -63,7 +63,7 @@ std::shared_ptr<Table> OpenTableAt(const QString &file, const QString &table) {
 }
 
 void RawSql(const QString &file, const QString &sql) {
-    Database::open(file)->exec(sql);
+    Database::create(file)->exec(sql);
 }
 
 QString IntegrityCheck(const QString &file) {

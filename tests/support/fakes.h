@@ -10,6 +10,11 @@
 #include <deque>
 #include <memory>
 
+#include <ostream>
+
+// Texts read as texts in a failed comparison.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace votrana::test {
 
 struct Shown {

@@ -120,7 +120,7 @@ TEST_F(CadcliListsTest, ResultsAndLeaderListsOpenOnTheFirstClick) {
 }
 
 TEST_F(CadcliListsTest, PaddedListsUseAFixedPitchFont) {
-    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const QString fixed = FixedPitchFont().family();
     for (QComboBox *c : {w->Combo1, w->Combo4}) {
         for (QWidget *part : {static_cast<QWidget *>(c), static_cast<QWidget *>(c->view()),
                               static_cast<QWidget *>(c->lineEdit())}) {

@@ -223,7 +223,7 @@ TEST_F(CadcliTest, DeleteNamesTheRecordAndClears) {
     QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
     dialogs().answerOk(true);
     QTest::mouseClick(w->Picture3[3], Qt::LeftButton);
-    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : BIA\r\nCerteza de Apagar está Ficha "));
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : BIA  (Código 2)\r\nCerteza de Apagar está Ficha "));
     EXPECT_EQ(dialogs().last(), QStringLiteral("Ficha Apagada !!!"));
     EXPECT_EQ(VoterCount(*s), 1);
     EXPECT_EQ(box(BoxName)->text(), QString());

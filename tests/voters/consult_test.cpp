@@ -103,6 +103,58 @@ TEST_F(ConsultTest, NamePrefixShowsTheFirstAndCountsTheRun) {
     EXPECT_TRUE(screen.results.isEmpty());
 }
 
+// The name index orders accents with their base letter; the prefix test after the seek must
+// ignore them too, or a name beside an accented one is never found.
+TEST_F(ConsultTest, NamePrefixIgnoresAccentsAndCase) {
+    names({QString::fromUtf8("MÁRCIA LIMA"), "MARCOS SOUZA", QString::fromUtf8("JOÃO PEDRO"),
+           QString::fromUtf8("JOSÉ CARLOS"), "BRUNO"});
+    struct Case {
+        const char *typed;
+        const char *shown;
+        const char *count;
+    } cases[] = {
+        {"MAR", "MÁRCIA LIMA", " 2 Fichas encontradas"},
+        {"MARCO", "MARCOS SOUZA", " 1 Fichas encontradas"},
+        {"JOA", "JOÃO PEDRO", " 1 Fichas encontradas"},
+        {"jose", "JOSÉ CARLOS", " 1 Fichas encontradas"},
+    };
+    for (const Case &c : cases) {
+        reg->ClearVoterScreen();
+        dialogs().clear();
+        screen.boxes[BoxName] = QString::fromUtf8(c.typed);
+        reg->ConsultVoters();
+        EXPECT_TRUE(dialogs().texts().isEmpty()) << c.typed << ": " << dialogs().texts().join('|').toStdString();
+        EXPECT_EQ(reg->recordOnScreenName(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(screen.resultsText, QString::fromUtf8(c.count)) << c.typed;
+    }
+}
+
+// Two voters share a name: whatever found one of them shows that one, by its code, and the
+// delete confirmation says which it is.
+TEST_F(ConsultTest, TheRecordShownIsTheOneFoundEvenWhenItsNameIsShared) {
+    AddVoters(*s, {{{"CODIGO", "4"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : vôlei"}},
+                   {{"CODIGO", "11"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : futebol"}},
+                   {{"CODIGO", "12"}, {"NOME", "BRUNO"}, {"OBS", "futebol aos sábados"}}});
+    dialogs().answerInput(QStringLiteral("futebol"));
+    reg->ConsultNotes();
+    ASSERT_EQ(screen.results.size(), 2);
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("11"));
+    EXPECT_TRUE(screen.notesText[0].contains(QStringLiteral("futebol")));
+
+    // Choosing the list entry of BRUNO, then of ANA SOUZA (code 11), shows each.
+    reg->ChooseResult(screen.results[1]);
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("12"));
+    reg->ChooseResult(screen.results[0]);
+    EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("11"));
+
+    dialogs().clear();
+    dialogs().answerOk(false);
+    reg->DeleteVoter();
+    ASSERT_FALSE(dialogs().shown.empty());
+    EXPECT_EQ(dialogs().shown[0].text,
+              QString::fromUtf8("Ficha : ANA SOUZA  (Código 11)\r\nCerteza de Apagar está Ficha "));
+}
+
 TEST_F(ConsultTest, NamePrefixNotFound) {
     names({"MARIA", "PEDRO"});
     WriteTextFile(s->root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));

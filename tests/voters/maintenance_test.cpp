@@ -51,6 +51,32 @@ TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
     EXPECT_EQ(r.obs3, QStringLiteral("familia"));
 }
 
+// Another workstation holds the voters' write lock past the wait: the include says so and stores
+// nothing, and the code it would have taken is still free for the next include.
+TEST_F(IncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}});
+    SetStoreBusyTimeout(200);
+    {
+        auto other = OpenArea(s->root, Area::Voters);
+        Transaction held(*other);
+        other->addNew();
+        other->setValue("NOME", "DA OUTRA ESTAÇÃO, AINDA SEM CÓDIGO");
+        other->update();
+        screen.boxes[BoxName] = QStringLiteral("BRUNO");
+        reg->IncludeVoter();
+        EXPECT_EQ(dialogs().texts().size(), 1);
+        EXPECT_TRUE(dialogs().last().contains(QStringLiteral("Outra estação está gravando"))) << dialogs().last().toStdString();
+        EXPECT_FALSE(dialogs().texts().contains(kIncluded));
+        held.rollback();
+    }
+    SetStoreBusyTimeout(15000);
+    EXPECT_EQ(VoterCount(*s), 1);
+    dialogs().clear();
+    reg->IncludeVoter();
+    EXPECT_EQ(dialogs().last(), kIncluded);
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("BRUNO")).codigo, QStringLiteral("2"));
+}
+
 TEST_F(IncludeTest, ImpossibleBirthDateStoresEmpty) {
     screen.boxes[BoxName] = QStringLiteral("JOSE");
     screen.boxes[BoxBirth] = QStringLiteral("31/02/1970");
@@ -208,7 +234,7 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
              dialogs().answerOk(true);
              reg->DeleteVoter();
          },
-         {QStringLiteral("Ficha : ANA\r\nCerteza de Apagar está Ficha "), failure}},
+         {QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "), failure}},
     };
     for (const Case &c : cases) {
         screen.boxes[BoxName] = QStringLiteral("ANA");
@@ -230,7 +256,7 @@ using DeleteTest = AlterTest;
 TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
     reg->DeleteVoter();
     EXPECT_EQ(dialogs().shown[0].kind, Shown::OkCancel);
-    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : ANA\r\nCerteza de Apagar está Ficha "));
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "));
     EXPECT_EQ(dialogs().shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(VoterCount(*s), 2);
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));

@@ -242,6 +242,14 @@ void startsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
 
 } // namespace
 
+QString FoldForKey(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        out += QChar(char16_t(baseOf(c.unicode())));
+    return out;
+}
+
 int CompareKeys(const QString &a, const QString &b) {
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return collate(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());

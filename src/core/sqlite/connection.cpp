@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 namespace votrana {
@@ -104,6 +106,8 @@ QString Stmt::text(int col) const {
 
 namespace {
 
+std::atomic<int> g_busyTimeoutMs{15000};
+
 void execSql(sqlite3 *db, const QString &sql) {
     char *err = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -120,6 +124,9 @@ bool onNetworkShare(const QString &path) {
 
 } // namespace
 
+int BusyTimeoutMs() { return g_busyTimeoutMs; }
+void SetStoreBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
+
 std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
@@ -131,7 +138,7 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
     }
     try {
         RegisterConnectionFunctions(db);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, BusyTimeoutMs());
         // A rollback journal works on network shares, where WAL does not.
         execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"));
         // Mapped reads are much quicker, but a network share may not keep a mapping current.
@@ -169,6 +176,8 @@ bool Database::hasTable(const QString &table) const {
     s.bind(1, table);
     return s.step();
 }
+
+void Database::applyBusyTimeout() { sqlite3_busy_timeout(m_db, BusyTimeoutMs()); }
 
 qint64 Database::dataVersion() const {
     if (!m_version)

@@ -32,6 +32,8 @@ public:
     sqlite3 *handle() const { return m_db; }
     // Changes whenever another connection commits to the file.
     qint64 dataVersion() const;
+    // Takes up the wait in force now (a test may have shortened it since the file was opened).
+    void applyBusyTimeout();
 
 private:
     Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}

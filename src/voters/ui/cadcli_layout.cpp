@@ -36,7 +36,7 @@ const char *kBoxStyle = "QLineEdit, QComboBox { background: #fbfbf4; color: #101
 
 // The leader and results lists pad names into columns, which line up only in a fixed pitch.
 void setFixedPitch(QComboBox *list) {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = FixedPitchFont();
     list->setFont(fixed);
     list->view()->setFont(fixed);
     list->lineEdit()->setFont(fixed); // the form's style sheet keeps it from following the list
