@@ -15,6 +15,8 @@ struct ConsultSelection {
 
 struct CurrentVoter {
     QString lastVoterAddress;
+    // The code (CODIGO) of the record the registry last showed; empty until it shows one.
+    QString code;
 };
 
 } // namespace votrana

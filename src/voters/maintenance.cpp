@@ -329,6 +329,7 @@ void VoterRegistry::LeaveScreen() { m_current.lastVoterAddress = m_screen.box(Bo
 
 void VoterRegistry::showCurrent() {
     m_recordOnScreen = ShowVoterRecord(voters(), m_screen, today());
+    m_current.code = m_screen.box(BoxCode);
 }
 
 } // namespace votrana
