@@ -15,7 +15,7 @@ struct ConsultSelection {
 
 struct CurrentVoter {
     QString lastVoterAddress;
-    // The code (CODIGO) of the record the registry last showed; empty until it shows one.
+    // The code (CODIGO) on the registry screen when it was last left, taken with the address.
     QString code;
 };
 

@@ -100,6 +100,26 @@ TEST_F(LetterSessionTest, NoVoterShownWarnsAndTakesTheFirstVoter) {
     EXPECT_EQ(dialogs().texts(), QStringList{NoVoterShownMessage()});
 }
 
+TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
+    showInRegistry(QStringLiteral("BIA"));
+    registry->ClearVoterScreen();
+    screen.boxes[BoxName] = QStringLiteral("CARLOS NOVO");
+    screen.boxes[BoxAddress] = QStringLiteral("AV. BRASIL, 9");
+    registry->IncludeVoter();
+    registry->LeaveScreen();
+    dialogs().clear();
+    EXPECT_EQ(merge(QStringLiteral("[i01], [i02]")), QStringLiteral("CARLOS NOVO, AV. BRASIL, 9"));
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+}
+
+TEST_F(LetterSessionTest, RegistryLeftEmptyWarnsAndTakesTheFirstVoter) {
+    showInRegistry(QStringLiteral("BIA"));
+    registry->ClearVoterScreen();
+    registry->LeaveScreen();
+    EXPECT_EQ(merge(QStringLiteral("[i01]")), QStringLiteral("ANA"));
+    EXPECT_EQ(dialogs().texts(), QStringList{NoVoterShownMessage()});
+}
+
 TEST_F(LetterSessionTest, VoterDeletedSinceItWasShownGivesWayToTheFirst) {
     showInRegistry(QStringLiteral("BIA"));
     auto t = s->store.open(Area::Voters);

@@ -65,9 +65,10 @@ void Padroes::clearEditor() {
 }
 
 void Padroes::leave() {
-    // Without the unlock the notice is shown and the screen still closes, nothing written.
-    m_texts->SaveStandardText(m_option, Text1->toPlainText());
-    close();
+    // Without the unlock the notice is shown and the screen still closes, nothing written; a
+    // failed write keeps the screen, and the text typed, open.
+    if (m_texts->SaveStandardText(m_option, Text1->toPlainText()) != StandardTexts::Saved::Failed)
+        close();
 }
 
 void Padroes::openWord() { m_texts->MergeIntoWordProcessor(Text1->toPlainText()); }
