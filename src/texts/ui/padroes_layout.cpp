@@ -66,6 +66,9 @@ void Padroes::build() {
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setStyleSheet(QLatin1String(kEditorStyle));
     Text1->setAccessibleName(QStringLiteral("Texto"));
+    QFont editorFont = font();
+    editorFont.setPointSize(11); // a letter is read here before it goes out
+    Text1->setFont(editorFont);
 
     buildButtons();
 
