@@ -31,10 +31,13 @@ const char *kAgendaTemplate =
     "08:00 - \r\n08:30 - \r\n09:00 - \r\n09:30 - \r\n10:00 - \r\n10:30 - \r\n11:00 - \r\n"
     "11:30 - \r\n12:00 - \r\n14:00 - \r\n14:30 - \r\n15:00 - \r\n15:30 - \r\n16:00 - \r\n"
     "16:30 - \r\n17:00 - \r\n17:30 - \r\n18:00 - \r\n";
+// The letters' placeholder codes: one per voter field; the first fifteen keep their old numbers.
 const char *kPlaceholders =
     "i01 = NOME\r\ni02 = ENDERECO\r\ni03 = bairro\r\ni04 = cep\r\ni05 = CIDEST\r\n"
     "i06 = fones\r\ni07 = email\r\ni08 = NOMELID\r\ni09 = datanasc\r\ni10 = prof\r\n"
-    "i11 = zona\r\ni12 = secao\r\ni13 = ENDPROF\r\ni14 = cpfcgc\r\ni15 = rg\r\n";
+    "i11 = zona\r\ni12 = secao\r\ni13 = ENDPROF\r\ni14 = cpfcgc\r\ni15 = rg\r\n"
+    "i16 = distrito\r\ni17 = natural\r\ni18 = titulo\r\ni19 = prox\r\ni20 = filiacao\r\n"
+    "i21 = CODIGO\r\ni22 = estciv2\r\ni23 = sexo2\r\n";
 
 class Installer {
 public:

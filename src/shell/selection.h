@@ -15,6 +15,8 @@ struct ConsultSelection {
 
 struct CurrentVoter {
     QString lastVoterAddress;
+    // The code (CODIGO) on the registry screen when it was last left, taken with the address.
+    QString code;
 };
 
 } // namespace votrana

@@ -45,8 +45,9 @@ QString SampleLetterText() {
         "No dia da eleição, lembre-se de levar o seu título e um documento com foto ao seu local "
         "de votação, [i13] (zona [i11], seção [i12]).",
         "",
-        "Se precisar falar conosco, procure o nosso escritório de campanha ou a sua liderança, "
-        "[i08]. Conto com o seu apoio e com o apoio da sua família.",
+        // No leader placeholder here: many voters have none, and the sentence must still read.
+        "Se precisar falar conosco, procure o nosso escritório de campanha ou a liderança "
+        "política do seu bairro. Conto com o seu apoio e com o apoio da sua família.",
         "",
         "Um forte abraço,",
         "",

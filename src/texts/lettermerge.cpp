@@ -81,7 +81,7 @@ QString InvalidAmountMessage(const QString &typed) {
 }
 
 QString MergeLetter(const QString &templateText, const LetterMergeSources &sources) {
-    if (sources.lastVoterAddress.trimmed().isEmpty())
+    if (!sources.voterShown)
         Show(sources, NoVoterShownMessage());
 
     // Only the blanks at the end go; a letter that starts with blanks keeps all of its text.

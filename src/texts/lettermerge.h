@@ -21,8 +21,8 @@ PlaceholderDictionary ParsePlaceholderDictionary(const QString &trecibo);
 inline const QString kAmountCode = QStringLiteral("m99");
 
 struct LetterMergeSources {
-    // The address of the voter last shown on the registry screen; empty gives the warning.
-    QString lastVoterAddress;
+    // Whether the registry has shown a voter (a code or an address left); false gives the warning.
+    bool voterShown = false;
     PlaceholderDictionary dictionary;
     // A field of the current voter by name (letter case does not matter to the record):
     // nullopt when the record has no such field, the empty text for a null.

@@ -331,7 +331,10 @@ bool VoterRegistry::UnlockWith(const QString &boxText) {
     return false;
 }
 
-void VoterRegistry::LeaveScreen() { m_current.lastVoterAddress = m_screen.box(BoxAddress); }
+void VoterRegistry::LeaveScreen() {
+    m_current.lastVoterAddress = m_screen.box(BoxAddress);
+    m_current.code = m_screen.box(BoxCode);
+}
 
 void VoterRegistry::showCurrent() {
     m_recordOnScreen = ShowVoterRecord(voters(), m_screen, today());

@@ -37,7 +37,7 @@ TEST(DefaultTexts, DictionaryNamesEveryVoterFieldOnceWithItsCode) {
 
 TEST(DefaultTexts, SampleLetterMergesWithoutAnyMessage) {
     LetterMergeSources s;
-    s.lastVoterAddress = QStringLiteral("RUA A, 1");
+    s.voterShown = true;
     s.dictionary = ParsePlaceholderDictionary(DefaultPlaceholderDictionary());
     s.voterField = [](const QString &field) -> std::optional<QString> {
         return QStringLiteral("<") + field + QStringLiteral(">");

@@ -21,7 +21,7 @@ class LetterMergeTest : public ::testing::Test {
                   {"BAIRRO", "CENTRO"},
                   {"CEP", "01001-000"},
                   {"FONES", ""}};
-        sources.lastVoterAddress = QStringLiteral("RUA DAS FLORES, 12");
+        sources.voterShown = true;
         sources.dictionary = ParsePlaceholderDictionary(DefaultPlaceholderDictionary());
         sources.voterField = [this](const QString &field) -> std::optional<QString> {
             const auto it = fields.constFind(field.toUpper());
@@ -121,7 +121,7 @@ TEST_F(LetterMergeTest, CancelledOrWrongAmountLeavesNothing) {
 }
 
 TEST_F(LetterMergeTest, NoVoterShownWarnsAndStillMerges) {
-    sources.lastVoterAddress = QStringLiteral("   ");
+    sources.voterShown = false;
     EXPECT_EQ(merge(QStringLiteral("[i01]")), QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(messages, QStringList({QStringLiteral(
                             "Primeiro consulte uma ficha de Cadastro ou de cliente para depois "

@@ -1,8 +1,20 @@
 // Opens the texts screen from the main window.
 #include "twork.h"
 
+#include "padroes.h"
+
 namespace votrana {
 
-void TWork::openTexts() { notYetAvailable(editcli); }
+void TWork::openTexts() {
+    // A fresh load at each opening: the unlock box empty, the texts read again.
+    delete findChild<Padroes *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *w = new Padroes(m_s.services, m_s.gates, m_s.currentVoter, m_s.look, this);
+    w->setWindowFlag(Qt::Window, true);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    placeWorkScreen(w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
 
 } // namespace votrana
