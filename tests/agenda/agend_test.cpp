@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QTest>
 
 using namespace votrana;
@@ -55,6 +56,29 @@ TEST_F(AgendWindow, CalendarCellsCarryTheirDayNamesAndColours) {
     agend->Command1[0]->click(); // ">"
     EXPECT_EQ(agend->Label1->text(), QStringLiteral(" 20 de Abril de  2024"));
     EXPECT_TRUE(agend->Text1->toPlainText().isEmpty());
+}
+
+TEST_F(AgendWindow, ArrowKeysWalkTheVisibleCellsAndSpaceChoosesADay) {
+    cell(14)->setFocus();
+    QTest::keyClick(cell(14), Qt::Key_Right);
+    EXPECT_EQ(agend->focusWidget(), cell(15));
+    QTest::keyClick(cell(15), Qt::Key_Down);
+    EXPECT_EQ(agend->focusWidget(), cell(22));
+    cell(1)->setFocus();
+    QTest::keyClick(cell(1), Qt::Key_Left); // nothing before the first
+    EXPECT_EQ(agend->focusWidget(), cell(1));
+    QTest::keyClick(cell(1), Qt::Key_Space);
+    EXPECT_EQ(agend->Dt->text(), QStringLiteral("01/03/2024"));
+}
+
+TEST_F(AgendWindow, AMissingReportTemplateIsToldAsAPrinterFailure) {
+    ASSERT_TRUE(QFile::remove(inst.data("mail.rpt")));
+    inst.dialogs.answerOk(false);
+    agend->Command3->click();
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u);
+    EXPECT_EQ(inst.dialogs.shown[0].kind, Shown::OkCancel);
+    EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral(" Não é possivel imprimir")));
+    EXPECT_EQ(s->store.open(Area::Report)->recordCount(), 1); // the page record was written
 }
 
 TEST_F(AgendWindow, CtrlVStampsTheArrivalWhileTheSwitchIsTickedAndCtrlCClearsIt) {

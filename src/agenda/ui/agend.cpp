@@ -192,6 +192,28 @@ void Agend::keyPressEvent(QKeyEvent *e) {
     WorkScreen::keyPressEvent(e);
 }
 
+bool Agend::eventFilter(QObject *watched, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        int step = 0;
+        switch (key->key()) {
+        case Qt::Key_Left: step = -1; break;
+        case Qt::Key_Right: step = 1; break;
+        case Qt::Key_Up: step = -7; break;
+        case Qt::Key_Down: step = 7; break;
+        default: break;
+        }
+        const auto at = std::find(Dia.begin() + 1, Dia.end(), watched);
+        if (step != 0 && at != Dia.end()) {
+            const int target = int(at - Dia.begin()) + step;
+            if (target >= 1 && target <= kCalendarCells && m_book.cells()[size_t(target)] > 0)
+                Dia[size_t(target)]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return WorkScreen::eventFilter(watched, e);
+}
+
 void Agend::changeEvent(QEvent *e) {
     WorkScreen::changeEvent(e);
     // Leaving for another window of the system saves and hides, as Esc does; the boxes,

@@ -99,6 +99,7 @@ void Agend::buildCalendar() {
         cell->setGeometry(QRect(12 + col * kCellWidth, kCellsTop + row * kCellHeight, kCellWidth - 2, kCellHeight - 2));
         cell->setFlat(true);
         cell->setFocusPolicy(Qt::StrongFocus);
+        cell->installEventFilter(this); // arrow keys walk the calendar
         connect(cell, &QPushButton::clicked, this, [this, i] { chooseDay(i); });
         Dia[size_t(i)] = cell;
     }
