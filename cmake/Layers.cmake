@@ -1,6 +1,6 @@
 # The layers of the build, checked at configure time: a subsystem's logic library links only the
 # ground and the shell services, never Qt Widgets or another subsystem; its window library adds
-# only the shared widgets. A link that breaks this stops the configure step.
+# only the shared widgets and the report preview. A link that breaks this stops the configure step.
 set(VOTRANA_SUBSYSTEMS voters texts stats agenda)
 
 function(votrana_links_of target out)
