@@ -1,5 +1,7 @@
 // Walking the registry in name order through a cursor against one prepared statement.
 #include "benchsupport.h"
+#include "connection.h"
+#include "fields.h"
 #include "store.h"
 
 #include <sqlite3.h>
@@ -34,12 +36,13 @@ void StoreWalkBaseline(benchmark::State &state) {
 }
 
 void StoreWalkCursor(benchmark::State &state) {
-    Table t(Database::open(million().data(QStringLiteral("cadcli.MDB"))), QStringLiteral("cad_inq"));
-    t.setIndex(QStringLiteral("nome"));
+    auto cursor = OpenFileStore(million())->open(Area::Voters);
+    Table &t = *cursor;
+    t.setIndex(VoterIndex::Nome);
     for (auto _ : state) {
         qint64 n = 0, bytes = 0;
         for (t.moveFirst(); !t.eof(); t.moveNext()) {
-            bytes += t.text(QStringLiteral("CODIGO")).size() + t.text(QStringLiteral("NOME")).size();
+            bytes += t.text(VoterField::Codigo).size() + t.text(VoterField::Nome).size();
             ++n;
         }
         benchmark::DoNotOptimize(bytes);

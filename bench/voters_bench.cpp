@@ -3,7 +3,9 @@
 // against the same at 10,000.
 #include "benchsupport.h"
 #include "registry.h"
-#include "startup.h"
+#include "appstate.h"
+#include "connection.h"
+#include "fields.h"
 #include "store.h"
 #include "voterrecord.h"
 
@@ -24,18 +26,21 @@ public:
 class NoShell : public Shell {
 public:
     bool start(const Command &) override { return true; }
+    int run(const Command &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }
 };
 
-// A run's session over a generated registry, with the voter table open.
+// A run's state over a generated registry, with the registry's voters open.
 struct Desk {
-    explicit Desk(const HostRoot &root) : session(root, dialogs, clock, shell), registry(session, screen) {
-        OpenVoterTable(session);
+    explicit Desk(const HostRoot &root)
+        : session(root, dialogs, clock, shell),
+          registry(session.services, session.gates, session.selection, session.currentVoter, screen) {
+        registry.voters();
     }
     QuietDialogs dialogs;
     SystemClock clock;
     NoShell shell;
-    Session session;
+    AppState session;
     VoterBoxes screen;
     VoterRegistry registry;
 };
@@ -52,7 +57,8 @@ const HostRoot &tenThousand() {
 
 // The first voter the generator writes: the same in every registry of the same seed.
 VoterRecord firstGenerated(const HostRoot &root) {
-    Table t(Database::open(root.data(QStringLiteral("cadcli.MDB"))), QStringLiteral("cad_inq"));
+    auto cursor = OpenFileStore(root)->open(Area::Voters);
+    Table &t = *cursor;
     t.setIndex(QString());
     t.moveFirst();
     return VoterRecord::read(t);
@@ -95,8 +101,8 @@ void includeTwin(Desk &desk, const VoterRecord &twin, benchmark::State *state) {
     desk.registry.IncludeVoter();
     if (state)
         state->PauseTiming();
-    Table &t = *desk.session.voters;
-    t.setIndex(QStringLiteral("codigo"));
+    Table &t = desk.registry.voters();
+    t.setIndex(VoterIndex::Codigo);
     t.seek(QStringLiteral("="), desk.screen.boxes[BoxCode]);
     if (!t.noMatch())
         t.remove();

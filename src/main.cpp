@@ -1,4 +1,5 @@
 // Votrana: starts the run and hands over to the splash screen.
+#include "alarmsound.h"
 #include "menu1.h"
 #include "qtseams.h"
 #include "shellwindows.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
     votrana::SystemClock clock;
     votrana::ProcessShell shell;
     votrana::AppState session(votrana::HostRoot::home(), dialogs, clock, shell);
+    session.agendaOpened = [](votrana::AppState &s) { votrana::RingAgendaAlarm(s.services); };
 
     const QScreen *primary = app.primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);

@@ -4,6 +4,8 @@
 #include "shellwindows.h"
 #include "textfile.h"
 #include "twork.h"
+#include "agend.h"
+#include "padro2.h"
 
 #include <QFile>
 #include <QTest>
@@ -110,14 +112,36 @@ TEST(TWorkTest, MenuItemsApplyTheirFlagsAndSayWhatIsNotReady) {
         a->trigger();
         EXPECT_EQ(f.s.gates.alterationsUnlocked, c.unlockedAfter) << c.item;
         EXPECT_EQ(f.s.gates.accountsLocked, c.lockedAfter) << c.item;
-        if (QString(c.item) == "editcli") {
+        const QString item = QString::fromLatin1(c.item);
+        if (item == "editcli") {
             // The texts screen is built: it opens afresh instead of a notice.
             EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Padroes"))) << c.item;
-        } else if (QString(c.item) != "cr") {
+        } else if (item != "cr" && item != "AGENDA" && item != "wewww") {
+            // The agenda and its standard times open their own screens.
             ASSERT_EQ(f.t.dialogs.shown.size(), 1u) << c.item;
             EXPECT_TRUE(f.t.dialogs.last().contains(a->text().remove('&').trimmed())) << c.item;
         }
     }
+}
+
+TEST(TWorkTest, AgendaStaysLoadedForTheRunAndSavesWhenAnotherScreenOpens) {
+    MainFixture f;
+    TWork &w = f.open();
+    w.AGENDA->trigger();
+    QPointer<Agend> agenda = w.findChild<Agend *>();
+    ASSERT_TRUE(agenda);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(agenda.data()));
+    agenda->Text1->setPlainText("09:00 CAFE COM OS VEREADORES DA REGIAO");
+    const qint64 saved = f.s.store.open(Area::AgendaVersions)->recordCount();
+    w.wewww->trigger(); // the standard times take the activation: the agenda saves and hides
+    ASSERT_TRUE(w.findChild<Padro2 *>());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !agenda->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(f.s.store.open(Area::AgendaVersions)->recordCount(), saved + 1);
+    w.AGENDA->trigger();
+    EXPECT_EQ(w.findChild<Agend *>(), agenda.data());
+    EXPECT_TRUE(agenda->isVisible());
+    EXPECT_EQ(agenda->Text1->toPlainText(), "09:00 CAFE COM OS VEREADORES DA REGIAO");
 }
 
 TEST(TWorkTest, RegistryOpensFreshAtTheWorkingPositionAndRestsThePointer) {

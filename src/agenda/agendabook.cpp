@@ -1,0 +1,116 @@
+#include "agendabook.h"
+
+#include "logging.h"
+
+namespace votrana {
+
+AgendaBook::AgendaBook(Services &s) : m_s(s), m_store(s) {}
+
+QDate AgendaBook::shownDate() const { return QDate(m_year, m_month, m_day); }
+
+QString AgendaBook::dateLabel() const { return DayKey(shownDate()); }
+
+QString AgendaBook::longDate() const { return LongDateText(m_day, m_month, m_year); }
+
+QString AgendaBook::title() const { return AgendaTitle(shownDate(), owner); }
+
+void AgendaBook::draw() {
+    m_cells = CellsOfMonth(m_year, m_month);
+    const QDate today = m_s.clock.today();
+    m_today = (today.year() == m_year && today.month() == m_month) ? CellOfDay(m_cells, today.day()) : 0;
+}
+
+void AgendaBook::loadShown() {
+    const DayPage p = m_store.load(dateLabel(), owner);
+    page = p.page;
+    notes = p.notes;
+    m_loaded = true;
+}
+
+void AgendaBook::firstOpening() {
+    manualShown = false;
+    owner = kAgendaOwner;
+    page.clear();
+    notes.clear();
+    const QDate today = m_s.clock.today();
+    m_year = today.year();
+    m_month = today.month();
+    m_day = today.day();
+    draw();
+    m_chosen = m_today;
+    if (m_store.find(dateLabel(), owner)) {
+        page = m_store.pages().text(AgendaField::Agend);
+        notes = m_store.pages().text(AgendaField::Pes);
+    } else {
+        m_store.create(dateLabel(), owner);
+    }
+    m_loaded = true;
+    m_opened = true;
+    if (page.trimmed().isEmpty()) {
+        page = m_store.pageTemplate();
+        // A new installation starts with a worked example above the standard times.
+        if (m_store.pageCount() < 4) {
+            page = FirstPageHelpLines().join(kLineBreak) + kLineBreak + page;
+            manualShown = true;
+        }
+    }
+}
+
+void AgendaBook::saveOnScreen() {
+    if (!m_loaded)
+        return;
+    m_store.save(dateLabel(), owner, page, notes);
+}
+
+void AgendaBook::chooseCell(int cell) {
+    if (cell < 1 || cell > kCalendarCells || m_cells[size_t(cell)] == 0)
+        return;
+    saveOnScreen();
+    m_chosen = cell;
+    m_day = m_cells[size_t(cell)];
+    draw();
+    loadShown();
+}
+
+void AgendaBook::stepMonth(int delta) {
+    saveOnScreen();
+    page.clear();
+    notes.clear();
+    m_loaded = false;
+    const YearMonth ym = StepMonth({m_year, m_month}, delta);
+    m_year = ym.year;
+    m_month = ym.month;
+    // The 31st carried into a shorter month stands on its last day until a day is chosen.
+    m_day = std::min(m_day, QDate(m_year, m_month, 1).daysInMonth());
+    draw();
+    m_chosen = 0;
+}
+
+void AgendaBook::chooseOwner(const QString &name) {
+    if (m_chosen == 0) {
+        owner = name;
+        return;
+    }
+    saveOnScreen();
+    owner = name;
+    const int cell = m_chosen;
+    m_loaded = false; // already saved under the former owner
+    chooseCell(cell);
+}
+
+void AgendaBook::leave() {
+    saveOnScreen();
+    loadShown();
+    if (m_chosen == 0)
+        m_chosen = CellOfDay(m_cells, m_day);
+}
+
+void AgendaBook::addStandardTimes() {
+    if (!page.trimmed().isEmpty() &&
+        !m_s.dialogs.okCancel(QStringLiteral("Vc Tem certeza de substituir apagar a agenda e substituir pelo padrão de horarios ?"),
+                              MsgIcon::Question, true))
+        return;
+    page = page.trimmed() + kLineBreak + m_store.pageTemplate();
+}
+
+} // namespace votrana

@@ -1,0 +1,64 @@
+#pragma once
+// The agenda screen's state and actions without widgets: the shown date, the calendar cells,
+// the page and notes boxes, and the saves that choosing a day, changing the month and leaving
+// make. The window copies its boxes in before an action and shows the result after it.
+
+#include "agendastore.h"
+#include "calendar.h"
+
+namespace votrana {
+
+class AgendaBook {
+public:
+    explicit AgendaBook(Services &s);
+
+    // The boxes of the screen (lines broken by CR LF).
+    QString page;
+    QString notes;
+    QString owner = kAgendaOwner;
+    bool manualShown = false;
+
+    // First opening in the run: today's page, created when missing, and the help of a new install.
+    void firstOpening();
+    bool opened() const { return m_opened; }
+    // Saves the page on screen, then shows the day of cell i.
+    void chooseCell(int cell);
+    // "<" (delta -1) and ">" (+1): saves, empties the boxes and draws the other month.
+    void stepMonth(int delta);
+    // The owner list was clicked: the chosen day is loaded again for that owner.
+    void chooseOwner(const QString &name);
+    // "&Sair e Gravar": saves and loads the chosen day again, as the screen will show it next.
+    void leave();
+    // Stores the boxes for the date on screen, when they hold that day's page.
+    void saveOnScreen();
+    // "&Horários padrões": the template below the page, after the question when it is not blank.
+    void addStandardTimes();
+
+    // What the screen draws.
+    QDate shownDate() const;
+    QString dateLabel() const; // Dt
+    QString longDate() const;  // Label1
+    QString title() const;
+    const MonthCells &cells() const { return m_cells; }
+    int chosenCell() const { return m_chosen; }
+    int todayCell() const { return m_today; }
+    // Whether the boxes hold the page of the date label (false after a month change).
+    bool pageLoaded() const { return m_loaded; }
+
+    AgendaStore &store() { return m_store; }
+
+private:
+    void draw();
+    void loadShown();
+
+    Services &m_s;
+    AgendaStore m_store;
+    bool m_opened = false;
+    bool m_loaded = false;
+    int m_year = 0, m_month = 0, m_day = 0;
+    MonthCells m_cells{};
+    int m_chosen = 0;
+    int m_today = 0;
+};
+
+} // namespace votrana
