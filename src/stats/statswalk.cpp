@@ -50,7 +50,9 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
     const bool byAge = criterion.box == 1;
     const bool withSection = criterion.box == 2 && criterion.withSection;
     const bool byVote = voteChoice != kVoteAll;
-    const qint64 total = progress ? voters.recordCount() : 0;
+    const qint64 total = voters.recordCount();
+    if (total == 0)
+        return aggregator;
     voters.setIndex(VoterIndex::Nome);
     voters.moveFirst();
     StatsRecordValues record;

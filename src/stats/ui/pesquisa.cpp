@@ -112,6 +112,8 @@ void Pesquisa::layOut() {
     Text2_3->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(10);
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
     Text2_3->setFont(fixed);
     Text2_3->setAccessibleName(QStringLiteral("Resultado da estatística"));
 
