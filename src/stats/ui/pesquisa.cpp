@@ -23,7 +23,6 @@ namespace votrana {
 namespace {
 
 const char *const kLabelStyle = "color: white; background: transparent;";
-const char *const kBoxStyle = "QCheckBox, QRadioButton { color: white; background: transparent; }";
 
 } // namespace
 
@@ -39,27 +38,36 @@ Pesquisa::Pesquisa(Services &services, const Look &look, QWidget *parent)
 
 void Pesquisa::layOut() {
     setFixedSize(1010, 640);
-    setStyleSheet(QLatin1String(kBoxStyle));
+    // White captions on the background; the boxes keep their own light squares.
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    const auto onBackground = [&pal](QWidget *w) {
+        w->setPalette(pal);
+        w->setAttribute(Qt::WA_TranslucentBackground);
+    };
     QFont heading = font();
     heading.setPointSize(11);
     heading.setBold(true);
 
     Label1_2 = new QLabel(QStringLiteral("Selecione o tipo de Estatistica dos Cadastros"), this);
-    Label1_2->setGeometry(16, 10, 320, 24);
+    Label1_2->setGeometry(16, 6, 320, 44);
+    Label1_2->setWordWrap(true);
     Label1_2->setFont(heading);
     Label1_2->setStyleSheet(QLatin1String(kLabelStyle));
     Label1_2->setAccessibleName(Label1_2->text());
     for (int box = 1; box <= 11; ++box) {
         auto *check = new QCheckBox(StatsCriterionCaption(box), this);
         // The section box sits under the zone it refines.
-        check->setGeometry(box == 3 ? 44 : 20, 40 + (box - 1) * 25, 290, 23);
+        check->setGeometry(box == 3 ? 44 : 20, 52 + (box - 1) * 24, 290, 23);
         check->setAccessibleName(StatsCriterionCaption(box).trimmed());
+        onBackground(check);
         connect(check, &QCheckBox::clicked, this, [this, box] { criterionClicked(box); });
         Check1[std::size_t(box)] = check;
     }
 
     TipoVoto = new QLabel(QStringLiteral("Tipo de Voto :"), this);
-    TipoVoto->setGeometry(16, 324, 200, 22);
+    TipoVoto->setGeometry(16, 326, 200, 22);
     TipoVoto->setFont(heading);
     TipoVoto->setStyleSheet(QLatin1String(kLabelStyle));
     TipoVoto->setAccessibleName(QStringLiteral("Tipo de Voto"));
@@ -67,6 +75,7 @@ void Pesquisa::layOut() {
         auto *option = new QRadioButton(StatsVoteChoiceCaption(i), this);
         option->setGeometry(20 + (i % 2) * 150, 350 + (i / 2) * 25, 148, 23);
         option->setAccessibleName(StatsVoteChoiceCaption(i).trimmed());
+        onBackground(option);
         Option2[std::size_t(i)] = option;
     }
     Option2[kVoteAll]->setChecked(true);
@@ -85,6 +94,7 @@ void Pesquisa::layOut() {
     Check5->setGeometry(176, 438, 150, 26);
     Check5->setChecked(true);
     Check5->setAccessibleName(QStringLiteral("Com Legendas"));
+    onBackground(Check5);
 
     QFont big = font();
     big.setPointSize(12);

@@ -113,6 +113,11 @@ void StatsChartView::columns(const QList<StatsGroup> &groups, bool legend) {
     names->append(m_names);
     if (groups.size() > 6)
         names->setLabelsAngle(-90);
+    // Every group's name whole: the chart gives the axis the room it needs.
+    names->setTruncateLabels(false);
+    QFont small = names->labelsFont();
+    small.setPointSizeF(8);
+    names->setLabelsFont(small);
     chart->addAxis(names, Qt::AlignBottom);
     series->attachAxis(names);
     auto *counts = new QValueAxis;
@@ -121,8 +126,16 @@ void StatsChartView::columns(const QList<StatsGroup> &groups, bool legend) {
     counts->applyNiceNumbers();
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
+    finish(chart, legend);
+}
+
+void StatsChartView::finish(QChart *chart, bool legend) {
+    QFont small = chart->legend()->font();
+    small.setPointSizeF(8);
+    chart->legend()->setFont(small);
     chart->legend()->setVisible(legend);
     chart->legend()->setAlignment(Qt::AlignRight);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     QChart *old = m_view->chart();
     m_view->setChart(chart);
     delete old;
@@ -132,11 +145,16 @@ void StatsChartView::pie(const QList<StatsGroup> &groups, bool legend) {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     auto *series = new QPieSeries;
-    series->setPieSize(0.62);
+    // Small enough that the names around it are written whole.
+    series->setPieSize(legend ? 0.36 : 0.5);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         auto *slice = new QPieSlice(m_names[i], double(groups[i].count));
         slice->setColor(StatsGroupColor(i));
         slice->setLabelVisible(true);
+        slice->setLabelArmLengthFactor(0.08);
+        QFont small = slice->labelFont();
+        small.setPointSizeF(7.5);
+        slice->setLabelFont(small);
         const QString tip = QStringLiteral("%1: %2").arg(m_names[i]).arg(groups[i].count);
         connect(slice, &QPieSlice::hovered, this, [slice, tip](bool on) {
             slice->setExploded(on);
@@ -148,11 +166,7 @@ void StatsChartView::pie(const QList<StatsGroup> &groups, bool legend) {
         series->append(slice);
     }
     chart->addSeries(series);
-    chart->legend()->setVisible(legend);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    QChart *old = m_view->chart();
-    m_view->setChart(chart);
-    delete old;
+    finish(chart, legend);
 }
 
 QStringList StatsChartView::legendNames() const {

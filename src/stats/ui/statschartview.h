@@ -41,6 +41,7 @@ class StatsChartView : public QWidget {
   private:
     void columns(const QList<StatsGroup> &groups, bool legend);
     void pie(const QList<StatsGroup> &groups, bool legend);
+    void finish(QChart *chart, bool legend);
 
     QStackedLayout *m_stack = nullptr;
     QChartView *m_view = nullptr;
