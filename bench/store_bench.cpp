@@ -14,10 +14,12 @@ const HostRoot &million() {
 }
 
 void StoreWalkBaseline(benchmark::State &state) {
-    auto db = Database::open(million().data(QStringLiteral("cadcli.MDB")));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(million().data(QStringLiteral("cadcli.MDB")).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db->handle(), "SELECT CODIGO, NOME FROM cad_inq ORDER BY NOME", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "SELECT CODIGO, NOME FROM cad_inq ORDER BY NOME", -1, &st, nullptr);
         qint64 n = 0, bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString code = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
@@ -31,10 +33,13 @@ void StoreWalkBaseline(benchmark::State &state) {
         benchmark::DoNotOptimize(bytes);
         state.counters["records"] = double(n);
     }
+    sqlite3_close(db);
 }
 
 void StoreWalkCursor(benchmark::State &state) {
-    Table t(Database::open(million().data(QStringLiteral("cadcli.MDB"))), QStringLiteral("cad_inq"));
+    auto store = OpenFileStore(million());
+    auto cursor = store->open(Area::Voters);
+    Table &t = *cursor;
     t.setIndex(QStringLiteral("nome"));
     for (auto _ : state) {
         qint64 n = 0, bytes = 0;

@@ -1,9 +1,9 @@
 // The registry screen's consults and include on generated registries: the substring consult
 // against one prepared statement, and the include and the name consult at 1,000,000 voters
 // against the same at 10,000.
+#include "appstate.h"
 #include "benchsupport.h"
 #include "registry.h"
-#include "startup.h"
 #include "store.h"
 #include "voterrecord.h"
 
@@ -24,18 +24,21 @@ public:
 class NoShell : public Shell {
 public:
     bool start(const Command &) override { return true; }
+    int run(const Command &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }
 };
 
 // A run's session over a generated registry, with the voter table open.
 struct Desk {
-    explicit Desk(const HostRoot &root) : session(root, dialogs, clock, shell), registry(session, screen) {
-        OpenVoterTable(session);
+    explicit Desk(const HostRoot &root)
+        : state(root, dialogs, clock, shell),
+          registry(state.services, state.gates, state.selection, state.currentVoter, screen) {
+        state.settings.load();
     }
     QuietDialogs dialogs;
     SystemClock clock;
     NoShell shell;
-    Session session;
+    AppState state;
     VoterBoxes screen;
     VoterRegistry registry;
 };
@@ -52,17 +55,20 @@ const HostRoot &tenThousand() {
 
 // The first voter the generator writes: the same in every registry of the same seed.
 VoterRecord firstGenerated(const HostRoot &root) {
-    Table t(Database::open(root.data(QStringLiteral("cadcli.MDB"))), QStringLiteral("cad_inq"));
-    t.setIndex(QString());
-    t.moveFirst();
-    return VoterRecord::read(t);
+    auto store = OpenFileStore(root);
+    auto t = store->open(Area::Voters);
+    t->setIndex(QString());
+    t->moveFirst();
+    return VoterRecord::read(*t);
 }
 
 void ConsultSubstringBaseline(benchmark::State &state) {
-    auto db = Database::open(million().data(QStringLiteral("cadcli.MDB")));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(million().data(QStringLiteral("cadcli.MDB")).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db->handle(),
+        sqlite3_prepare_v2(db,
                            "SELECT CODIGO FROM cad_inq WHERE instr(upper(NOME), 'ANA') > 0 ORDER BY NOME", -1,
                            &st, nullptr);
         QStringList codes;
@@ -73,6 +79,7 @@ void ConsultSubstringBaseline(benchmark::State &state) {
         benchmark::DoNotOptimize(codes);
         state.counters["matches"] = double(codes.size());
     }
+    sqlite3_close(db);
 }
 
 void ConsultSubstring(benchmark::State &state) {
@@ -95,7 +102,8 @@ void includeTwin(Desk &desk, const VoterRecord &twin, benchmark::State *state) {
     desk.registry.IncludeVoter();
     if (state)
         state->PauseTiming();
-    Table &t = *desk.session.voters;
+    auto cursor = desk.state.store.open(Area::Voters);
+    Table &t = *cursor;
     t.setIndex(QStringLiteral("codigo"));
     t.seek(QStringLiteral("="), desk.screen.boxes[BoxCode]);
     if (!t.noMatch())

@@ -67,13 +67,13 @@ QStringList GeneratedNeighbourhoods() {
     return names;
 }
 
-// Every neighbourhood has its own run of postal codes, about a hundred streets' worth, so that
-// a large registry holds tens of thousands of distinct codes.
+// Every neighbourhood has its own run of postal codes, eighty streets' worth, so that a large
+// registry holds tens of thousands of distinct codes.
 QString PostalCodeIn(QRandomGenerator &r, int neighbourhood) {
-    const int prefix = 1000 + neighbourhood * 23 + int(r.bounded(20));
+    const int prefix = 1000 + neighbourhood * 23 + int(r.bounded(4));
     return QStringLiteral("%1-%2")
         .arg(prefix, 5, 10, QChar(u'0'))
-        .arg(int(r.bounded(0, 100)) * 10, 3, 10, QChar(u'0'));
+        .arg(int(r.bounded(0, 20)) * 50, 3, 10, QChar(u'0'));
 }
 
 template <size_t N> QString pick(QRandomGenerator &r, const char *(&list)[N]) {
