@@ -97,6 +97,28 @@ TEST_F(StatsWalkTest, AgesByTheRegistryRuleOnTheSessionsDay) {
                               QStringLiteral(" - 2     50,00 %")));
 }
 
+TEST_F(StatsWalkTest, LongWalkToldAsItGoesAndEveryRecordCounted) {
+    const int n = 9000;
+    int i = 0;
+    s->store.bulkAdd(Area::Voters, {VoterField::Nome, VoterField::Sexo}, [&](QVariantList &row) {
+        if (i >= n)
+            return false;
+        row << QStringLiteral("ELEITOR %1").arg(i, 5, 10, QChar(u'0'))
+            << (i % 3 == 0 ? QStringLiteral("FEMININO") : QStringLiteral("MASCULINO"));
+        ++i;
+        return true;
+    });
+    QList<qint64> told;
+    const QString text = stats->consult(Ticked({7}), kVoteAll, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, n);
+        told << done;
+    });
+    EXPECT_EQ(told, QList<qint64>({4096, 8192}));
+    EXPECT_TRUE(text.contains(QStringLiteral("FEMININO").leftJustified(45) +
+                              QStringLiteral(" - 3000  33,33 %")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Total de  9000 Fichas  e    2 linhas")));
+}
+
 struct AgeCase {
     const char *birth;
     QDate today;
