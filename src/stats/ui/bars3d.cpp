@@ -16,7 +16,8 @@ namespace {
 constexpr double kDepthX = 12, kDepthY = 9;
 constexpr double kLabelAngle = 90; // degrees, when the names do not fit side by side
 
-// A round step for about five grid lines up to max.
+} // namespace
+
 double NiceStep(double max) {
     if (max <= 5)
         return 1;
@@ -27,8 +28,6 @@ double NiceStep(double max) {
             return std::max(1.0, m * mag);
     return 10 * mag;
 }
-
-} // namespace
 
 QColor StatsGroupColor(qsizetype i) {
     static const std::array<QColor, 12> kColors = {

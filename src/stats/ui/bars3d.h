@@ -34,6 +34,9 @@ class Bars3d : public QWidget {
     QList<QRectF> m_bars;
 };
 
+// A round whole step for about five grid lines from 0 up to max.
+double NiceStep(double max);
+
 // The colour of group i, the same in every chart type.
 QColor StatsGroupColor(qsizetype i);
 

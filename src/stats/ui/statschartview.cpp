@@ -20,6 +20,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace votrana {
 
@@ -122,8 +123,12 @@ void StatsChartView::columns(const QList<StatsGroup> &groups, bool legend) {
     series->attachAxis(names);
     auto *counts = new QValueAxis;
     counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setRange(0, double(max));
-    counts->applyNiceNumbers();
+    // Whole counts on round grid lines, also for a chart without points yet.
+    const double step = NiceStep(double(max));
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
+    counts->setRange(0, std::ceil(double(max) / step) * step);
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
     finish(chart, legend);
