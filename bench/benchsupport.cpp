@@ -45,7 +45,7 @@ Comparison::Comparison(const char *name, const char *measured, const char *basel
 
 HostRoot Registry(qint64 n) {
     // The generator's version is part of the name, so a changed generator makes a new registry.
-    const QString dir = QStringLiteral(VOTRANA_BENCH_DATA "/registry-v1-%1").arg(n);
+    const QString dir = QStringLiteral(VOTRANA_BENCH_DATA "/registry-v2-%1").arg(n);
     const HostRoot root(dir);
     const QString done = dir + QStringLiteral("/.complete");
     if (!QFileInfo::exists(done)) {

@@ -35,7 +35,8 @@ function(votrana_check_layers)
     if(TARGET votrana_${sub}_ui)
       votrana_links_of(votrana_${sub}_ui links)
       foreach(l ${links})
-        if(l MATCHES "^votrana_" AND NOT l STREQUAL "votrana_${sub}" AND NOT l STREQUAL "votrana_widgets" AND NOT l STREQUAL "votrana_report_ui"
+        if(l MATCHES "^votrana_" AND NOT l STREQUAL "votrana_${sub}" AND NOT l STREQUAL "votrana_widgets"
+           AND NOT l STREQUAL "votrana_report_ui"
            AND NOT l IN_LIST ground)
           message(FATAL_ERROR "layer check: votrana_${sub}_ui links ${l}")
         endif()

@@ -44,6 +44,38 @@ const char *kTeams[] = {"CORINTHIANS", "PALMEIRAS", "SÃO PAULO", "SANTOS", "FLA
 const char *kRequests[] = {"ILUMINAÇÃO NA RUA", "VAGA EM CRECHE", "CONSERTO DE BURACO",
                            "POSTO DE SAÚDE MAIS PERTO", "ÔNIBUS NO BAIRRO", "PRAÇA REFORMADA"};
 
+const char *kPlacePrefixes[] = {"JARDIM", "VILA", "PARQUE", "CONJUNTO", "RESIDENCIAL", "CHÁCARA",
+                                 "JARDIM SÃO", "VILA SANTA", "NÚCLEO", "RECANTO"};
+const char *kPlaceNames[] = {"AMÉRICA", "PAULISTA", "DAS FLORES", "ESPERANÇA", "BOA VISTA", "ALEGRE",
+                             "DOS PINHEIROS", "DAS ACÁCIAS", "PRIMAVERA", "IPIRANGA", "AURORA",
+                             "BELA VISTA", "SOL NASCENTE", "DAS PALMEIRAS", "DO LAGO", "IMPERIAL",
+                             "MARAJOARA", "CAMPO BELO", "ITAPUÃ", "TROPICAL", "DOS IPÊS", "SERRANO",
+                             "MONTE AZUL", "NOVO HORIZONTE", "SÃO LUCAS", "SANTA RITA", "ARACATI",
+                             "GUARANI", "TUPI", "PIRATININGA", "CACHOEIRA", "DAS MANGUEIRAS",
+                             "ORIENTE", "VITÓRIA", "MIRANTE", "DO SOL", "LUZITÂNIA", "CONCÓRDIA",
+                             "REDENÇÃO", "UNIÃO"};
+
+// Several hundred neighbourhoods as a large city has: a few old ones and many combined names.
+QStringList GeneratedNeighbourhoods() {
+    QStringList names;
+    for (const char *b : kBairros)
+        names << QString::fromUtf8(b);
+    for (const char *prefix : kPlacePrefixes)
+        for (const char *name : kPlaceNames)
+            names << QString::fromUtf8(prefix) + u' ' + QString::fromUtf8(name);
+    names.removeDuplicates();
+    return names;
+}
+
+// Every neighbourhood has its own run of postal codes, eighty streets' worth, so that a large
+// registry holds tens of thousands of distinct codes.
+QString PostalCodeIn(QRandomGenerator &r, int neighbourhood) {
+    const int prefix = 1000 + neighbourhood * 23 + int(r.bounded(4));
+    return QStringLiteral("%1-%2")
+        .arg(prefix, 5, 10, QChar(u'0'))
+        .arg(int(r.bounded(0, 20)) * 50, 3, 10, QChar(u'0'));
+}
+
 template <size_t N> QString pick(QRandomGenerator &r, const char *(&list)[N]) {
     return QString::fromUtf8(list[r.bounded(quint32(N))]);
 }
@@ -80,14 +112,13 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
     auto sysTable = store->open(Area::Settings);
     Table &sys = *sysTable;
     sys.moveFirst();
-    QStringList bairros;
+    QStringList listed;
     for (const auto &b : sys.text(SettingField::Zona).split(QStringLiteral("\r\n")))
         if (!b.trimmed().isEmpty())
-            bairros << b.trimmed();
-    if (bairros.isEmpty()) {
-        for (const char *b : kBairros)
-            bairros << QString::fromUtf8(b);
-        bairros.sort();
+            listed << b.trimmed();
+    QStringList bairros = GeneratedNeighbourhoods();
+    bairros.sort();
+    if (listed.isEmpty()) {
         sys.edit();
         sys.setValue(SettingField::Zona, bairros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
         if (sys.text(SettingField::Cidade).isEmpty())
@@ -124,7 +155,12 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
         for (int k = 0; k < 9; ++k)
             nine += QChar(u'0' + int(rnd.bounded(10)));
         const QString leader = rnd.bounded(4) == 0 ? pick(rnd, kLeaders) : QString();
-        const QString bairro = bairros.at(int(rnd.bounded(quint32(bairros.size()))));
+        // Older neighbourhoods are more populous: the lower half of the list is picked twice as
+        // often.
+        const int half = int(bairros.size()) / 2;
+        const int place = rnd.bounded(3) == 0 ? half + int(rnd.bounded(quint32(bairros.size() - half)))
+                                              : int(rnd.bounded(quint32(std::max(1, half))));
+        const QString bairro = bairros.at(place);
         const QString notes = QStringLiteral("Esporte que gosta : %1\r\nTime de futebol : %2\r\n")
                                   .arg(pick(rnd, kSports), pick(rnd, kTeams));
         const QStringList values = {
@@ -133,7 +169,7 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
             name,
             QStringLiteral("%1, %2").arg(pick(rnd, kStreets)).arg(rnd.bounded(1, 2000)),
             bairro,
-            QStringLiteral("%1-%2").arg(rnd.bounded(10000, 99999)).arg(rnd.bounded(0, 999), 3, 10, QChar(u'0')),
+            PostalCodeIn(rnd, place),
             city,
             QStringLiteral("(11) 9%1-%2").arg(rnd.bounded(1000, 9999)).arg(rnd.bounded(1000, 9999)),
             female ? QStringLiteral("FEMININO") : QStringLiteral("MASCULINO"),

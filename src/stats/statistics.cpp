@@ -49,6 +49,16 @@ void StatsAggregator::add(const StatsRecordValues &record) {
         m_counted = true;
         m_title = StatsTitle(m_criterion);
     }
+    // The key is a function of the spelling read, so each spelling is keyed only once.
+    const bool bySpelling = m_criterion.box != 3 && !(m_criterion.box == 2 && m_criterion.withSection);
+    const QString spelling = m_criterion.box == 1 ? record.ageText.value_or(QString()) : record.field;
+    if (bySpelling) {
+        const auto seen = m_groupOfSpelling.constFind(spelling);
+        if (seen != m_groupOfSpelling.cend()) {
+            ++m_groups[std::size_t(seen.value())].count;
+            return;
+        }
+    }
     const std::optional<QString> key = StatsGroupKey(m_criterion, record);
     if (!key)
         return;
@@ -57,9 +67,14 @@ void StatsAggregator::add(const StatsRecordValues &record) {
     const auto it = m_groupOfKey.constFind(folded);
     if (it != m_groupOfKey.cend()) {
         ++m_groups[std::size_t(it.value())].count;
+        if (bySpelling)
+            m_groupOfSpelling.insert(spelling, it.value());
         return;
     }
-    m_groupOfKey.insert(folded, qsizetype(m_groups.size()));
+    const qsizetype index = qsizetype(m_groups.size());
+    m_groupOfKey.insert(folded, index);
+    if (bySpelling)
+        m_groupOfSpelling.insert(spelling, index);
     m_groups.push_back({*key, 1});
 }
 

@@ -51,7 +51,8 @@ class StatsAggregator {
     bool m_counted = false;
     QString m_title;
     std::vector<StatsGroup> m_groups;
-    QHash<QString, qsizetype> m_groupOfKey; // upper-cased key -> index in m_groups
+    QHash<QString, qsizetype> m_groupOfKey;      // upper-cased key -> index in m_groups
+    QHash<QString, qsizetype> m_groupOfSpelling; // field as read -> index in m_groups
 };
 
 } // namespace votrana

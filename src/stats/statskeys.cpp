@@ -1,5 +1,7 @@
 #include "statskeys.h"
 
+#include "fields.h"
+
 #include <array>
 
 namespace votrana {
@@ -8,23 +10,23 @@ namespace {
 struct CriterionText {
     const char *caption;
     const char *title;
-    const char *field;
+    const QString *field; // the voter field that keys it
 };
 
 // Indexed by box; box 3 only refines the zone and has no key or title of its own.
 const std::array<CriterionText, 12> kCriteria = {{
-    {"", "", ""},
-    {" Por Idade de Eleitores", "por Idade", "datanasc"},
-    {" Por Zona", "por Zona", "zona"},
-    {"Seção / Distrito", "", ""},
-    {" Por Bairro", "por Bairro", "bairro"},
-    {" Por CEP", "por CEP", "cep"},
-    {" Por Cidade / Estado", "por Cidade e Estado ", "CIDEST"},
-    {" Por Sexo", "por Sexo", "sexo2"},
-    {" Por Estado Civil", "por Estado Civil ", "estciv2"},
-    {" Por Filiação", "por Filiação", "filiacao"},
-    {" Por Profissão", "por Profissão", "prof"},
-    {" Por Local de Voto", "por Local de Voto", "ENDPROF"},
+    {"", "", nullptr},
+    {" Por Idade de Eleitores", "por Idade", &VoterField::DataNasc},
+    {" Por Zona", "por Zona", &VoterField::Zona},
+    {"Seção / Distrito", "", nullptr},
+    {" Por Bairro", "por Bairro", &VoterField::Bairro},
+    {" Por CEP", "por CEP", &VoterField::Cep},
+    {" Por Cidade / Estado", "por Cidade e Estado ", &VoterField::CidEst},
+    {" Por Sexo", "por Sexo", &VoterField::Sexo},
+    {" Por Estado Civil", "por Estado Civil ", &VoterField::EstCiv},
+    {" Por Filiação", "por Filiação", &VoterField::Filiacao},
+    {" Por Profissão", "por Profissão", &VoterField::Prof},
+    {" Por Local de Voto", "por Local de Voto", &VoterField::EndProf},
 }};
 
 const CriterionText *Criterion(int box) {
@@ -66,7 +68,7 @@ QString StatsTitle(const StatsCriterion &criterion) {
 
 QString StatsKeyField(const StatsCriterion &criterion) {
     const CriterionText *c = Criterion(criterion.box);
-    return c ? QString::fromLatin1(c->field) : QString();
+    return c && c->field ? *c->field : QString();
 }
 
 QString Pad45(const QString &v) {

@@ -116,6 +116,10 @@ TEST(TWorkTest, MenuItemsApplyTheirFlagsAndSayWhatIsNotReady) {
         if (item == "editcli") {
             // The texts screen is built: it opens afresh instead of a notice.
             EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Padroes"))) << c.item;
+        } else if (item == "est") {
+            // The statistics screen is there: it opens instead of a message.
+            EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Pesquisa")));
+            EXPECT_TRUE(f.t.dialogs.shown.empty());
         } else if (item != "cr" && item != "AGENDA" && item != "wewww") {
             // The agenda and its standard times open their own screens.
             ASSERT_EQ(f.t.dialogs.shown.size(), 1u) << c.item;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 using namespace votrana;
 
 namespace {
@@ -351,6 +354,69 @@ TEST(ReportLayoutPages, ReadsOnlyTheRowsOfThePageAskedFor) {
     while (layout.nextPage(page))
         ++pages;
     EXPECT_EQ(pages, 3001); // the summary takes a page of its own after 3,000 full ones
+}
+
+} // namespace
+
+namespace {
+
+// A picture in base64, as an image field holds it.
+QString PictureText(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+TEST(ReportLayoutImage, PictureTakesItsBoxAndAnAbsentOneTakesNoRoom) {
+    const ReportTemplate tpl = Parse(R"(
+page 100 x 140 portrait
+margins top 10 bottom 10 left 10 right 10
+band detail height 5
+  field 0 0 80 5 t1
+end
+band summary height 60
+  image 0 0 80 50 tmemo2
+  text  0 52 80 5 "depois"
+end
+)");
+    const QList<ReportRow> withPicture = {
+        {{QStringLiteral("t1"), QStringLiteral("linha")},
+         {QStringLiteral("tmemo2"), PictureText(QSize(40, 20))}}};
+    const QList<LayoutPage> pages = AllPages(tpl, withPicture);
+    ASSERT_EQ(pages.size(), 1);
+    const LayoutItem *picture = nullptr;
+    for (const LayoutItem &item : pages[0].items)
+        if (item.kind == LayoutItem::Kind::Image)
+            picture = &item;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->image.size(), QSize(40, 20));
+    EXPECT_NEAR(picture->rect.top(), 15, Eps);
+    EXPECT_NEAR(picture->rect.height(), 50, Eps);
+    EXPECT_NEAR(Find(pages[0], QStringLiteral("depois"))->rect.top(), 67, Eps);
+
+    // Without a picture (or with bytes that are no picture) the text below moves up.
+    for (const QString &value : {QString(), QStringLiteral("bm90IGEgcGljdHVyZQ==")}) {
+        const QList<LayoutPage> plain =
+            AllPages(tpl, {{{QStringLiteral("t1"), QStringLiteral("linha")},
+                            {QStringLiteral("tmemo2"), value}}});
+        ASSERT_EQ(plain.size(), 1);
+        for (const LayoutItem &item : plain[0].items)
+            EXPECT_NE(item.kind, LayoutItem::Kind::Image);
+        EXPECT_NEAR(Find(plain[0], QStringLiteral("depois"))->rect.top(), 17, Eps);
+    }
+}
+
+TEST(ReportLayoutImage, RefusedInABandWithColumns) {
+    EXPECT_THROW(Parse(R"(
+band detail height 20 columns 2 pitch 40
+  image 0 0 30 10 t1
+end
+)"),
+                 ReportTemplateError);
 }
 
 } // namespace

@@ -196,6 +196,12 @@ TEST(ShippedTemplates, EveryTemplateParsesAndPrintsSampleRows) {
     }
     const ReportRow agenda{{QStringLiteral("T1"), QStringLiteral("DR. FULANO   Data : 15/12/2026")},
                            {QStringLiteral("Tmemo1"), AgendaText(75)}};
+    QList<ReportRow> statistics;
+    for (int i = 0; i < 90; ++i)
+        statistics << ReportRow{{QStringLiteral("t1"),
+                                 QStringLiteral("    BAIRRO %1").arg(i).leftJustified(49) +
+                                     QStringLiteral(" - 12    0,12 %")},
+                                {QStringLiteral("t21"), QStringLiteral("Por Bairro - geral de todos")}};
     const QList<std::pair<QString, QList<ReportRow>>> cases = {
         {QStringLiteral("malad.rpt"), QList<ReportRow>(12, labels)},
         {QStringLiteral("relres.rpt"), listing},
@@ -203,7 +209,8 @@ TEST(ShippedTemplates, EveryTemplateParsesAndPrintsSampleRows) {
         {QStringLiteral("contas.rpt"), accounts},
         {QStringLiteral("mail.rpt"), {agenda}},
         {QStringLiteral("contipo.rpt"), types},
-        {QStringLiteral("recibo.rpt"), receipts}};
+        {QStringLiteral("recibo.rpt"), receipts},
+        {QStringLiteral("estat.rpt"), statistics}};
     for (const auto &[name, rows] : cases) {
         SCOPED_TRACE(name.toStdString());
         const ReportTemplate tpl = Shipped(name);

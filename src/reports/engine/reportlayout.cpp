@@ -1,5 +1,8 @@
 #include "reportlayout.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <algorithm>
 
 namespace votrana {
@@ -13,6 +16,13 @@ QString OneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(u'\n', u' ');
     return text;
+}
+
+// An image field holds its picture as PNG or JPEG bytes in base64; anything else prints nothing.
+QImage PictureOf(const QString &value) {
+    if (value.isEmpty())
+        return QImage();
+    return QImage::fromData(QByteArray::fromBase64(value.toLatin1()));
 }
 
 } // namespace
@@ -41,7 +51,16 @@ ReportLayout::Block ReportLayout::build(const ReportBand &band, const Lookup &va
         double spacing, growth;
     };
     QList<Memo> memos;
+    QHash<const ReportItem *, QImage> images;
     for (const ReportItem &item : band.items) {
+        if (item.kind == ReportItem::Kind::Image) {
+            const QImage image = PictureOf(value(item.field));
+            if (!image.isNull())
+                images.insert(&item, image);
+            else // an absent picture takes no room: what lies below moves up
+                memos << Memo{&item, {}, 0, -item.h};
+            continue;
+        }
         if (item.kind != ReportItem::Kind::Memo)
             continue;
         Memo memo{&item, m_measure.wrap(item.font, value(item.field), item.w),
@@ -74,6 +93,16 @@ ReportLayout::Block ReportLayout::build(const ReportBand &band, const Lookup &va
             piece.top = std::min(y, y + item.h);
             piece.bottom = std::max(y, y + item.h);
             block.pieces.push_back(piece);
+            break;
+        case ReportItem::Kind::Image:
+            if (images.contains(&item)) {
+                piece.item.kind = LayoutItem::Kind::Image;
+                piece.item.image = images.value(&item);
+                piece.item.rect = QRectF(left + item.x, y, item.w, item.h);
+                piece.top = y;
+                piece.bottom = y + item.h;
+                block.pieces.push_back(piece);
+            }
             break;
         case ReportItem::Kind::Memo:
             for (const Memo &memo : memos) {

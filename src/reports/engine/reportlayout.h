@@ -7,6 +7,7 @@
 #include "textmeasure.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -16,8 +17,9 @@
 namespace votrana {
 
 struct LayoutItem {
-    enum class Kind { Text, Line };
+    enum class Kind { Text, Line, Image };
     Kind kind = Kind::Text;
+    QImage image; // a picture, drawn as large as its box allows, centred
     QRectF rect; // text box on the paper
     QLineF line; // a line on the paper
     QString text;

@@ -19,6 +19,17 @@ void PaintLayoutPage(QPainter &painter, const LayoutPage &page, double scaleX, d
                                     item.line.x2() * scaleX, item.line.y2() * scaleY));
             continue;
         }
+        if (item.kind == LayoutItem::Kind::Image) {
+            const QRectF box(item.rect.x() * scaleX, item.rect.y() * scaleY,
+                             item.rect.width() * scaleX, item.rect.height() * scaleY);
+            QSizeF size = item.image.size();
+            size.scale(box.size(), Qt::KeepAspectRatio);
+            const QRectF target(box.x() + (box.width() - size.width()) / 2,
+                                box.y() + (box.height() - size.height()) / 2, size.width(),
+                                size.height());
+            painter.drawImage(target, item.image);
+            continue;
+        }
         painter.setPen(Qt::black);
         painter.setFont(item.font);
         const QRectF box(item.rect.x() * scaleX, item.rect.y() * scaleY, item.rect.width() * scaleX,

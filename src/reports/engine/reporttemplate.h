@@ -28,11 +28,11 @@ class ReportTemplateError : public std::runtime_error {
 };
 
 struct ReportItem {
-    enum class Kind { Text, Field, PageNumber, Memo, Line };
+    enum class Kind { Text, Field, PageNumber, Memo, Line, Image };
     Kind kind = Kind::Text;
     double x = 0, y = 0, w = 0, h = 0; // for a line: from (x, y) to (x + w, y + h)
     QString text;                      // literal, or the page-number pattern with {page}
-    QString field;                     // row field name, lower case
+    QString field;                     // row field name, lower case (an image: its picture)
     QFont font;
     Qt::Alignment align = Qt::AlignLeft;
     bool wrap = false;       // a field that word-wraps inside its box

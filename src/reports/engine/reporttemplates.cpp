@@ -11,7 +11,7 @@ namespace votrana {
 
 QStringList DataDirReportTemplates() {
     return {QStringLiteral("malad.rpt"), QStringLiteral("relres.rpt"), QStringLiteral("reltot.rpt"),
-            QStringLiteral("contas.rpt"), QStringLiteral("mail.rpt")};
+            QStringLiteral("contas.rpt"), QStringLiteral("mail.rpt"), QStringLiteral("estat.rpt")};
 }
 
 QStringList NorbelDirReportTemplates() {

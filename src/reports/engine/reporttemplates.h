@@ -7,7 +7,7 @@
 namespace votrana {
 
 // Names of the templates of the data directory, and of the second directory.
-QStringList DataDirReportTemplates();   // malad, relres, reltot, contas, mail
+QStringList DataDirReportTemplates();   // malad, relres, reltot, contas, mail, estat
 QStringList NorbelDirReportTemplates(); // contipo, recibo
 
 // The shipped text of a template by file name ("malad.rpt"); empty for an unknown name.

@@ -91,7 +91,9 @@ void Parser::item() {
         item.kind = kind == u"text" ? ReportItem::Kind::Text : ReportItem::Kind::PageNumber;
         item.text = m_tokens[5].text;
     } else {
-        item.kind = kind == u"field" ? ReportItem::Kind::Field : ReportItem::Kind::Memo;
+        item.kind = kind == u"field"   ? ReportItem::Kind::Field
+                    : kind == u"image" ? ReportItem::Kind::Image
+                                       : ReportItem::Kind::Memo;
         static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (m_tokens[5].quoted)
             fail(QStringLiteral("o nome do campo vai sem aspas: '%1'").arg(m_tokens[5].text));
@@ -104,6 +106,8 @@ void Parser::item() {
         fail(QStringLiteral("memo só é permitido nas bandas detail e summary"));
     if (item.kind == ReportItem::Kind::Memo && m_band->columns > 1)
         fail(QStringLiteral("memo não é permitido em banda com colunas"));
+    if (item.kind == ReportItem::Kind::Image && m_band->columns > 1)
+        fail(QStringLiteral("image não é permitido em banda com colunas"));
     m_band->items << item;
 }
 

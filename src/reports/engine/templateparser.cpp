@@ -203,7 +203,7 @@ ReportTemplate Parser::run(const QString &text) {
         } else if (command == u"band") {
             openBand();
         } else if (command == u"text" || command == u"field" || command == u"page" ||
-                   command == u"memo" || command == u"line") {
+                   command == u"memo" || command == u"line" || command == u"image") {
             // "page" outside a band sets the paper; inside it prints the page number.
             if (command == u"page" && !m_band)
                 page();

@@ -1,0 +1,128 @@
+#include "statswalk.h"
+
+#include "fields.h"
+#include "logging.h"
+#include "services.h"
+#include "store.h"
+
+namespace votrana {
+namespace {
+
+constexpr qint64 kProgressEvery = 4096;
+
+int TwoDigits(const QString &t, int at) {
+    const QChar a = t.at(at), b = t.at(at + 1);
+    if (!a.isDigit() || !b.isDigit() || a.unicode() > '9' || b.unicode() > '9')
+        return -1;
+    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
+}
+
+// Strict "dd/MM/yyyy", read by hand: a million birth dates would spend most of a walk in a
+// general date parser.
+QDate BirthDate(const QString &datanasc) {
+    if (datanasc.size() < 10 || datanasc.at(2) != u'/' || datanasc.at(5) != u'/')
+        return {};
+    const int day = TwoDigits(datanasc, 0), month = TwoDigits(datanasc, 3);
+    const int hi = TwoDigits(datanasc, 6), lo = TwoDigits(datanasc, 8);
+    if (day < 0 || month < 0 || hi < 0 || lo < 0)
+        return {};
+    return QDate(hi * 100 + lo, month, day);
+}
+
+} // namespace
+
+std::optional<QString> StatsAgeText(const QString &datanasc, const QDate &today) {
+    const QDate birth = BirthDate(datanasc);
+    if (!birth.isValid())
+        return std::nullopt;
+    // Days lived read back as a year from the store's date origin: the age the registry shows
+    // beside a birth date, turning about a month early and wrapping at 100.
+    static const qint64 origin = QDate(1899, 12, 30).toJulianDay();
+    const int year = QDate::fromJulianDay(origin + birth.daysTo(today) + 30).year();
+    const int two = ((year % 100) + 100) % 100;
+    return QString::number(two).rightJustified(2, u'0');
+}
+
+StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoice,
+                           const QDate &today, const StatsProgress &progress) {
+    StatsAggregator aggregator(criterion, voteChoice);
+    const QString keyField = StatsKeyField(criterion);
+    const bool byAge = criterion.box == 1;
+    const bool withSection = criterion.box == 2 && criterion.withSection;
+    const bool byVote = voteChoice != kVoteAll;
+    const qint64 total = voters.recordCount();
+    if (total == 0)
+        return aggregator;
+    voters.setIndex(VoterIndex::Nome);
+    voters.moveFirst();
+    StatsRecordValues record;
+    qint64 done = 0;
+    while (voters.hasCurrent()) {
+        // Only the fields read here are fetched by the walk, so nothing else is touched.
+        if (byAge) {
+            record.ageText = StatsAgeText(voters.text(keyField), today);
+        } else if (!keyField.isEmpty()) {
+            record.field = voters.text(keyField);
+            if (withSection)
+                record.section = voters.text(VoterField::Secao);
+        }
+        if (byVote) {
+            const QVariant vote = voters.value(VoterField::Voto);
+            record.vote = vote.isValid() ? std::optional<int>(vote.toInt()) : std::nullopt;
+        } else {
+            record.vote = kVoteAll;
+        }
+        aggregator.add(record);
+        ++done;
+        if (progress && done % kProgressEvery == 0)
+            progress(done, total);
+        voters.moveNext();
+    }
+    return aggregator;
+}
+
+QString StatsReadFailedMessage() {
+    return QStringLiteral("Não foi possível ler o cadastro de eleitores até o fim; "
+                          "tente novamente.");
+}
+
+Statistics::Statistics(Services &services) : m_services(services) {}
+
+QString Statistics::consult(const QList<bool> &ticked, int voteChoice,
+                            const StatsProgress &progress) {
+    const std::optional<StatsCriterion> criterion = StatsCriterionFromTicked(ticked);
+    if (!criterion) {
+        m_services.dialogs.message(StatsNoCriterionMessage());
+        return QString();
+    }
+    m_last.reset();
+    m_heading.clear();
+    std::optional<StatsAggregator> counted;
+    const bool read = RunStep(
+        lcStore, "statistics walk",
+        [&] {
+            if (!m_voters)
+                m_voters = m_services.store.open(Area::Voters);
+            counted.emplace(WalkVoters(*m_voters, *criterion, voteChoice,
+                                       m_services.clock.today(), progress));
+        },
+        &m_services.dialogs, StatsReadFailedMessage());
+    if (!read) {
+        m_voters.reset(); // a cursor that failed is opened afresh next time
+        return QString();
+    }
+    if (!counted->hasRecords()) {
+        m_services.dialogs.message(StatsNoResultsMessage());
+        return QString();
+    }
+    m_last = std::move(counted);
+    m_heading = StatsCriterionCaption(criterion->box).trimmed() + QStringLiteral(" - ") +
+                StatsVoteChoiceCaption(voteChoice).trimmed();
+    return m_last->resultText();
+}
+
+QList<StatsGroup> Statistics::chartGroups() const {
+    return m_last ? m_last->chartGroups() : QList<StatsGroup>();
+}
+
+} // namespace votrana
