@@ -43,6 +43,8 @@ namespace VoterIndex {
 VT_NAME(Codigo, "codigo")
 VT_NAME(Nome, "nome")
 VT_NAME(NomeLid, "nomelid")
+// The report orders' indexes x1 … x22.
+inline QString X(int n) { return QStringLiteral("x%1").arg(n); }
 } // namespace VoterIndex
 
 // The settings record (system).
