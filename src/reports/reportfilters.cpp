@@ -13,7 +13,7 @@ bool prefixAnyCase(const QString &field, const QString &t) {
 bool prefixExact(const QString &field, const QString &t) { return field.startsWith(t); }
 
 bool firstLetterEquals(const QString &field, const QString &t) {
-    return !field.isEmpty() && field.at(0).toUpper() == t.at(0).toUpper();
+    return !field.isEmpty() && !t.isEmpty() && field.at(0).toUpper() == t.at(0).toUpper();
 }
 
 bool inRange(const QString &text, const QDate &from, const QDate &to) {
@@ -132,26 +132,30 @@ ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m
 bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
     summary = QStringLiteral("Filtros : ");
     bool failed = false;
-    const auto test = [&](bool applied, bool passed, const QString &piece) {
+    // A filter's test and summary piece are worked out only when its box is filled.
+    const auto test = [&](bool applied, const auto &passes, const auto &piece) {
         if (!applied)
             return;
-        if (passed)
-            summary += piece;
+        if (passes())
+            summary += piece();
         else
             failed = true;
     };
-    test(m_c.useSelection, m_codes.contains(r.codigo.trimmed()), QString());
+    test(m_c.useSelection, [&] { return m_codes.contains(r.codigo.trimmed()); },
+         [&] { return QString(); });
     if (m_c.vote >= 0 && m_c.vote <= 2) {
         static const char *const pieces[] = {" Voto Certo ", " Voto Quase Certo ", " Voto Não se Sabe "};
         summary += QString::fromUtf8(pieces[m_c.vote]);
         failed = failed || r.voto != m_c.vote;
     }
-    test(!m_c.contactFrom.isEmpty(), inRange(r.prox, m_contactFrom, m_contactTo),
-         QStringLiteral(" Data de Contato"));
-    test(!m_c.inclusionFrom.isEmpty(), inRange(r.titulo, m_inclusionFrom, m_inclusionTo),
-         QStringLiteral(" Data de inclusão de ") + m_c.inclusionFrom + QStringLiteral(" ate ") + m_c.inclusionTo);
-    test(!m_c.filiacao.isEmpty(), prefixAnyCase(r.filiacao, m_c.filiacao), QStringLiteral(" | ") + m_c.filiacao);
-    test(!m_c.bairro.isEmpty(), prefixAnyCase(r.bairro, m_c.bairro), QStringLiteral("| Bairro : ") + m_c.bairro);
+    test(!m_c.contactFrom.isEmpty(), [&] { return inRange(r.prox, m_contactFrom, m_contactTo); },
+         [&] { return QStringLiteral(" Data de Contato"); });
+    test(!m_c.inclusionFrom.isEmpty(), [&] { return inRange(r.titulo, m_inclusionFrom, m_inclusionTo); },
+         [&] { return QStringLiteral(" Data de inclusão de ") + m_c.inclusionFrom + QStringLiteral(" ate ") + m_c.inclusionTo; });
+    test(!m_c.filiacao.isEmpty(), [&] { return prefixAnyCase(r.filiacao, m_c.filiacao); },
+         [&] { return QStringLiteral(" | ") + m_c.filiacao; });
+    test(!m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
+         [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });
     if (!m_c.age.isEmpty()) {
         const QDate birth = ReportDate(r.dataNasc);
         if (!birth.isValid()) {
@@ -170,15 +174,22 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
                 failed = true;
         }
     }
-    test(!m_c.leader.isEmpty(), prefixAnyCase(r.nomeLid, m_c.leader), QStringLiteral(" | Lid: ") + m_c.leader);
-    test(!m_c.sex.isEmpty(), firstLetterEquals(r.sexo, m_c.sex), QStringLiteral(" | ") + m_c.sex);
-    test(!m_c.marital.isEmpty(), firstLetterEquals(r.estCiv, m_c.marital), QStringLiteral(" | ") + m_c.marital);
-    test(!m_c.profession.isEmpty(), prefixAnyCase(r.prof, m_c.profession), QStringLiteral(" | ") + m_c.profession);
-    test(!m_c.natural.isEmpty(), prefixAnyCase(r.natural, m_c.natural), QStringLiteral(" | ") + m_c.natural);
-    test(!m_c.zone.isEmpty(), prefixExact(r.zona, m_c.zone), QStringLiteral("| Zona : ") + m_c.zone);
-    test(!m_c.section.isEmpty(), prefixExact(r.secao, m_c.section), QStringLiteral("| Seção : ") + m_c.section);
-    test(!m_c.district.isEmpty(), prefixExact(r.distrito, m_c.district),
-         QStringLiteral(" | Distrito : ") + m_c.district);
+    test(!m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomeLid, m_c.leader); },
+         [&] { return QStringLiteral(" | Lid: ") + m_c.leader; });
+    test(!m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo, m_c.sex); },
+         [&] { return QStringLiteral(" | ") + m_c.sex; });
+    test(!m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estCiv, m_c.marital); },
+         [&] { return QStringLiteral(" | ") + m_c.marital; });
+    test(!m_c.profession.isEmpty(), [&] { return prefixAnyCase(r.prof, m_c.profession); },
+         [&] { return QStringLiteral(" | ") + m_c.profession; });
+    test(!m_c.natural.isEmpty(), [&] { return prefixAnyCase(r.natural, m_c.natural); },
+         [&] { return QStringLiteral(" | ") + m_c.natural; });
+    test(!m_c.zone.isEmpty(), [&] { return prefixExact(r.zona, m_c.zone); },
+         [&] { return QStringLiteral("| Zona : ") + m_c.zone; });
+    test(!m_c.section.isEmpty(), [&] { return prefixExact(r.secao, m_c.section); },
+         [&] { return QStringLiteral("| Seção : ") + m_c.section; });
+    test(!m_c.district.isEmpty(), [&] { return prefixExact(r.distrito, m_c.district); },
+         [&] { return QStringLiteral(" | Distrito : ") + m_c.district; });
     if (!m_c.birthdayFrom.isEmpty() && !birthday(r, summary))
         failed = true;
     if (m_c.allRecords || !m_anyFilter) {
