@@ -23,14 +23,16 @@ using namespace votrana;
 namespace {
 
 class QuietDialogs : public Dialogs {
-public:
+  public:
     void message(const QString &, MsgIcon, const QString &) override {}
     bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
-    QString input(const QString &, const QString &, const QString &) override { return QStringLiteral("S"); }
+    QString input(const QString &, const QString &, const QString &) override {
+        return QStringLiteral("S");
+    }
 };
 
 class NoShell : public Shell {
-public:
+  public:
     bool start(const Command &) override { return true; }
     int run(const Command &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }
@@ -54,8 +56,8 @@ const HostRoot &small() {
 // A run's services over a generated registry.
 struct Desk {
     explicit Desk(const HostRoot &root)
-        : store(OpenFileStore(root)), settings(*store), services(root, dialogs, clock, shell, *store, settings),
-          pass(services, selection) {}
+        : store(OpenFileStore(root)), settings(*store),
+          services(root, dialogs, clock, shell, *store, settings), pass(services, selection) {}
     QuietDialogs dialogs;
     SystemClock clock;
     NoShell shell;
@@ -70,18 +72,20 @@ void ReportPassBairroBaseline(benchmark::State &state) {
     auto db = Database::open(large().data(QStringLiteral("cadcli.MDB")));
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db->handle(),
-                           "SELECT CODIGO, NOMELID, NOME, ENDERECO, bairro, cep, CIDEST, fones, sexo2, estciv2,"
-                           " datanasc, prof, ENDPROF, natural, zona, secao, distrito, titulo, rg, cpfcgc, prox,"
-                           " email, filiacao, OBS, OBS2, OBS3, voto FROM cad_inq WHERE bairro LIKE 'CENTRO%'"
-                           " ORDER BY NOME",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db->handle(),
+            "SELECT CODIGO, NOMELID, NOME, ENDERECO, bairro, cep, CIDEST, fones, sexo2, estciv2,"
+            " datanasc, prof, ENDPROF, natural, zona, secao, distrito, titulo, rg, cpfcgc, prox,"
+            " email, filiacao, OBS, OBS2, OBS3, voto FROM cad_inq WHERE bairro LIKE 'CENTRO%'"
+            " ORDER BY NOME",
+            -1, &st, nullptr);
         qint64 n = 0, bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < 27; ++c)
-                bytes += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                           sqlite3_column_bytes(st, c))
-                             .size();
+                bytes +=
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                      sqlite3_column_bytes(st, c))
+                        .size();
             ++n;
         }
         sqlite3_finalize(st);
@@ -111,8 +115,12 @@ void passAll(benchmark::State &state, const HostRoot &root) {
     }
 }
 
-void ReportPassAllLarge(benchmark::State &state) { passAll(state, large()); }
-void ReportPassAllSmall(benchmark::State &state) { passAll(state, small()); }
+void ReportPassAllLarge(benchmark::State &state) {
+    passAll(state, large());
+}
+void ReportPassAllSmall(benchmark::State &state) {
+    passAll(state, small());
+}
 
 // 10,000 rows of three labels, as the pass writes them.
 QList<ReportRow> labelRows() {
@@ -120,7 +128,8 @@ QList<ReportRow> labelRows() {
     for (int r = 0; r < 10000; ++r) {
         ReportRow row;
         for (int c = 1; c <= 3; ++c) {
-            row.insert(ReportField::T(5 * c - 4), QStringLiteral("ELEITOR NÚMERO %1").arg(r * 3 + c));
+            row.insert(ReportField::T(5 * c - 4),
+                       QStringLiteral("ELEITOR NÚMERO %1").arg(r * 3 + c));
             row.insert(ReportField::T(5 * c - 3), QStringLiteral("RUA DAS FLORES, %1").arg(r));
             row.insert(ReportField::T(5 * c - 2), QStringLiteral("CENTRO"));
             row.insert(ReportField::T(5 * c - 1), QStringLiteral("CAMPINAS/SP"));
@@ -142,8 +151,8 @@ double peakRssMb() {
 }
 
 void ReportRenderLabels(benchmark::State &state) {
-    const ReportTemplate tpl = ReportTemplate::parse(ShippedReportTemplate(QStringLiteral("malad.rpt")),
-                                                     QStringLiteral("malad.rpt"));
+    const ReportTemplate tpl = ReportTemplate::parse(
+        ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
     const QList<ReportRow> rows = labelRows();
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -171,7 +180,8 @@ void ReportRenderLabelsBaseline(benchmark::State &state) {
             const double top = 12.7 + double(r % 10) * 25.4;
             for (int c = 0; c < 3; ++c)
                 for (int line = 0; line < 5; ++line)
-                    p.drawText(QRectF((4.8 + c * 69.85 + 3) * mm, (top + 2.2 + line * 3.4) * mm, 60.7 * mm, 3.4 * mm),
+                    p.drawText(QRectF((4.8 + c * 69.85 + 3) * mm, (top + 2.2 + line * 3.4) * mm,
+                                      60.7 * mm, 3.4 * mm),
                                rows[r].value(ReportField::T(5 * (c + 1) - 4 + line)));
         }
     }
@@ -186,8 +196,8 @@ BENCHMARK(ReportRenderLabelsBaseline)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(ReportRenderLabels)->Unit(benchmark::kMillisecond)->Iterations(2);
 const bench::Comparison bairro("report-pass-bairro", "ReportPassBairro/iterations:3",
                                "ReportPassBairroBaseline/iterations:3", 2.0);
-const bench::Comparison all("report-pass-all", "ReportPassAllLarge/iterations:1", "ReportPassAllSmall/iterations:3",
-                            120.0);
+const bench::Comparison all("report-pass-all", "ReportPassAllLarge/iterations:1",
+                            "ReportPassAllSmall/iterations:3", 120.0);
 const bench::Comparison render("report-render-labels", "ReportRenderLabels/iterations:2",
                                "ReportRenderLabelsBaseline/iterations:2", 2.0);
 

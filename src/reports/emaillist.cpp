@@ -11,7 +11,7 @@ namespace votrana {
 namespace {
 
 class EmailOutput : public ReportOutput {
-public:
+  public:
     explicit EmailOutput(Services &s) : m_s(s), m_file(s.root.data(QStringLiteral("emails.txt"))) {}
 
     bool prepare() override {
@@ -46,7 +46,7 @@ public:
 
     void abandon() override { m_file.close(); }
 
-private:
+  private:
     Services &m_s;
     QFile m_file;
     bool m_withName = false;

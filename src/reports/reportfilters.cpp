@@ -10,7 +10,9 @@ bool prefixAnyCase(const QString &field, const QString &t) {
     return field.size() >= t.size() && field.left(t.size()).toUpper() == t.toUpper();
 }
 
-bool prefixExact(const QString &field, const QString &t) { return field.startsWith(t); }
+bool prefixExact(const QString &field, const QString &t) {
+    return field.startsWith(t);
+}
 
 bool firstLetterEquals(const QString &field, const QString &t) {
     return !field.isEmpty() && !t.isEmpty() && field.at(0).toUpper() == t.at(0).toUpper();
@@ -96,9 +98,10 @@ std::optional<QString> ReportFilters::firstInvalidDate(const ReportCriteria &c) 
 }
 
 ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m_today(today) {
-    for (QString *s : {&c.birthdayFrom, &c.birthdayTo, &c.contactFrom, &c.contactTo, &c.inclusionFrom,
-                       &c.inclusionTo, &c.filiacao, &c.bairro, &c.age, &c.leader, &c.sex, &c.marital,
-                       &c.profession, &c.natural, &c.zone, &c.section, &c.district})
+    for (QString *s :
+         {&c.birthdayFrom, &c.birthdayTo, &c.contactFrom, &c.contactTo, &c.inclusionFrom,
+          &c.inclusionTo, &c.filiacao, &c.bairro, &c.age, &c.leader, &c.sex, &c.marital,
+          &c.profession, &c.natural, &c.zone, &c.section, &c.district})
         *s = s->trimmed();
     if (!c.contactFrom.isEmpty() && c.contactTo.isEmpty())
         c.contactTo = c.contactFrom;
@@ -122,11 +125,11 @@ ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m
         }
     }
     m_anyFilter = m_c.useSelection || m_c.vote != 3 || !m_c.contactFrom.isEmpty() ||
-                  !m_c.inclusionFrom.isEmpty() || !m_c.filiacao.isEmpty() || !m_c.bairro.isEmpty() ||
-                  !m_c.age.isEmpty() || !m_c.leader.isEmpty() || !m_c.sex.isEmpty() ||
-                  !m_c.marital.isEmpty() || !m_c.profession.isEmpty() || !m_c.natural.isEmpty() ||
-                  !m_c.zone.isEmpty() || !m_c.section.isEmpty() || !m_c.district.isEmpty() ||
-                  !m_c.birthdayFrom.isEmpty();
+                  !m_c.inclusionFrom.isEmpty() || !m_c.filiacao.isEmpty() ||
+                  !m_c.bairro.isEmpty() || !m_c.age.isEmpty() || !m_c.leader.isEmpty() ||
+                  !m_c.sex.isEmpty() || !m_c.marital.isEmpty() || !m_c.profession.isEmpty() ||
+                  !m_c.natural.isEmpty() || !m_c.zone.isEmpty() || !m_c.section.isEmpty() ||
+                  !m_c.district.isEmpty() || !m_c.birthdayFrom.isEmpty();
 }
 
 bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
@@ -141,21 +144,31 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         else
             failed = true;
     };
-    test(m_c.useSelection, [&] { return m_codes.contains(r.codigo.trimmed()); },
-         [&] { return QString(); });
+    test(
+        m_c.useSelection, [&] { return m_codes.contains(r.codigo.trimmed()); },
+        [&] { return QString(); });
     if (m_c.vote >= 0 && m_c.vote <= 2) {
-        static const char *const pieces[] = {" Voto Certo ", " Voto Quase Certo ", " Voto Não se Sabe "};
+        static const char *const pieces[] = {" Voto Certo ", " Voto Quase Certo ",
+                                             " Voto Não se Sabe "};
         summary += QString::fromUtf8(pieces[m_c.vote]);
         failed = failed || r.voto != m_c.vote;
     }
-    test(!m_c.contactFrom.isEmpty(), [&] { return inRange(r.prox, m_contactFrom, m_contactTo); },
-         [&] { return QStringLiteral(" Data de Contato"); });
-    test(!m_c.inclusionFrom.isEmpty(), [&] { return inRange(r.titulo, m_inclusionFrom, m_inclusionTo); },
-         [&] { return QStringLiteral(" Data de inclusão de ") + m_c.inclusionFrom + QStringLiteral(" ate ") + m_c.inclusionTo; });
-    test(!m_c.filiacao.isEmpty(), [&] { return prefixAnyCase(r.filiacao, m_c.filiacao); },
-         [&] { return QStringLiteral(" | ") + m_c.filiacao; });
-    test(!m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
-         [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });
+    test(
+        !m_c.contactFrom.isEmpty(), [&] { return inRange(r.prox, m_contactFrom, m_contactTo); },
+        [&] { return QStringLiteral(" Data de Contato"); });
+    test(
+        !m_c.inclusionFrom.isEmpty(),
+        [&] { return inRange(r.titulo, m_inclusionFrom, m_inclusionTo); },
+        [&] {
+            return QStringLiteral(" Data de inclusão de ") + m_c.inclusionFrom +
+                   QStringLiteral(" ate ") + m_c.inclusionTo;
+        });
+    test(
+        !m_c.filiacao.isEmpty(), [&] { return prefixAnyCase(r.filiacao, m_c.filiacao); },
+        [&] { return QStringLiteral(" | ") + m_c.filiacao; });
+    test(
+        !m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
+        [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });
     if (!m_c.age.isEmpty()) {
         const QDate birth = ReportDate(r.dataNasc);
         if (!birth.isValid()) {
@@ -174,22 +187,30 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
                 failed = true;
         }
     }
-    test(!m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomeLid, m_c.leader); },
-         [&] { return QStringLiteral(" | Lid: ") + m_c.leader; });
-    test(!m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo, m_c.sex); },
-         [&] { return QStringLiteral(" | ") + m_c.sex; });
-    test(!m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estCiv, m_c.marital); },
-         [&] { return QStringLiteral(" | ") + m_c.marital; });
-    test(!m_c.profession.isEmpty(), [&] { return prefixAnyCase(r.prof, m_c.profession); },
-         [&] { return QStringLiteral(" | ") + m_c.profession; });
-    test(!m_c.natural.isEmpty(), [&] { return prefixAnyCase(r.natural, m_c.natural); },
-         [&] { return QStringLiteral(" | ") + m_c.natural; });
-    test(!m_c.zone.isEmpty(), [&] { return prefixExact(r.zona, m_c.zone); },
-         [&] { return QStringLiteral("| Zona : ") + m_c.zone; });
-    test(!m_c.section.isEmpty(), [&] { return prefixExact(r.secao, m_c.section); },
-         [&] { return QStringLiteral("| Seção : ") + m_c.section; });
-    test(!m_c.district.isEmpty(), [&] { return prefixExact(r.distrito, m_c.district); },
-         [&] { return QStringLiteral(" | Distrito : ") + m_c.district; });
+    test(
+        !m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomeLid, m_c.leader); },
+        [&] { return QStringLiteral(" | Lid: ") + m_c.leader; });
+    test(
+        !m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo, m_c.sex); },
+        [&] { return QStringLiteral(" | ") + m_c.sex; });
+    test(
+        !m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estCiv, m_c.marital); },
+        [&] { return QStringLiteral(" | ") + m_c.marital; });
+    test(
+        !m_c.profession.isEmpty(), [&] { return prefixAnyCase(r.prof, m_c.profession); },
+        [&] { return QStringLiteral(" | ") + m_c.profession; });
+    test(
+        !m_c.natural.isEmpty(), [&] { return prefixAnyCase(r.natural, m_c.natural); },
+        [&] { return QStringLiteral(" | ") + m_c.natural; });
+    test(
+        !m_c.zone.isEmpty(), [&] { return prefixExact(r.zona, m_c.zone); },
+        [&] { return QStringLiteral("| Zona : ") + m_c.zone; });
+    test(
+        !m_c.section.isEmpty(), [&] { return prefixExact(r.secao, m_c.section); },
+        [&] { return QStringLiteral("| Seção : ") + m_c.section; });
+    test(
+        !m_c.district.isEmpty(), [&] { return prefixExact(r.distrito, m_c.district); },
+        [&] { return QStringLiteral(" | Distrito : ") + m_c.district; });
     if (!m_c.birthdayFrom.isEmpty() && !birthday(r, summary))
         failed = true;
     if (m_c.allRecords || !m_anyFilter) {
@@ -204,7 +225,8 @@ bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
     const auto own = m_keys.constFind(r.dataNasc.left(5));
     if (r.dataNasc.size() >= 5 && own != m_keys.constEnd()) {
         passed = true;
-        const QString piece = QStringLiteral(" | Aniv : ") + m_c.birthdayFrom + QStringLiteral(" - ") + m_c.birthdayTo;
+        const QString piece = QStringLiteral(" | Aniv : ") + m_c.birthdayFrom +
+                              QStringLiteral(" - ") + m_c.birthdayTo;
         for (int i = 0; i < own->days; ++i)
             summary += piece;
     }
@@ -231,7 +253,8 @@ bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
             bestRank = k->lastRank;
             // The relative's line without the line break and the character before the date.
             const qsizetype from = cr + 2, length = i - 1 - from;
-            r.name = (length > 0 ? notes.mid(from, length) : QString()).toUpper() + QStringLiteral(" *");
+            r.name =
+                (length > 0 ? notes.mid(from, length) : QString()).toUpper() + QStringLiteral(" *");
         }
     }
     return passed;

@@ -17,18 +17,18 @@ class Table;
 
 // The screen's selection controls, as typed.
 struct ReportCriteria {
-    QString birthdayFrom, birthdayTo; // Text6(0), Text6(1)
-    bool includeRelatives = true;     // Check1
-    QString contactFrom, contactTo;   // Text7(0), Text7(1)
-    QString inclusionFrom, inclusionTo; // Text9(0), Text9(1)
-    QString filiacao;                 // Combo3
-    QString bairro;                   // Combo2
-    QString age;                      // Text2(7), untrimmed
-    QString leader;                   // Combo1
+    QString birthdayFrom, birthdayTo;                                   // Text6(0), Text6(1)
+    bool includeRelatives = true;                                       // Check1
+    QString contactFrom, contactTo;                                     // Text7(0), Text7(1)
+    QString inclusionFrom, inclusionTo;                                 // Text9(0), Text9(1)
+    QString filiacao;                                                   // Combo3
+    QString bairro;                                                     // Combo2
+    QString age;                                                        // Text2(7), untrimmed
+    QString leader;                                                     // Combo1
     QString sex, marital, profession, natural, zone, section, district; // Text2(0) … Text2(6)
-    int vote = 3;                     // Option2: 0, 1, 2, or 3 for " sem seleção"
-    bool useSelection = false;        // Check4
-    bool allRecords = false;          // Check2
+    int vote = 3;                           // Option2: 0, 1, 2, or 3 for " sem seleção"
+    bool useSelection = false;              // Check4
+    bool allRecords = false;                // Check2
     QString order = QStringLiteral("Nome"); // Combo4
 };
 
@@ -54,7 +54,7 @@ int LeadingNumber(const QString &text);
 
 // The criteria made ready for a pass: trimmed texts, parsed dates and the birthday keys.
 class ReportFilters {
-public:
+  public:
     // Dates must be valid (see firstInvalidDate); the end boxes default to the start boxes.
     ReportFilters(ReportCriteria criteria, QDate today);
 
@@ -67,7 +67,7 @@ public:
     // Tests the record; on selection fills summary and may set the relative's name.
     bool select(VoterSnapshot &record, QString &summary) const;
 
-private:
+  private:
     bool birthday(VoterSnapshot &record, QString &summary) const;
 
     ReportCriteria m_c; // trimmed

@@ -15,7 +15,7 @@ QString dateOrAsStored(const QString &text) {
 
 // The three table outputs differ only in the rows they write and in the label row kept open.
 class TableOutput : public ReportOutput {
-public:
+  public:
     TableOutput(ReportKind kind, Services &s) : m_kind(kind), m_s(s) {}
 
     bool prepare() override {
@@ -64,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     ReportKind m_kind;
     Services &m_s;
     std::unique_ptr<PrinterRows> m_rows;
@@ -105,16 +105,20 @@ ReportRow ListingRow(const VoterSnapshot &r, const QString &summary) {
     const QStringList lines = {
         QStringLiteral(" Nome: ") + r.name.left(70) + QStringLiteral(" |  Tel : ") + r.fones +
             QStringLiteral(" Liderança : ") + r.nomeLid.trimmed(),
-        QStringLiteral(" Endereço: ") + r.endereco.trimmed() + QStringLiteral(" |   Bairro : ") + r.bairro +
-            QStringLiteral(" |  CEP : ") + r.cep,
-        QStringLiteral(" CidEst : ") + r.cidEst.trimmed() + QStringLiteral(" |  Sexo : ") + r.sexo.left(1) +
-            QStringLiteral(" | Est Civil : ") + r.estCiv + QStringLiteral(" | Filiação : ") + r.filiacao,
-        QStringLiteral(" Data Nasc : ") + r.dataNasc.trimmed() + QStringLiteral(" |  Profissão : ") + r.prof +
-            QStringLiteral(" | Natural : ") + r.natural + QStringLiteral(" | email : ") + r.email.trimmed(),
-        QStringLiteral(" Local votação : ") + r.endProf.trimmed() + QStringLiteral(" | Zona : ") + r.zona +
-            QStringLiteral(" | Seção : ") + r.secao + QStringLiteral(" | Distrito : ") + r.distrito.trimmed(),
-        QStringLiteral(" Data Inclusão : ") + r.titulo.trimmed() + QStringLiteral(" | RG : ") + r.rg +
-            QStringLiteral(" | CPF : ") + r.cpf + QStringLiteral(" |   Data Prox Contato : ") + r.prox.trimmed()};
+        QStringLiteral(" Endereço: ") + r.endereco.trimmed() + QStringLiteral(" |   Bairro : ") +
+            r.bairro + QStringLiteral(" |  CEP : ") + r.cep,
+        QStringLiteral(" CidEst : ") + r.cidEst.trimmed() + QStringLiteral(" |  Sexo : ") +
+            r.sexo.left(1) + QStringLiteral(" | Est Civil : ") + r.estCiv +
+            QStringLiteral(" | Filiação : ") + r.filiacao,
+        QStringLiteral(" Data Nasc : ") + r.dataNasc.trimmed() +
+            QStringLiteral(" |  Profissão : ") + r.prof + QStringLiteral(" | Natural : ") +
+            r.natural + QStringLiteral(" | email : ") + r.email.trimmed(),
+        QStringLiteral(" Local votação : ") + r.endProf.trimmed() + QStringLiteral(" | Zona : ") +
+            r.zona + QStringLiteral(" | Seção : ") + r.secao + QStringLiteral(" | Distrito : ") +
+            r.distrito.trimmed(),
+        QStringLiteral(" Data Inclusão : ") + r.titulo.trimmed() + QStringLiteral(" | RG : ") +
+            r.rg + QStringLiteral(" | CPF : ") + r.cpf +
+            QStringLiteral(" |   Data Prox Contato : ") + r.prox.trimmed()};
     row.insert(ReportField::Memo1, lines.join(kCrLf) + kCrLf);
     row.insert(ReportField::T(21), summary.left(250));
     return row;
@@ -133,34 +137,35 @@ ReportRow GeneralRow(const VoterSnapshot &r, const QString &summary) {
         row.insert(ReportField::T(i), QStringLiteral("."));
     row.insert(ReportField::T(21), summary.left(250));
     row.insert(ReportField::Memo2, QStringLiteral("."));
-    const QString rule = QStringLiteral("_____________________________________________________________________");
-    const QStringList lines = {
-        QStringLiteral("Liderança   :   ") + r.nomeLid + QStringLiteral("         Código  ") + r.codigo,
-        QStringLiteral("Endereço :   ") + r.endereco,
-        QStringLiteral("Bairro   :   ") + r.bairro,
-        QStringLiteral("CEP      :   ") + r.cep,
-        QStringLiteral("Cid.Est. :   ") + r.cidEst,
-        QString(),
-        QStringLiteral("Fones    :   ") + r.fones,
-        QStringLiteral("Sexo     :   ") + r.sexo,
-        QStringLiteral("Est.Civil:   ") + r.estCiv,
-        QStringLiteral("Data Nasc:   ") + dateOrAsStored(r.dataNasc),
-        QStringLiteral("Filiação :   ") + r.filiacao,
-        QStringLiteral("Profissão:   ") + r.prof,
-        QStringLiteral("Local Vot:   ") + r.endProf,
-        QStringLiteral("Natural  :   ") + r.natural,
-        QStringLiteral("E-mail   :   ") + r.email,
-        QStringLiteral("Prox.Cont:   ") + dateOrAsStored(r.prox),
-        QString(),
-        QStringLiteral("____ Observações  ") + rule,
-        r.obs,
-        QString(),
-        QStringLiteral("____ Pedidos      ") + rule,
-        r.obs2,
-        QString(),
-        QStringLiteral("____ Familiares   ") + rule,
-        r.obs3,
-        QString()};
+    const QString rule =
+        QStringLiteral("_____________________________________________________________________");
+    const QStringList lines = {QStringLiteral("Liderança   :   ") + r.nomeLid +
+                                   QStringLiteral("         Código  ") + r.codigo,
+                               QStringLiteral("Endereço :   ") + r.endereco,
+                               QStringLiteral("Bairro   :   ") + r.bairro,
+                               QStringLiteral("CEP      :   ") + r.cep,
+                               QStringLiteral("Cid.Est. :   ") + r.cidEst,
+                               QString(),
+                               QStringLiteral("Fones    :   ") + r.fones,
+                               QStringLiteral("Sexo     :   ") + r.sexo,
+                               QStringLiteral("Est.Civil:   ") + r.estCiv,
+                               QStringLiteral("Data Nasc:   ") + dateOrAsStored(r.dataNasc),
+                               QStringLiteral("Filiação :   ") + r.filiacao,
+                               QStringLiteral("Profissão:   ") + r.prof,
+                               QStringLiteral("Local Vot:   ") + r.endProf,
+                               QStringLiteral("Natural  :   ") + r.natural,
+                               QStringLiteral("E-mail   :   ") + r.email,
+                               QStringLiteral("Prox.Cont:   ") + dateOrAsStored(r.prox),
+                               QString(),
+                               QStringLiteral("____ Observações  ") + rule,
+                               r.obs,
+                               QString(),
+                               QStringLiteral("____ Pedidos      ") + rule,
+                               r.obs2,
+                               QString(),
+                               QStringLiteral("____ Familiares   ") + rule,
+                               r.obs3,
+                               QString()};
     row.insert(ReportField::Memo1, lines.join(kCrLf) + kCrLf);
     return row;
 }
@@ -172,8 +177,8 @@ QString EmailLine(const VoterSnapshot &r, bool withName) {
 }
 
 QString EmailQuestion() {
-    return QStringLiteral("Deseja colocar tambem o nome dos cadastrados na relação dos emails ") + kCrLf +
-           QStringLiteral(" S - sim ") + kCrLf + QStringLiteral(" N - nao ");
+    return QStringLiteral("Deseja colocar tambem o nome dos cadastrados na relação dos emails ") +
+           kCrLf + QStringLiteral(" S - sim ") + kCrLf + QStringLiteral(" N - nao ");
 }
 
 namespace {

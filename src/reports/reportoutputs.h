@@ -16,7 +16,7 @@ struct Services;
 enum class ReportKind { Labels = 0, Listing = 1, General = 2, Emails = 3 };
 
 class ReportOutput {
-public:
+  public:
     virtual ~ReportOutput() = default;
     // False when the pass must not run (the export could not create its file).
     virtual bool prepare() = 0;
@@ -41,14 +41,14 @@ QString SomethingWrongMessage(); // "  Algo de errado Aconteceu, ..."
 
 // Adds rows to the report working table, committed in large groups and by commit().
 class PrinterRows {
-public:
+  public:
     explicit PrinterRows(Services &services);
     ~PrinterRows();
     void add(const ReportRow &row);
     void commit();
     qint64 added() const { return m_added; }
 
-private:
+  private:
     Services &m_s;
     std::vector<QVariantList> m_pending;
     qint64 m_added = 0;
@@ -59,12 +59,12 @@ std::unique_ptr<ReportOutput> MakeReportOutput(ReportKind kind, Services &servic
 
 // Rows of the report working table in the order they were added, read afresh for each painting.
 class TableRowSource : public RowSource {
-public:
+  public:
     explicit TableRowSource(std::shared_ptr<Table> table);
     bool next() override;
     QString value(const QString &field) const override;
 
-private:
+  private:
     std::shared_ptr<Table> m_table;
     bool m_started = false;
 };

@@ -22,12 +22,16 @@ std::optional<FieldFilter> storeFilter(const ReportCriteria &c) {
     if (c.allRecords)
         return std::nullopt;
     using namespace VoterField;
-    for (const auto &[field, text] : {std::pair{Zona, c.zone}, {Secao, c.section}, {Distrito, c.district}})
+    for (const auto &[field, text] :
+         {std::pair{Zona, c.zone}, {Secao, c.section}, {Distrito, c.district}})
         if (!text.isEmpty())
             return FieldFilter{field, text, FieldFilter::StartsWith};
     // Any-case prefixes: "contains, any case" lets through a superset of them.
-    for (const auto &[field, text] : {std::pair{Bairro, c.bairro}, {NomeLid, c.leader}, {Filiacao, c.filiacao},
-                                      {Prof, c.profession}, {Natural, c.natural}})
+    for (const auto &[field, text] : {std::pair{Bairro, c.bairro},
+                                      {NomeLid, c.leader},
+                                      {Filiacao, c.filiacao},
+                                      {Prof, c.profession},
+                                      {Natural, c.natural}})
         if (!text.isEmpty() && !hasWildcards(text))
             return FieldFilter{field, text.toUpper(), FieldFilter::Contains};
     return std::nullopt;
@@ -36,14 +40,28 @@ std::optional<FieldFilter> storeFilter(const ReportCriteria &c) {
 } // namespace
 
 const QStringList &ReportOrders() {
-    static const QStringList orders = {
-        QStringLiteral("Nome"), QStringLiteral("Zona"), QStringLiteral("Seção"), QStringLiteral("Distrito"),
-        QStringLiteral("Zona+Seção+Distrito"), QStringLiteral("Data Inclusão Ficha"), QStringLiteral("CPF"),
-        QStringLiteral("RG"), QStringLiteral("Liderança"), QStringLiteral("Endereço"), QStringLiteral("Bairro"),
-        QStringLiteral("CEP"), QStringLiteral("Cid.Est.:"), QStringLiteral("Fones"), QStringLiteral("Sexo"),
-        QStringLiteral("Est.Civil"), QStringLiteral("Data Nasc"), QStringLiteral("Filiação"),
-        QStringLiteral("Profissão"), QStringLiteral("Local Vot"), QStringLiteral("Natural"),
-        QStringLiteral("Proximo Contato")};
+    static const QStringList orders = {QStringLiteral("Nome"),
+                                       QStringLiteral("Zona"),
+                                       QStringLiteral("Seção"),
+                                       QStringLiteral("Distrito"),
+                                       QStringLiteral("Zona+Seção+Distrito"),
+                                       QStringLiteral("Data Inclusão Ficha"),
+                                       QStringLiteral("CPF"),
+                                       QStringLiteral("RG"),
+                                       QStringLiteral("Liderança"),
+                                       QStringLiteral("Endereço"),
+                                       QStringLiteral("Bairro"),
+                                       QStringLiteral("CEP"),
+                                       QStringLiteral("Cid.Est.:"),
+                                       QStringLiteral("Fones"),
+                                       QStringLiteral("Sexo"),
+                                       QStringLiteral("Est.Civil"),
+                                       QStringLiteral("Data Nasc"),
+                                       QStringLiteral("Filiação"),
+                                       QStringLiteral("Profissão"),
+                                       QStringLiteral("Local Vot"),
+                                       QStringLiteral("Natural"),
+                                       QStringLiteral("Proximo Contato")};
     return orders;
 }
 
@@ -64,13 +82,16 @@ QString DateOrderField(const QString &order) {
 
 QString SelectionPartPrompt(qint64 count) {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("São  %1 Sera separado em partes de 20.000 , digite o numero da parte que deseja usar.")
+    return QStringLiteral("São  %1 Sera separado em partes de 20.000 , digite o numero da parte "
+                          "que deseja usar.")
                .arg(count) +
            crlf + crlf + QStringLiteral("digite 1 para de 0 a 20.000") + crlf + crlf +
            QStringLiteral("digite 2 para de 20.000 a 40.000 e assim por diante.");
 }
 
-QString NothingFoundMessage() { return QStringLiteral("Nenhuma ficha foi localizada !!!"); }
+QString NothingFoundMessage() {
+    return QStringLiteral("Nenhuma ficha foi localizada !!!");
+}
 
 ReportPass::ReportPass(Services &services, const ConsultSelection &selection)
     : m_s(services), m_selection(selection) {}
@@ -92,7 +113,8 @@ std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
         bool ok = false;
         const qint64 part = m_s.dialogs.input(SelectionPartPrompt(lines)).trimmed().toLongLong(&ok);
         if (!ok || part < 1 || part > parts) {
-            m_s.dialogs.message(QStringLiteral("Digite o número de uma das partes, de 1 a %1.").arg(parts));
+            m_s.dialogs.message(
+                QStringLiteral("Digite o número de uma das partes, de 1 a %1.").arg(parts));
             return std::nullopt;
         }
         first = (part - 1) * kSelectionPart + 1;
@@ -113,15 +135,18 @@ std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
     return codes;
 }
 
-ReportOutcome ReportPass::run(ReportKind kind, const ReportCriteria &criteria, const ReportProgress &progress) {
+ReportOutcome ReportPass::run(ReportKind kind, const ReportCriteria &criteria,
+                              const ReportProgress &progress) {
     auto output = MakeReportOutput(kind, m_s);
     return run(*output, criteria, progress);
 }
 
-ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criteria, const ReportProgress &progress) {
+ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criteria,
+                              const ReportProgress &progress) {
     ReportOutcome out;
     if (const auto bad = ReportFilters::firstInvalidDate(criteria)) {
-        m_s.dialogs.message(QStringLiteral("Data inválida: %1. Digite as datas como dd/mm/aaaa.").arg(*bad));
+        m_s.dialogs.message(
+            QStringLiteral("Data inválida: %1. Digite as datas como dd/mm/aaaa.").arg(*bad));
         return out;
     }
     ReportFilters filters(criteria, m_s.clock.today());
@@ -193,8 +218,9 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
     }
 }
 
-void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filters, ReportOutput &output,
-                            ReportOutcome &out, const ReportProgress &progress) {
+void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filters,
+                            ReportOutput &output, ReportOutcome &out,
+                            const ReportProgress &progress) {
     // The index keeps these dates as day-first text; the pass sorts code and date pairs by the
     // date itself, texts that are no date first, and then reads each record by its code.
     const std::optional<FieldFilter> pre = storeFilter(filters.criteria());
@@ -223,7 +249,8 @@ void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filte
             continue;
         done.insert(code.toUpper());
         // Records sharing a code (never by design) are read together, at the first one's date.
-        for (const QVariant &key : code.isEmpty() ? QVariantList{QVariant(), code} : QVariantList{code}) {
+        for (const QVariant &key :
+             code.isEmpty() ? QVariantList{QVariant(), code} : QVariantList{code}) {
             m_voters->seek(QStringLiteral("="), key);
             while (!m_voters->noMatch() && !m_voters->eof() && m_voters->hasCurrent() &&
                    CompareKeys(m_voters->text(VoterField::Codigo), code) == 0 &&

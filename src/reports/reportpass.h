@@ -39,19 +39,21 @@ struct ReportOutcome {
 using ReportProgress = std::function<void(qint64 examined)>;
 
 class ReportPass {
-public:
+  public:
     ReportPass(Services &services, const ConsultSelection &selection);
 
     // RunReport: the whole pass for one output.
-    ReportOutcome run(ReportKind kind, const ReportCriteria &criteria, const ReportProgress &progress = {});
+    ReportOutcome run(ReportKind kind, const ReportCriteria &criteria,
+                      const ReportProgress &progress = {});
     // The same with an output of the caller's (tests, benchmarks).
-    ReportOutcome run(ReportOutput &output, const ReportCriteria &criteria, const ReportProgress &progress = {});
+    ReportOutcome run(ReportOutput &output, const ReportCriteria &criteria,
+                      const ReportProgress &progress = {});
 
     // The selection file's codes, with the part asked for when there are more than 20,000;
     // nullopt when the user named no usable part (told so).
     std::optional<QSet<QString>> readSelectionCodes();
 
-private:
+  private:
     void walk(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
               const ReportProgress &progress);
     void walkByDate(const QString &dateField, const ReportFilters &filters, ReportOutput &output,

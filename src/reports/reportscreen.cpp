@@ -33,7 +33,9 @@ QStringList LeaderListEntries(Table &voters) {
     return out;
 }
 
-QString LeaderFromEntry(const QString &entry) { return entry.left(55).trimmed(); }
+QString LeaderFromEntry(const QString &entry) {
+    return entry.left(55).trimmed();
+}
 
 QStringList NeighbourhoodItems(const QString &text) {
     QStringList items;
@@ -53,7 +55,8 @@ QStringList NeighbourhoodItems(const QString &text) {
 }
 
 QStringList FiliacaoItems() {
-    return {QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"), QStringLiteral("Tia")};
+    return {QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"),
+            QStringLiteral("Tia")};
 }
 
 QString SexCompletion(const QString &typed) {
@@ -90,15 +93,20 @@ QString SelectionCaption(qint64 count) {
     return count < 0 ? caption : QString::number(count) + u' ' + caption;
 }
 
-bool SelectionHelpDue(const ConsultSelection &selection) { return selection.results[1].isEmpty(); }
+bool SelectionHelpDue(const ConsultSelection &selection) {
+    return selection.results[1].isEmpty();
+}
 
 QString SelectionHelpMessage() {
     return QStringList{
-        QStringLiteral("Para este tipo de Seleção é preciso primeiro fazer uma pesquisa no cadastro de Clientes."),
-        QStringLiteral("1) Primeiro vá ao cadastro de Clientes e ao campo que deseja pesquisar a informação,"),
+        QStringLiteral("Para este tipo de Seleção é preciso primeiro fazer uma pesquisa no "
+                       "cadastro de Clientes."),
+        QStringLiteral(
+            "1) Primeiro vá ao cadastro de Clientes e ao campo que deseja pesquisar a informação,"),
         QStringLiteral("2) Digite [ e a informação que quer consultar, exemplo: [ana "),
-        QStringLiteral("3) Clique no botão de consultar e todas as fichas que tem a palavra digitada serão "
-                       "selecionadas para esta impressão.")}
+        QStringLiteral(
+            "3) Clique no botão de consultar e todas as fichas que tem a palavra digitada serão "
+            "selecionadas para esta impressão.")}
         .join(QStringLiteral("\r\n"));
 }
 

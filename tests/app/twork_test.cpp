@@ -110,7 +110,9 @@ TEST(TWorkTest, MenuItemsApplyTheirFlagsAndSayWhatIsNotReady) {
         a->trigger();
         EXPECT_EQ(f.s.gates.alterationsUnlocked, c.unlockedAfter) << c.item;
         EXPECT_EQ(f.s.gates.accountsLocked, c.lockedAfter) << c.item;
-        if (QString(c.item) != "cr") {
+        if (QString(c.item) == "relat") {
+            EXPECT_TRUE(w.findChild<QWidget *>("Etiquet2")) << "the reports screen opens";
+        } else if (QString(c.item) != "cr") {
             ASSERT_EQ(f.t.dialogs.shown.size(), 1u) << c.item;
             EXPECT_TRUE(f.t.dialogs.last().contains(a->text().remove('&').trimmed())) << c.item;
         }

@@ -11,7 +11,7 @@ namespace votrana::test {
 namespace {
 
 class Etiquet2Test : public ReportsTest {
-protected:
+  protected:
     std::unique_ptr<Etiquet2> open() {
         return std::make_unique<Etiquet2>(s->services, s->selection, s->look);
     }
@@ -83,6 +83,17 @@ TEST_F(Etiquet2Test, AnOutputThatFindsNobodySaysSo) {
     EXPECT_EQ(w->Text7[1]->text(), QStringLiteral("01/01/2026"));
     EXPECT_FALSE(w->Text20->isHidden());
     EXPECT_EQ(w->Text20->text(), "1");
+}
+
+TEST_F(Etiquet2Test, AMissingTemplateSaysSomethingWentWrong) {
+    using namespace VoterField;
+    AddVoters(*s, {Voter("1", "Ana", {{Endereco, "Rua A"}})});
+    ASSERT_TRUE(QFile::remove(inst.data("malad.rpt")));
+    auto w = open();
+    w->Picture7[0]->click();
+    EXPECT_EQ(inst.dialogs.last(), SomethingWrongMessage());
+    // The rows stay in the working table until the next pass empties it.
+    EXPECT_EQ(printerRows().size(), 1u);
 }
 
 } // namespace

@@ -12,7 +12,9 @@ namespace {
 using namespace VoterField;
 
 Fields addressed(const QString &code, const QString &name, const QString &address) {
-    return Voter(code, name, {{Endereco, address}, {Bairro, "Centro"}, {CidEst, "Campinas/SP"}, {Cep, "13000-000"}});
+    return Voter(
+        code, name,
+        {{Endereco, address}, {Bairro, "Centro"}, {CidEst, "Campinas/SP"}, {Cep, "13000-000"}});
 }
 
 TEST_F(ReportsTest, FourAddressedVotersGiveTwoLabelRows) {
@@ -42,7 +44,8 @@ TEST(LabelFieldsTest, LongAddressesSplitAtTwentyEightCharacters) {
     } cases[] = {
         {QString(27, u'a'), QString(27, u'a'), "Centro"},
         {QString(28, u'b'), QString(28, u'b') + "-", " -Centro"},
-        {QString(28, u'c') + QString(60, u'd'), QString(28, u'c') + "-", " " + QString(50, u'd') + "-Centro"},
+        {QString(28, u'c') + QString(60, u'd'), QString(28, u'c') + "-",
+         " " + QString(50, u'd') + "-Centro"},
     };
     for (const Case &k : cases) {
         VoterSnapshot r;
@@ -93,13 +96,16 @@ TEST(ListingAndGeneral, BlocksCarryEveryFieldInItsLine) {
     const ReportRow listing = ListingRow(r, summary);
     EXPECT_EQ(listing.value("t15"), ".");
     EXPECT_EQ(listing.value("t21").size(), 250);
-    EXPECT_EQ(listing.value("tmemo1"),
-              " Nome: " + QString(70, u'N') + " |  Tel : 1234 Liderança : Lider\r\n"
-              " Endereço: Rua A, 1 |   Bairro : Centro |  CEP : 13000-000\r\n"
-              " CidEst : Campinas/SP |  Sexo : M | Est Civil : Casado(a) | Filiação : Pai\r\n"
-              " Data Nasc : 1/2/1970 |  Profissão : Professor | Natural : Campinas | email : a@b.c\r\n"
-              " Local votação : Escola | Zona : 1 | Seção : 2 | Distrito : 3\r\n"
-              " Data Inclusão : 01/01/2020 | RG : RG1 | CPF : CPF1 |   Data Prox Contato : xx\r\n");
+    EXPECT_EQ(
+        listing.value("tmemo1"),
+        " Nome: " + QString(70, u'N') +
+            " |  Tel : 1234 Liderança : Lider\r\n"
+            " Endereço: Rua A, 1 |   Bairro : Centro |  CEP : 13000-000\r\n"
+            " CidEst : Campinas/SP |  Sexo : M | Est Civil : Casado(a) | Filiação : Pai\r\n"
+            " Data Nasc : 1/2/1970 |  Profissão : Professor | Natural : Campinas | email : "
+            "a@b.c\r\n"
+            " Local votação : Escola | Zona : 1 | Seção : 2 | Distrito : 3\r\n"
+            " Data Inclusão : 01/01/2020 | RG : RG1 | CPF : CPF1 |   Data Prox Contato : xx\r\n");
 
     const ReportRow general = GeneralRow(r, summary);
     EXPECT_EQ(general.value("t7"), "Nome     :" + QString(80, u'N'));
@@ -124,13 +130,15 @@ TEST_F(ReportsTest, RelativeNameReachesTheListing) {
     ASSERT_EQ(run(ReportKind::Listing, c).status, ReportOutcome::Done);
     const auto rows = printerRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_TRUE(rows[0].at("tmemo1").startsWith(" Nome: JOÃO * |")) << rows[0].at("tmemo1").toStdString();
+    EXPECT_TRUE(rows[0].at("tmemo1").startsWith(" Nome: JOÃO * |"))
+        << rows[0].at("tmemo1").toStdString();
     EXPECT_EQ(rows[0].at("t21"), "Filtros : ");
 }
 
 TEST_F(ReportsTest, EmailListInBothFormsAndOverwritten) {
-    AddVoters(*s, {Voter("1", "Ana Maria ", {{Email, "ana@x.com"}}), Voter("2", "Bia", {{Email, "  "}}),
-                   Voter("3", "Caio", {{Email, "caio@x.com"}, {Obs3, "\r\nJão 13/12/2000"}})});
+    AddVoters(*s,
+              {Voter("1", "Ana Maria ", {{Email, "ana@x.com"}}), Voter("2", "Bia", {{Email, "  "}}),
+               Voter("3", "Caio", {{Email, "caio@x.com"}, {Obs3, "\r\nJão 13/12/2000"}})});
     const QString file = inst.data("emails.txt");
     ReportCriteria c;
     inst.dialogs.answerInput("s");
@@ -166,12 +174,14 @@ struct OrderCase {
 };
 
 TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
-    const OrderCase cases[] = {{"Data Nasc", DataNasc}, {"Data Inclusão Ficha", Titulo}, {"Proximo Contato", Prox}};
+    const OrderCase cases[] = {
+        {"Data Nasc", DataNasc}, {"Data Inclusão Ficha", Titulo}, {"Proximo Contato", Prox}};
     const char *dates[] = {"05/03/1990", "01/12/1985", "20/01/1990", "xx", "", "02/01/1990"};
     std::vector<Fields> voters;
     for (const OrderCase &k : cases)
         for (int i = 0; i < 6; ++i)
-            voters.push_back(Voter(QStringLiteral("%1%2").arg(k.field).arg(i), QString::fromLatin1(dates[i]),
+            voters.push_back(Voter(QStringLiteral("%1%2").arg(k.field).arg(i),
+                                   QString::fromLatin1(dates[i]),
                                    {{k.field, QString::fromLatin1(dates[i])}}));
     AddVoters(*s, voters);
     for (const OrderCase &k : cases) {
@@ -184,7 +194,9 @@ TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
         for (const auto &w : out.written)
             if (w.record.codigo.startsWith(k.field))
                 got << w.record.name;
-        EXPECT_EQ(got, (QStringList{"", "xx", "01/12/1985", "02/01/1990", "20/01/1990", "05/03/1990"})) << k.order;
+        EXPECT_EQ(got,
+                  (QStringList{"", "xx", "01/12/1985", "02/01/1990", "20/01/1990", "05/03/1990"}))
+            << k.order;
         EXPECT_EQ(out.written.size(), voters.size());
     }
 }
@@ -204,8 +216,8 @@ TEST_F(ReportsTest, OrdersNameTheirIndexes) {
 }
 
 TEST_F(ReportsTest, LabelsOfARowStandAtTheStockColumns) {
-    AddVoters(*s, {addressed("1", "Ana", "Rua A"), addressed("2", "Bia", "Rua B"), addressed("3", "Caio", "Rua C"),
-                   addressed("4", "Davi", "Rua D")});
+    AddVoters(*s, {addressed("1", "Ana", "Rua A"), addressed("2", "Bia", "Rua B"),
+                   addressed("3", "Caio", "Rua C"), addressed("4", "Davi", "Rua D")});
     ASSERT_EQ(run(ReportKind::Labels, ReportCriteria{}).status, ReportOutcome::Done);
     const ReportTemplate tpl = ReportTemplate::load(inst.data("malad.rpt"));
     auto rows = PrinterRowSourceFactory(s->services)();

@@ -7,7 +7,7 @@ namespace votrana::test {
 namespace {
 
 class SelectionFile : public ReportsTest {
-protected:
+  protected:
     void writeCodes(int count, const QString &extra = {}) {
         QString text;
         for (int i = 1; i <= count; ++i)
@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(SelectionFile, KeepsTheListedCodesOnly) {
-    AddVoters(*s, {Voter("C1", "Ana"), Voter(" C2 ", "Bia"), Voter("c3", "Caio"), Voter("C4", "Davi")});
+    AddVoters(*s,
+              {Voter("C1", "Ana"), Voter(" C2 ", "Bia"), Voter("c3", "Caio"), Voter("C4", "Davi")});
     writeCodes(3, QStringLiteral("  C4  \r\n"));
     EXPECT_EQ(selectedWith(QString()), (QStringList{"Ana", "Bia", "Davi"}));
 }
@@ -39,13 +40,16 @@ TEST_F(SelectionFile, WithoutTheFileNothingIsFound) {
 }
 
 TEST_F(SelectionFile, LongFilesAreReadOnePartAtATime) {
-    AddVoters(*s, {Voter("C1", "Ana"), Voter("C20000", "Bia"), Voter("C20001", "Caio"), Voter("C25000", "Davi")});
+    AddVoters(*s, {Voter("C1", "Ana"), Voter("C20000", "Bia"), Voter("C20001", "Caio"),
+                   Voter("C25000", "Davi")});
     writeCodes(25000);
     EXPECT_EQ(selectedWith("2"), (QStringList{"Caio", "Davi"}));
-    EXPECT_EQ(inst.dialogs.shown.front().text,
-              QStringLiteral("São  25000 Sera separado em partes de 20.000 , digite o numero da parte que deseja "
-                             "usar.\r\n\r\ndigite 1 para de 0 a 20.000\r\n\r\ndigite 2 para de 20.000 a 40.000 e "
-                             "assim por diante."));
+    EXPECT_EQ(
+        inst.dialogs.shown.front().text,
+        QStringLiteral(
+            "São  25000 Sera separado em partes de 20.000 , digite o numero da parte que deseja "
+            "usar.\r\n\r\ndigite 1 para de 0 a 20.000\r\n\r\ndigite 2 para de 20.000 a 40.000 e "
+            "assim por diante."));
     inst.dialogs.clear();
     EXPECT_EQ(selectedWith(" 1 "), (QStringList{"Ana", "Bia"}));
 }
@@ -53,11 +57,13 @@ TEST_F(SelectionFile, LongFilesAreReadOnePartAtATime) {
 TEST_F(SelectionFile, AnAnswerThatNamesNoPartStopsThePass) {
     AddVoters(*s, {Voter("C1", "Ana")});
     writeCodes(20001);
-    for (const QString &answer : {QString(), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("dois")}) {
+    for (const QString &answer :
+         {QString(), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("dois")}) {
         inst.dialogs.clear();
         EXPECT_TRUE(selectedWith(answer).isEmpty());
         EXPECT_EQ(last.status, ReportOutcome::NotRun);
-        EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Digite o número de uma das partes, de 1 a 2."));
+        EXPECT_EQ(inst.dialogs.last(),
+                  QStringLiteral("Digite o número de uma das partes, de 1 a 2."));
     }
 }
 

@@ -39,9 +39,11 @@ struct Written {
 };
 
 class RecordingOutput : public ReportOutput {
-public:
+  public:
     bool prepare() override { return prepared = true; }
-    void write(const VoterSnapshot &r, const QString &summary) override { written.push_back({r, summary}); }
+    void write(const VoterSnapshot &r, const QString &summary) override {
+        written.push_back({r, summary});
+    }
     bool finish() override { return finished = true; }
     void abandon() override { abandoned = true; }
     QStringList names() const {
@@ -55,7 +57,7 @@ public:
 };
 
 class ReportsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s = &inst.startedSession();
         inst.dialogs.clear();

@@ -19,7 +19,8 @@ const char *const kTitles[] = {"Etiquetas", "Listagem", "Geral"};
 
 } // namespace
 
-Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const Look &look, QWidget *parent)
+Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const Look &look,
+                   QWidget *parent)
     : WorkScreen(look, QStringLiteral("   Relatórios e Mala Direta"), parent), m_s(services),
       m_selection(selection), m_pass(services, selection) {
     setObjectName(QStringLiteral("Etiquet2"));
@@ -28,16 +29,19 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
 
     Combo1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
-    connect(Text2[0], &QLineEdit::editingFinished, this, [this] { Text2[0]->setText(SexCompletion(Text2[0]->text())); });
+    connect(Text2[0], &QLineEdit::editingFinished, this,
+            [this] { Text2[0]->setText(SexCompletion(Text2[0]->text())); });
     connect(Text2[1], &QLineEdit::editingFinished, this,
             [this] { Text2[1]->setText(MaritalCompletion(Text2[1]->text())); });
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1->setEditText(LeaderFromEntry(Combo1->currentText())); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this] { Combo1->setEditText(LeaderFromEntry(Combo1->currentText())); });
     connect(Check4, &QAbstractButton::clicked, this, [this] {
         if (SelectionHelpDue(m_selection))
             m_s.dialogs.message(SelectionHelpMessage());
     });
     for (int i = 0; i < 4; ++i)
-        connect(Picture7[size_t(i)], &QAbstractButton::clicked, this, [this, i] { runReport(ReportKind(i)); });
+        connect(Picture7[size_t(i)], &QAbstractButton::clicked, this,
+                [this, i] { runReport(ReportKind(i)); });
 }
 
 void Etiquet2::prepare() {
@@ -138,9 +142,11 @@ void Etiquet2::runReport(ReportKind kind) {
 void Etiquet2::showPrintout(ReportKind kind) {
     const int k = int(kind);
     try {
-        const ReportTemplate tpl = ReportTemplate::load(m_s.root.data(QString::fromLatin1(kTemplates[k])));
-        if (!ShowReportPreview(this, tpl, PrinterRowSourceFactory(m_s), QString::fromLatin1(kTitles[k]),
-                               [this](const QString &) { m_s.dialogs.message(SomethingWrongMessage()); }))
+        const ReportTemplate tpl =
+            ReportTemplate::load(m_s.root.data(QString::fromLatin1(kTemplates[k])));
+        if (!ShowReportPreview(
+                this, tpl, PrinterRowSourceFactory(m_s), QString::fromLatin1(kTitles[k]),
+                [this](const QString &) { m_s.dialogs.message(SomethingWrongMessage()); }))
             m_s.dialogs.message(SomethingWrongMessage());
     } catch (const ReportTemplateError &e) {
         LogFailure(lcApp, "report template", e);

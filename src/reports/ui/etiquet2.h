@@ -20,7 +20,7 @@ class PictureButton;
 
 class Etiquet2 : public WorkScreen {
     Q_OBJECT
-public:
+  public:
     Etiquet2(Services &services, const ConsultSelection &selection, const Look &look,
              QWidget *parent = nullptr);
 
@@ -41,10 +41,10 @@ public:
     QLineEdit *Text20 = nullptr;
     std::array<PictureButton *, 4> Picture7{};
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void build();
     void buildDates();
     void buildBoxes();

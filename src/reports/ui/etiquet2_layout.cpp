@@ -17,12 +17,14 @@ const char *kScreenStyle =
     "QLineEdit, QComboBox { background: #fbfbf4; color: #101010; border: 1px solid #7a8aa0;"
     " border-radius: 2px; padding: 0 3px; selection-background-color: #2a5db0; }"
     "QRadioButton, QCheckBox { color: white; background: transparent; font-weight: bold; }"
-    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid white;"
+    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid "
+    "white;"
     " background: #1a2438; }"
     "QRadioButton::indicator { border-radius: 8px; }"
     "QRadioButton::indicator:checked, QCheckBox::indicator:checked { background: #ffd24a; }";
 
-QLabel *label(QWidget *parent, const QString &text, const QRect &r, Qt::Alignment align = Qt::AlignLeft) {
+QLabel *label(QWidget *parent, const QString &text, const QRect &r,
+              Qt::Alignment align = Qt::AlignLeft) {
     auto *l = new QLabel(text, parent);
     l->setGeometry(r);
     l->setAlignment(align | Qt::AlignVCenter);
@@ -79,10 +81,12 @@ void Etiquet2::buildDates() {
         const QString title = QString::fromUtf8(r.title);
         label(this, title, QRect(20, y, 290, kBoxH));
         y += kRow;
-        const QString captions[] = {QStringLiteral("Data Inicial :"), QStringLiteral("Data Final  :")};
+        const QString captions[] = {QStringLiteral("Data Inicial :"),
+                                    QStringLiteral("Data Final  :")};
         for (int i = 0; i < 2; ++i, y += kRow) {
             label(this, captions[i], QRect(30, y, 110, kBoxH));
-            (*r.boxes)[size_t(i)] = box(this, plain(title) + u' ' + plain(captions[i]), QRect(140, y, 110, kBoxH));
+            (*r.boxes)[size_t(i)] =
+                box(this, plain(title) + u' ' + plain(captions[i]), QRect(140, y, 110, kBoxH));
             (*r.boxes)[size_t(i)]->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
         }
         if (r.boxes == &Text6) {
@@ -127,9 +131,10 @@ void Etiquet2::buildBoxes() {
     Combo1->view()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(64, u'M')));
     y += kRow;
     const char *captions[] = {"Sexo       :", "Estado Civil :", "Profissão :", "     Natural :",
-                              "Zona :", "Seção :", "Distrito :"};
+                              "Zona :",       "Seção :",        "Distrito :"};
     for (int i = 0; i < 7; ++i, y += kRow)
-        Text2[size_t(i)] = box(this, caption(QString::fromUtf8(captions[i])), QRect(bx, y, i < 4 ? bw : 120, kBoxH));
+        Text2[size_t(i)] = box(this, caption(QString::fromUtf8(captions[i])),
+                               QRect(bx, y, i < 4 ? bw : 120, kBoxH));
 }
 
 void Etiquet2::buildChoices() {
@@ -164,7 +169,9 @@ void Etiquet2::buildOutputs() {
         Picture7[size_t(i)]->setCaptionFont(big);
         Picture7[size_t(i)]->setAccessibleName(QString::fromUtf8(captions[i]));
     }
-    label(this, QStringLiteral("  Etiquetas no padrão polifix ou pimaco numero 30 de  3 colunas   66,7 x 25,4 mm  "),
+    label(this,
+          QStringLiteral(
+              "  Etiquetas no padrão polifix ou pimaco numero 30 de  3 colunas   66,7 x 25,4 mm  "),
           QRect(110, top + h + 8, 700, kBoxH));
 }
 
