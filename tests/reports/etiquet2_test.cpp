@@ -6,6 +6,7 @@
 #include "textfile.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 
 namespace votrana::test {
 namespace {
@@ -43,12 +44,21 @@ TEST_F(Etiquet2Test, LeaderListCountsEachLeader) {
                    Voter("3", "C", {{NomeLid, "Zeca"}}), Voter("4", "D", {{NomeLid, "  "}})});
     auto w = open();
     w->Combo1->setEditText("Ze");
-    w->refreshLeaders();
+    w->show();
+    w->Text2[2]->setFocus();
+    w->activateWindow();
+    QApplication::processEvents();
+    // Each visit to the list counts afresh.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->Combo1, &in);
     ASSERT_EQ(w->Combo1->count(), 2);
     EXPECT_EQ(w->Combo1->itemText(0), QStringLiteral("Ana").leftJustified(55) + " 1");
     EXPECT_EQ(w->Combo1->itemText(1), QStringLiteral("Zeca").leftJustified(55) + " 2");
     EXPECT_EQ(w->Combo1->currentText(), "Ze");
-    EXPECT_EQ(LeaderFromEntry(w->Combo1->itemText(1)), "Zeca");
+    w->Combo1->setEditText(w->Combo1->itemText(1));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w->Combo1, &out);
+    EXPECT_EQ(w->Combo1->currentText(), "Zeca");
 }
 
 TEST(ReportCompletions, SexAndMaritalStatus) {

@@ -9,7 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QEvent>
+#include <QFocusEvent>
 
 namespace votrana {
 namespace {
@@ -28,7 +28,6 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
     prepare();
 
     Combo1->installEventFilter(this);
-    Combo1->lineEdit()->installEventFilter(this);
     connect(Text2[0], &QLineEdit::editingFinished, this,
             [this] { Text2[0]->setText(SexCompletion(Text2[0]->text())); });
     connect(Text2[1], &QLineEdit::editingFinished, this,
@@ -100,12 +99,13 @@ void Etiquet2::refreshLeaders() {
 }
 
 bool Etiquet2::eventFilter(QObject *watched, QEvent *event) {
-    if ((watched == Combo1 || watched == Combo1->lineEdit()) && !Combo1->view()->isVisible()) {
-        const bool inside = Combo1->hasFocus() || Combo1->lineEdit()->hasFocus();
-        if (event->type() == QEvent::FocusIn && (!inside || Combo1->count() == 0))
+    // Focus coming back from the open list is no new visit: the list stays as it is.
+    if (watched == Combo1 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        if (event->type() == QEvent::FocusIn)
             refreshLeaders();
-        else if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Combo1 &&
-                 QApplication::focusWidget() != Combo1->lineEdit())
+        else
             Combo1->setEditText(LeaderFromEntry(Combo1->currentText()));
     }
     return WorkScreen::eventFilter(watched, event);

@@ -127,7 +127,9 @@ void Etiquet2::buildBoxes() {
     Combo1 = list(this, caption(QStringLiteral("Liderança :")), QRect(bx, y, bw, kBoxH));
     // The counts stand in a column only in a fixed pitch, and the names need the width.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    Combo1->setFont(fixed); // the list's items take the box's font
     Combo1->view()->setFont(fixed);
+    Combo1->lineEdit()->setFont(fixed);
     Combo1->view()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(64, u'M')));
     y += kRow;
     const char *captions[] = {"Sexo       :", "Estado Civil :", "Profissão :", "     Natural :",
