@@ -176,7 +176,7 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         } else {
             const QString age = ReportAgeText(birth, m_today);
             const int years = age.toInt();
-            const int n = LeadingNumber(m_ageBox.mid(1, 10));
+            const int n = LeadingNumber(m_c.age.mid(1, 10));
             if (m_c.age.startsWith(u'<') && years <= n)
                 summary += QStringLiteral("| Idade : ") + m_c.age;
             else if (m_c.age.startsWith(u'>') && years >= n)
