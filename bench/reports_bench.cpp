@@ -122,6 +122,18 @@ void ReportPassAllSmall(benchmark::State &state) {
     passAll(state, small());
 }
 
+// Every voter's listing in birth-date order: the pairs sorted in memory, each record read by code.
+void ReportPassBirthOrder(benchmark::State &state) {
+    Desk desk(large());
+    ReportCriteria c;
+    c.allRecords = true;
+    c.order = QStringLiteral("Data Nasc");
+    for (auto _ : state) {
+        const ReportOutcome out = desk.pass.run(ReportKind::Listing, c);
+        state.counters["records"] = double(out.selected);
+    }
+}
+
 // 10,000 rows of three labels, as the pass writes them.
 QList<ReportRow> labelRows() {
     QList<ReportRow> rows;
@@ -192,6 +204,7 @@ BENCHMARK(ReportPassBairroBaseline)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(ReportPassBairro)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReportPassAllSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReportPassAllLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReportPassBirthOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReportRenderLabelsBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReportRenderLabels)->Unit(benchmark::kMillisecond)->Iterations(2);
 const bench::Comparison bairro("report-pass-bairro", "ReportPassBairro/iterations:3",

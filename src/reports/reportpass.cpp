@@ -221,44 +221,48 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
 void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filters,
                             ReportOutput &output, ReportOutcome &out,
                             const ReportProgress &progress) {
-    // The index keeps these dates as day-first text; the pass sorts code and date pairs by the
-    // date itself, texts that are no date first, and then reads each record by its code.
+    // The index keeps these dates as day-first text, so its order is not the dates' order. The
+    // pass sorts the distinct texts by the date itself (texts that are no date first, in text
+    // order) and reads the run of records of each text from the same index, in index order.
     const std::optional<FieldFilter> pre = storeFilter(filters.criteria());
-    m_voters->setIndex(VoterIndex::Codigo);
-    const QStringList codes = m_voters->fieldTexts(VoterField::Codigo, pre ? &*pre : nullptr);
-    const QStringList dates = m_voters->fieldTexts(dateField, pre ? &*pre : nullptr);
-    struct Entry {
+    m_voters->setIndex(VoterIndex::Nome);
+    m_voters->setIndex(ReportOrderIndex(filters.criteria().order));
+    QStringList texts = m_voters->fieldTexts(dateField, pre ? &*pre : nullptr);
+    texts.removeDuplicates();
+    struct Key {
         int day; // yyyymmdd, or 0 when the text is no date
-        qsizetype at;
+        QString text;
     };
-    std::vector<Entry> order;
-    order.reserve(size_t(codes.size()));
-    for (qsizetype i = 0; i < codes.size() && i < dates.size(); ++i) {
-        const QDate d = ReportDate(dates[i].trimmed());
-        order.push_back({d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0, i});
+    std::vector<Key> keys;
+    keys.reserve(size_t(texts.size()));
+    for (QString &t : texts) {
+        const QDate d = ReportDate(t.trimmed());
+        keys.push_back(
+            {d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0, std::move(t)});
     }
-    std::stable_sort(order.begin(), order.end(), [&](const Entry &a, const Entry &b) {
-        if (a.day == 0 && b.day == 0)
-            return CompareKeys(dates[a.at], dates[b.at]) < 0;
-        return a.day < b.day;
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        return CompareKeys(a.text, b.text) < 0;
     });
-    QSet<QString> done;
-    for (const Entry &e : order) {
-        const QString &code = codes[e.at];
-        if (done.contains(code.toUpper()))
-            continue;
-        done.insert(code.toUpper());
-        // Records sharing a code (never by design) are read together, at the first one's date.
-        for (const QVariant &key :
-             code.isEmpty() ? QVariantList{QVariant(), code} : QVariantList{code}) {
-            m_voters->seek(QStringLiteral("="), key);
-            while (!m_voters->noMatch() && !m_voters->eof() && m_voters->hasCurrent() &&
-                   CompareKeys(m_voters->text(VoterField::Codigo), code) == 0 &&
-                   m_voters->isNull(VoterField::Codigo) == !key.isValid()) {
-                visit(filters, output, out, progress);
-                m_voters->moveNext();
-            }
+    const auto runOf = [&](const QVariant &key, const std::function<bool()> &same) {
+        m_voters->seek(key.isValid() ? QStringLiteral(">=") : QStringLiteral("="), key);
+        while (!m_voters->noMatch() && m_voters->hasCurrent() && same()) {
+            visit(filters, output, out, progress);
+            m_voters->moveNext();
         }
+    };
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const QString &text = keys[k].text;
+        // Texts the index holds as one key (letter case) are read once.
+        if (k > 0 && CompareKeys(keys[k - 1].text, text) == 0)
+            continue;
+        if (text.isEmpty())
+            runOf(QVariant(), [&] { return m_voters->isNull(dateField); });
+        runOf(text, [&] {
+            return !m_voters->isNull(dateField) &&
+                   CompareKeys(m_voters->text(dateField), text) == 0;
+        });
     }
 }
 
