@@ -176,10 +176,10 @@ struct OrderCase {
 TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
     const OrderCase cases[] = {
         {"Data Nasc", DataNasc}, {"Data Inclusão Ficha", Titulo}, {"Proximo Contato", Prox}};
-    const char *dates[] = {"05/03/1990", "01/12/1985", "20/01/1990", "xx", "", "02/01/1990"};
+    const char *dates[] = {"05/03/1990", "01/12/1985", "20/01/1990", "xx", "", "02/01/1990", "XX"};
     std::vector<Fields> voters;
     for (const OrderCase &k : cases)
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 7; ++i)
             voters.push_back(Voter(QStringLiteral("%1%2").arg(k.field).arg(i),
                                    QString::fromLatin1(dates[i]),
                                    {{k.field, QString::fromLatin1(dates[i])}}));
@@ -195,7 +195,7 @@ TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
             if (w.record.codigo.startsWith(k.field))
                 got << w.record.name;
         EXPECT_EQ(got,
-                  (QStringList{"", "xx", "01/12/1985", "02/01/1990", "20/01/1990", "05/03/1990"}))
+                  (QStringList{"", "xx", "XX", "01/12/1985", "02/01/1990", "20/01/1990", "05/03/1990"}))
             << k.order;
         EXPECT_EQ(out.written.size(), voters.size());
     }
