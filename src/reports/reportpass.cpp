@@ -167,6 +167,9 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
             walk(filters, output, out, progress);
         else
             walkByDate(dateField, filters, output, out, progress);
+        // Records the store skipped for the pass were examined there: the counter ends at all.
+        if (storeFilter(out.criteria))
+            out.examined = std::max(out.examined, m_voters->recordCount());
     } catch (const StoreError &e) {
         LogFailure(lcStore, "report pass", e);
         output.abandon();

@@ -93,6 +93,11 @@ TEST_F(Etiquet2Test, AnOutputThatFindsNobodySaysSo) {
     EXPECT_EQ(w->Text7[1]->text(), QStringLiteral("01/01/2026"));
     EXPECT_FALSE(w->Text20->isHidden());
     EXPECT_EQ(w->Text20->text(), "1");
+    // A zone the store tests itself still counts every voter as examined.
+    w->Text2[0]->clear();
+    w->Text2[4]->setText("zzz");
+    w->Picture7[1]->click();
+    EXPECT_EQ(w->Text20->text(), "1");
 }
 
 TEST_F(Etiquet2Test, AMissingTemplateSaysSomethingWentWrong) {

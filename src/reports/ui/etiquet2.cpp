@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QShortcut>
 
 namespace votrana {
 namespace {
@@ -37,6 +38,12 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
     connect(Check4, &QAbstractButton::clicked, this, [this] {
         if (SelectionHelpDue(m_selection))
             m_s.dialogs.message(SelectionHelpMessage());
+    });
+    // Esc leaves the screen, as on the other working screens.
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(leave, &QShortcut::activated, this, [this] {
+        if (!m_running)
+            close();
     });
     for (int i = 0; i < 4; ++i)
         connect(Picture7[size_t(i)], &QAbstractButton::clicked, this,
