@@ -2,7 +2,7 @@
 #include "generator.h"
 #include "install.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ HostRoot Registry(qint64 n) {
 } // namespace votrana::bench
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the report benchmarks measure text
     benchmark::Initialize(&argc, argv);
     votrana::bench::Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -120,6 +120,8 @@ TEST(TWorkTest, MenuItemsApplyTheirFlagsAndSayWhatIsNotReady) {
             // The statistics screen is there: it opens instead of a message.
             EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Pesquisa")));
             EXPECT_TRUE(f.t.dialogs.shown.empty());
+        } else if (item == "relat") {
+            EXPECT_TRUE(w.findChild<QWidget *>("Etiquet2")) << "the reports screen opens";
         } else if (item != "cr" && item != "AGENDA" && item != "wewww") {
             // The agenda and its standard times open their own screens.
             ASSERT_EQ(f.t.dialogs.shown.size(), 1u) << c.item;

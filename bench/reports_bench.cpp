@@ -1,0 +1,217 @@
+// The reports' selection pass and label printout on generated registries: the pass with a
+// neighbourhood filter against one prepared statement, every voter's labels at 1,000,000 against
+// 10,000, and 30,000 labels to PDF against a plain PDF loop. VOTRANA_REPORT_BENCH_N sets the
+// large registry (default 1,000,000) for a quick run; the small one is a hundredth of it.
+#include "benchsupport.h"
+#include "connection.h"
+#include "fields.h"
+#include "reportpass.h"
+#include "reportrenderer.h"
+#include "reporttemplate.h"
+#include "reporttemplates.h"
+#include "services.h"
+#include "settings.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+using namespace votrana;
+
+namespace {
+
+class QuietDialogs : public Dialogs {
+  public:
+    void message(const QString &, MsgIcon, const QString &) override {}
+    bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
+    QString input(const QString &, const QString &, const QString &) override {
+        return QStringLiteral("S");
+    }
+};
+
+class NoShell : public Shell {
+  public:
+    bool start(const Command &) override { return true; }
+    int run(const Command &) override { return 0; }
+    bool openUrl(const QUrl &) override { return true; }
+};
+
+qint64 largeN() {
+    const qint64 n = qEnvironmentVariableIntValue("VOTRANA_REPORT_BENCH_N");
+    return n > 0 ? n : 1000000;
+}
+
+const HostRoot &large() {
+    static const HostRoot root = bench::Registry(largeN());
+    return root;
+}
+
+const HostRoot &small() {
+    static const HostRoot root = bench::Registry(std::max<qint64>(largeN() / 100, 100));
+    return root;
+}
+
+// A run's services over a generated registry.
+struct Desk {
+    explicit Desk(const HostRoot &root)
+        : store(OpenFileStore(root)), settings(*store),
+          services(root, dialogs, clock, shell, *store, settings), pass(services, selection) {}
+    QuietDialogs dialogs;
+    SystemClock clock;
+    NoShell shell;
+    std::unique_ptr<Store> store;
+    Settings settings;
+    Services services;
+    ConsultSelection selection;
+    ReportPass pass;
+};
+
+void ReportPassBairroBaseline(benchmark::State &state) {
+    auto db = Database::open(large().data(QStringLiteral("cadcli.MDB")));
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(
+            db->handle(),
+            "SELECT CODIGO, NOMELID, NOME, ENDERECO, bairro, cep, CIDEST, fones, sexo2, estciv2,"
+            " datanasc, prof, ENDPROF, natural, zona, secao, distrito, titulo, rg, cpfcgc, prox,"
+            " email, filiacao, OBS, OBS2, OBS3, voto FROM cad_inq WHERE bairro LIKE 'CENTRO%'"
+            " ORDER BY NOME",
+            -1, &st, nullptr);
+        qint64 n = 0, bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 27; ++c)
+                bytes +=
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                      sqlite3_column_bytes(st, c))
+                        .size();
+            ++n;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+        state.counters["records"] = double(n);
+    }
+}
+
+void ReportPassBairro(benchmark::State &state) {
+    Desk desk(large());
+    ReportCriteria c;
+    c.bairro = QStringLiteral("CENTRO");
+    c.order = QStringLiteral("Nome");
+    for (auto _ : state) {
+        const ReportOutcome out = desk.pass.run(ReportKind::Listing, c);
+        state.counters["records"] = double(out.selected);
+    }
+}
+
+void passAll(benchmark::State &state, const HostRoot &root) {
+    Desk desk(root);
+    ReportCriteria c;
+    c.allRecords = true;
+    for (auto _ : state) {
+        const ReportOutcome out = desk.pass.run(ReportKind::Labels, c);
+        state.counters["records"] = double(out.selected);
+    }
+}
+
+void ReportPassAllLarge(benchmark::State &state) {
+    passAll(state, large());
+}
+void ReportPassAllSmall(benchmark::State &state) {
+    passAll(state, small());
+}
+
+// Every voter's listing in birth-date order: the pairs sorted in memory, each record read by code.
+void ReportPassBirthOrder(benchmark::State &state) {
+    Desk desk(large());
+    ReportCriteria c;
+    c.allRecords = true;
+    c.order = QStringLiteral("Data Nasc");
+    for (auto _ : state) {
+        const ReportOutcome out = desk.pass.run(ReportKind::Listing, c);
+        state.counters["records"] = double(out.selected);
+    }
+}
+
+// 10,000 rows of three labels, as the pass writes them.
+QList<ReportRow> labelRows() {
+    QList<ReportRow> rows;
+    for (int r = 0; r < 10000; ++r) {
+        ReportRow row;
+        for (int c = 1; c <= 3; ++c) {
+            row.insert(ReportField::T(5 * c - 4),
+                       QStringLiteral("ELEITOR NÚMERO %1").arg(r * 3 + c));
+            row.insert(ReportField::T(5 * c - 3), QStringLiteral("RUA DAS FLORES, %1").arg(r));
+            row.insert(ReportField::T(5 * c - 2), QStringLiteral("CENTRO"));
+            row.insert(ReportField::T(5 * c - 1), QStringLiteral("CAMPINAS/SP"));
+            row.insert(ReportField::T(5 * c), QStringLiteral("CEP .: 13000-000"));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+double peakRssMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void ReportRenderLabels(benchmark::State &state) {
+    const ReportTemplate tpl = ReportTemplate::parse(
+        ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
+    const QList<ReportRow> rows = labelRows();
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        VectorRowSource source(rows);
+        if (!SaveReportPdf(dir.filePath(QStringLiteral("etiquetas.pdf")), tpl, source))
+            state.SkipWithError("pdf");
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+void ReportRenderLabelsBaseline(benchmark::State &state) {
+    const QList<ReportRow> rows = labelRows();
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QPdfWriter pdf(dir.filePath(QStringLiteral("plain.pdf")));
+        pdf.setPageSize(QPageSize(QPageSize::Letter));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&pdf);
+        QFont font(QStringLiteral("DejaVu Sans"), 7);
+        p.setFont(font);
+        const double mm = pdf.resolution() / 25.4;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (r > 0 && r % 10 == 0)
+                pdf.newPage();
+            const double top = 12.7 + double(r % 10) * 25.4;
+            for (int c = 0; c < 3; ++c)
+                for (int line = 0; line < 5; ++line)
+                    p.drawText(QRectF((4.8 + c * 69.85 + 3) * mm, (top + 2.2 + line * 3.4) * mm,
+                                      60.7 * mm, 3.4 * mm),
+                               rows[r].value(ReportField::T(5 * (c + 1) - 4 + line)));
+        }
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+BENCHMARK(ReportPassBairroBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReportPassBairro)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReportPassAllSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReportPassAllLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReportPassBirthOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReportRenderLabelsBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ReportRenderLabels)->Unit(benchmark::kMillisecond)->Iterations(2);
+const bench::Comparison bairro("report-pass-bairro", "ReportPassBairro/iterations:3",
+                               "ReportPassBairroBaseline/iterations:3", 2.0);
+const bench::Comparison all("report-pass-all", "ReportPassAllLarge/iterations:1",
+                            "ReportPassAllSmall/iterations:3", 120.0);
+const bench::Comparison render("report-render-labels", "ReportRenderLabels/iterations:2",
+                               "ReportRenderLabelsBaseline/iterations:2", 2.0);
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "reportscreen.h"
+#include "fields.h"
+#include "services.h"
+
+#include <QFile>
+
+namespace votrana {
+
+QStringList LeaderListEntries(Table &voters) {
+    // One read of the leadership column in index order instead of a walk of whole records.
+    voters.setIndex(VoterIndex::NomeLid);
+    const QStringList leaders = voters.fieldTexts(VoterField::NomeLid);
+    voters.setIndex(VoterIndex::Nome);
+    QStringList out;
+    QString current;
+    qint64 count = 0;
+    const auto close = [&] {
+        if (count > 0)
+            out << current.leftJustified(55, u' ', true) + u' ' + QString::number(count);
+    };
+    for (const QString &l : leaders) {
+        if (l.trimmed().isEmpty())
+            continue;
+        if (count > 0 && l == current) {
+            ++count;
+            continue;
+        }
+        close();
+        current = l;
+        count = 1;
+    }
+    close();
+    return out;
+}
+
+QString LeaderFromEntry(const QString &entry) {
+    return entry.left(55).trimmed();
+}
+
+QStringList NeighbourhoodItems(const QString &text) {
+    QStringList items;
+    QString piece;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\r') {
+            items << piece;
+            piece.clear();
+            ++i; // the line feed after it
+        } else {
+            piece += text.at(i);
+        }
+    }
+    if (!piece.trimmed().isEmpty())
+        items << piece;
+    return items;
+}
+
+QStringList FiliacaoItems() {
+    return {QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"),
+            QStringLiteral("Tia")};
+}
+
+QString SexCompletion(const QString &typed) {
+    const QString t = typed.trimmed().left(1).toUpper();
+    if (t == QStringLiteral("M"))
+        return QStringLiteral("Masculino");
+    if (t == QStringLiteral("F"))
+        return QStringLiteral("Feminino");
+    return t;
+}
+
+QString MaritalCompletion(const QString &typed) {
+    const QString t = typed.trimmed().left(1).toUpper();
+    if (t == QStringLiteral("S"))
+        return QStringLiteral("Solteiro(a)");
+    if (t == QStringLiteral("C"))
+        return QStringLiteral("Casado(a)");
+    if (t == QStringLiteral("V"))
+        return QStringLiteral("Viuvo(a)");
+    if (t == QStringLiteral("D"))
+        return QStringLiteral("Divorciado(a)");
+    return t;
+}
+
+qint64 SelectionFileCount(const Services &s) {
+    QFile f(s.root.data(QStringLiteral("pesquisa.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().count('\r');
+}
+
+QString SelectionCaption(qint64 count) {
+    const QString caption = QStringLiteral(" Fichas Selecionadas Anteriormente.");
+    return count < 0 ? caption : QString::number(count) + u' ' + caption;
+}
+
+bool SelectionHelpDue(const ConsultSelection &selection) {
+    return selection.results[1].isEmpty();
+}
+
+QString SelectionHelpMessage() {
+    return QStringList{
+        QStringLiteral("Para este tipo de Seleção é preciso primeiro fazer uma pesquisa no "
+                       "cadastro de Clientes."),
+        QStringLiteral(
+            "1) Primeiro vá ao cadastro de Clientes e ao campo que deseja pesquisar a informação,"),
+        QStringLiteral("2) Digite [ e a informação que quer consultar, exemplo: [ana "),
+        QStringLiteral(
+            "3) Clique no botão de consultar e todas as fichas que tem a palavra digitada serão "
+            "selecionadas para esta impressão.")}
+        .join(QStringLiteral("\r\n"));
+}
+
+} // namespace votrana

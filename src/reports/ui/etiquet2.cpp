@@ -1,0 +1,167 @@
+#include "etiquet2.h"
+#include "fields.h"
+#include "logging.h"
+#include "picturebutton.h"
+#include "reportpreview.h"
+#include "reportscreen.h"
+#include "reporttemplate.h"
+#include "services.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QShortcut>
+
+namespace votrana {
+namespace {
+
+const char *const kTemplates[] = {"malad.rpt", "relres.rpt", "reltot.rpt"};
+const char *const kTitles[] = {"Etiquetas", "Listagem", "Geral"};
+
+} // namespace
+
+Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const Look &look,
+                   QWidget *parent)
+    : WorkScreen(look, QStringLiteral("   Relatórios e Mala Direta"), parent), m_s(services),
+      m_selection(selection), m_pass(services, selection) {
+    setObjectName(QStringLiteral("Etiquet2"));
+    build();
+    prepare();
+
+    Combo1->installEventFilter(this);
+    connect(Text2[0], &QLineEdit::editingFinished, this,
+            [this] { Text2[0]->setText(SexCompletion(Text2[0]->text())); });
+    connect(Text2[1], &QLineEdit::editingFinished, this,
+            [this] { Text2[1]->setText(MaritalCompletion(Text2[1]->text())); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this] { Combo1->setEditText(LeaderFromEntry(Combo1->currentText())); });
+    connect(Check4, &QAbstractButton::clicked, this, [this] {
+        if (SelectionHelpDue(m_selection))
+            m_s.dialogs.message(SelectionHelpMessage());
+    });
+    // Esc leaves the screen, as on the other working screens.
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(leave, &QShortcut::activated, this, [this] {
+        if (!m_running)
+            close();
+    });
+    for (int i = 0; i < 4; ++i)
+        connect(Picture7[size_t(i)], &QAbstractButton::clicked, this,
+                [this, i] { runReport(ReportKind(i)); });
+}
+
+void Etiquet2::prepare() {
+    const qint64 count = SelectionFileCount(m_s);
+    Label5->setText(SelectionCaption(count));
+    for (auto *b : {Text6[0], Text6[1], Text7[0], Text7[1], Text9[0], Text9[1]})
+        b->clear();
+    for (auto *b : Text2)
+        b->clear();
+    Combo2->addItems(NeighbourhoodItems(m_s.settings.text(SettingField::Zona)));
+    Combo3->addItems(FiliacaoItems());
+    Combo4->addItems(ReportOrders());
+    for (auto *c : {Combo1, Combo2, Combo3})
+        c->setEditText(QString());
+    Combo4->setEditText(QStringLiteral("Nome"));
+    Text20->clear();
+    Text20->hide();
+}
+
+ReportCriteria Etiquet2::criteria() const {
+    ReportCriteria c;
+    c.birthdayFrom = Text6[0]->text();
+    c.birthdayTo = Text6[1]->text();
+    c.includeRelatives = Check1->isChecked();
+    c.contactFrom = Text7[0]->text();
+    c.contactTo = Text7[1]->text();
+    c.inclusionFrom = Text9[0]->text();
+    c.inclusionTo = Text9[1]->text();
+    c.filiacao = Combo3->currentText();
+    c.bairro = Combo2->currentText();
+    c.age = Text2[7]->text();
+    c.leader = Combo1->currentText();
+    c.sex = Text2[0]->text();
+    c.marital = Text2[1]->text();
+    c.profession = Text2[2]->text();
+    c.natural = Text2[3]->text();
+    c.zone = Text2[4]->text();
+    c.section = Text2[5]->text();
+    c.district = Text2[6]->text();
+    c.vote = voteGroup->checkedId() < 0 ? 3 : voteGroup->checkedId();
+    c.useSelection = Check4->isChecked();
+    c.allRecords = Check2->isChecked();
+    c.order = Combo4->currentText();
+    return c;
+}
+
+void Etiquet2::refreshLeaders() {
+    const QString typed = Combo1->currentText();
+    Combo1->clear();
+    RunStep(lcStore, "leadership list", [&] {
+        if (!m_voters)
+            m_voters = m_s.store.open(Area::Voters);
+        Combo1->addItems(LeaderListEntries(*m_voters));
+    });
+    Combo1->setEditText(typed);
+}
+
+bool Etiquet2::eventFilter(QObject *watched, QEvent *event) {
+    // Focus coming back from the open list is no new visit: the list stays as it is.
+    if (watched == Combo1 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        if (event->type() == QEvent::FocusIn)
+            refreshLeaders();
+        else
+            Combo1->setEditText(LeaderFromEntry(Combo1->currentText()));
+    }
+    return WorkScreen::eventFilter(watched, event);
+}
+
+void Etiquet2::setBusy(bool busy) {
+    m_running = busy;
+    for (auto *b : Picture7)
+        b->setEnabled(!busy);
+}
+
+void Etiquet2::runReport(ReportKind kind) {
+    if (m_running)
+        return;
+    setBusy(true);
+    Combo1->setEditText(LeaderFromEntry(Combo1->currentText()));
+    Text20->setText(QStringLiteral("0"));
+    Text20->show();
+    // The pass keeps the screen painting: the counter moves and the events are handled.
+    const ReportOutcome out = m_pass.run(kind, criteria(), [this](qint64 examined) {
+        Text20->setText(QString::number(examined));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (out.status != ReportOutcome::NotRun) {
+        Text7[1]->setText(out.criteria.contactTo);
+        Text9[1]->setText(out.criteria.inclusionTo);
+        Text6[1]->setText(out.criteria.birthdayTo);
+    }
+    if (out.status == ReportOutcome::Done && kind != ReportKind::Emails)
+        showPrintout(kind);
+    setBusy(false);
+}
+
+void Etiquet2::showPrintout(ReportKind kind) {
+    const int k = int(kind);
+    try {
+        const ReportTemplate tpl =
+            ReportTemplate::load(m_s.root.data(QString::fromLatin1(kTemplates[k])));
+        if (!ShowReportPreview(
+                this, tpl, PrinterRowSourceFactory(m_s), QString::fromLatin1(kTitles[k]),
+                [this](const QString &) { m_s.dialogs.message(SomethingWrongMessage()); }))
+            m_s.dialogs.message(SomethingWrongMessage());
+    } catch (const ReportTemplateError &e) {
+        LogFailure(lcApp, "report template", e);
+        m_s.dialogs.message(SomethingWrongMessage());
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "report rows", e);
+        m_s.dialogs.message(SomethingWrongMessage());
+    }
+}
+
+} // namespace votrana
