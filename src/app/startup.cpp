@@ -138,6 +138,9 @@ bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
     if (!QFileInfo::exists(s.root.dataDir()))
         InstallDataDirectory(s.root, QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                                   : QString());
+    // Templates of a newer release reach existing data directories; edited ones are kept.
+    if (QFileInfo::exists(s.root.dataDir()))
+        InstallMissingReportTemplates(s.root);
     // Steps 1 and 2: a trace or help file that cannot be read or written does not stop the run.
     StartTrace(s.root);
     s.look.helpOn = true;

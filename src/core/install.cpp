@@ -56,10 +56,7 @@ public:
         text(QStringLiteral("ajuda.mdb"), QStringLiteral("1\r\n"));
         text(QStringLiteral("helps.mdb"), QStringLiteral("0\r\n"));
         text(QStringLiteral("dados5.mdb"), DefaultHelpFile());
-        for (const QString &rpt : DataDirReportTemplates())
-            reportTemplate(m_root.data(rpt));
-        for (const QString &rpt : NorbelDirReportTemplates())
-            reportTemplate(m_root.secondDir() + u'/' + rpt);
+        templates();
         picture(QStringLiteral("preto.bmp"), background(QColor(0, 0, 0), QColor(0, 0, 0), 0));
         picture(QStringLiteral("base1.bmp"), background(QColor(16, 42, 92), QColor(4, 12, 36), 1));
         picture(QStringLiteral("base2.bmp"), background(QColor(18, 84, 60), QColor(4, 28, 22), 2));
@@ -205,6 +202,17 @@ private:
             .arg(exec);
     }
 
+public:
+    QStringList templates() {
+        for (const QString &rpt : DataDirReportTemplates())
+            reportTemplate(m_root.data(rpt));
+        QDir().mkpath(m_root.secondDir());
+        for (const QString &rpt : NorbelDirReportTemplates())
+            reportTemplate(m_root.secondDir() + u'/' + rpt);
+        return m_created;
+    }
+
+private:
     // Earlier installations left a stand-in text where a template belongs; it is replaced, while
     // a template the office edited is kept.
     void reportTemplate(const QString &path) {
@@ -225,6 +233,10 @@ private:
 };
 
 } // namespace
+
+QStringList InstallMissingReportTemplates(const HostRoot &root) {
+    return Installer(root, QString()).templates();
+}
 
 QStringList InstallDataDirectory(const HostRoot &root, const QString &programPath) {
     return Installer(root, programPath).run();

@@ -1,4 +1,5 @@
 #include "statsprint.h"
+#include "fields.h"
 
 #include <QStringList>
 
@@ -23,9 +24,9 @@ QList<ReportRow> StatsReportRows(const QString &resultText, const QString &headi
     QList<ReportRow> rows;
     rows.reserve(lines.size());
     for (const QString &line : std::as_const(lines))
-        rows << ReportRow{{QStringLiteral("t1"), line}};
-    rows.first().insert(QStringLiteral("t21"), heading);
-    rows.first().insert(QStringLiteral("tmemo2"), QString::fromLatin1(chartPng.toBase64()));
+        rows << ReportRow{{ReportField::T(1), line}};
+    rows.first().insert(ReportField::T(21), heading);
+    rows.first().insert(ReportField::Memo2, QString::fromLatin1(chartPng.toBase64()));
     return rows;
 }
 

@@ -1,4 +1,5 @@
 #include "defaulttexts.h"
+#include "fields.h"
 
 #include <QStringList>
 
@@ -6,15 +7,15 @@ namespace votrana {
 
 QList<QPair<QString, QString>> DefaultPlaceholderEntries() {
     // The first fifteen codes keep the numbers that earlier installations gave them.
-    static const char *const kFields[] = {
-        "NOME",     "ENDERECO", "bairro", "cep",      "CIDEST",  "fones",   "email", "NOMELID",
-        "datanasc", "prof",     "zona",   "secao",    "ENDPROF", "cpfcgc",  "rg",    "distrito",
-        "natural",  "titulo",   "prox",   "filiacao", "CODIGO",  "estciv2", "sexo2"};
+    using namespace VoterField;
+    const QString *const kFields[] = {&Nome,     &Endereco, &Bairro, &Cep,      &CidEst,  &Fones,
+                                      &Email,    &NomeLid,  &DataNasc, &Prof,   &Zona,    &Secao,
+                                      &EndProf,  &CpfCgc,   &Rg,     &Distrito, &Natural, &Titulo,
+                                      &Prox,     &Filiacao, &Codigo, &EstCiv,   &Sexo};
     QList<QPair<QString, QString>> entries;
     int number = 1;
-    for (const char *field : kFields)
-        entries.append({QStringLiteral("i%1").arg(number++, 2, 10, QLatin1Char('0')),
-                        QString::fromLatin1(field)});
+    for (const QString *field : kFields)
+        entries.append({QStringLiteral("i%1").arg(number++, 2, 10, QLatin1Char('0')), *field});
     return entries;
 }
 

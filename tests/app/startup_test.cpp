@@ -195,3 +195,19 @@ TEST(StartUpTest, ResetPrintTableEmptiesTheWorkingTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StartUpTest, MissingAndStandInReportTemplatesAreWrittenAtStartKeepingEditedOnes) {
+    TempInstall t;
+    QFile::remove(t.data("malad.rpt"));
+    WriteTextFile(t.data("relres.rpt"), "# modelo de relatório relres.rpt\r\n# preparado pela instalação; o "
+                                        "leiaute é definido pelo gerador de relatórios\r\n");
+    WriteTextFile(t.data("reltot.rpt"), "# a nossa versão\r\n");
+    EXPECT_TRUE(StartUp(t.session(), 1280, 1024));
+    EXPECT_TRUE(QFile::exists(t.data("malad.rpt")));
+    EXPECT_FALSE(ReadTextFile(t.data("relres.rpt")).value_or("").contains("preparado pela"));
+    EXPECT_EQ(ReadTextFile(t.data("reltot.rpt")).value_or(""), "# a nossa versão\r\n");
+}
+
+} // namespace

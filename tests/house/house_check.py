@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""The house rules a reader of the tree relies on, checked on every test run:
+no header outside the store's SQLite part names SQLite, no catch block is empty, and no field or
+index name of an area is retyped as a text outside its area's definition."""
+import glob
+import re
+import sys
+
+src = sys.argv[1]
+failures = []
+
+
+def sources(exts):
+    for ext in exts:
+        yield from glob.glob(f"{src}/**/*.{ext}", recursive=True)
+
+
+for f in sources(["h"]):
+    rel = f[len(src) + 1:]
+    if rel.startswith("core/sqlite/"):
+        continue
+    if re.search(r"\bsqlite3\b", open(f, encoding="utf-8").read()):
+        failures.append(f"{rel}: a header outside core/sqlite names sqlite3")
+
+empty_catch = re.compile(r"catch\s*\([^)]*\)\s*\{(\s|//[^\n]*\n|/\*.*?\*/)*\}", re.S)
+for f in sources(["cpp", "h"]):
+    text = open(f, encoding="utf-8").read()
+    for m in empty_catch.finditer(text):
+        line = text.count("\n", 0, m.start()) + 1
+        failures.append(f"{f[len(src) + 1:]}:{line}: empty catch")
+
+fields = open(f"{src}/core/fields.h", encoding="utf-8").read()
+names = set(re.findall(r'VT_NAME\(\w+, "([^"]+)"\)', fields))
+names |= {f"x{i}" for i in range(1, 23)} | {f"t{i}" for i in range(1, 22)}
+wrapped = re.compile(r'(?:QStringLiteral|QLatin1String|QLatin1StringView)\("([^"\\]*)"\)')
+store_call = re.compile(r'\b(?:text|value|setValue|setIndex|isNull|hasField|number|seek|write)\(\s*"([^"\\]*)"')
+for f in sources(["cpp", "h"]):
+    rel = f[len(src) + 1:]
+    if rel in ("core/fields.h", "core/schema.cpp") or rel.startswith(("core/sqlite/", "reports/engine/")):
+        continue
+    for n, line in enumerate(open(f, encoding="utf-8"), 1):
+        code = line.split("//")[0]
+        for m in list(wrapped.finditer(code)) + list(store_call.finditer(code)):
+            if m.group(1) in names:
+                failures.append(f"{rel}:{n}: field or index name \"{m.group(1)}\" written as a text")
+
+for f in failures:
+    print(f)
+sys.exit(1 if failures else 0)
