@@ -12,20 +12,6 @@
 
 namespace votrana::test {
 
-using Fields = std::map<QString, QVariant>;
-
-inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
-    auto cursor = s.store.open(Area::Voters);
-    Transaction tx(*cursor);
-    for (const auto &r : records) {
-        cursor->addNew();
-        for (const auto &[f, v] : r)
-            cursor->setValue(f, v);
-        cursor->update();
-    }
-    tx.commit();
-}
-
 // A voter with a code, a name and the given fields.
 inline Fields Voter(const QString &code, const QString &name, Fields more = {}) {
     more[VoterField::Codigo] = code;

@@ -11,22 +11,6 @@
 
 namespace votrana::test {
 
-using Fields = std::map<QString, QVariant>;
-
-// Adds the records in one transaction, in the order given (which is adding order).
-inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
-    auto cursor = s.store.open(Area::Voters);
-    Table &t = *cursor;
-    Transaction tx(t);
-    for (const auto &r : records) {
-        t.addNew();
-        for (const auto &[f, v] : r)
-            t.setValue(f, v);
-        t.update();
-    }
-    tx.commit();
-}
-
 // The three voters of the worked example: two men, one woman, added in that order.
 inline void AddWorkedExample(AppState &s) {
     AddVoters(s, {{{VoterField::Nome, QStringLiteral("ANA")},

@@ -79,6 +79,18 @@ QString IntegrityCheck(const QString &file) {
     }
 }
 
+void AddRecords(Store &store, Area area, const std::vector<Fields> &records) {
+    auto cursor = store.open(area);
+    Transaction tx(*cursor);
+    for (const auto &r : records) {
+        cursor->addNew();
+        for (const auto &[f, v] : r)
+            cursor->setValue(f, v);
+        cursor->update();
+    }
+    tx.commit();
+}
+
 TempInstall::TempInstall() {
     InstallDataDirectory(root());
     m_session = std::make_unique<AppState>(root(), dialogs, clock, shell);

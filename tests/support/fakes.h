@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <map>
+#include <vector>
 #include <memory>
 
 #include <ostream>
@@ -83,6 +85,13 @@ void RawSql(const QString &file, const QString &sql);
 // SQLite's own verdict on a file: "ok" when it is whole.
 QString IntegrityCheck(const QString &file);
 // What the application hands the registry, from a test's run.
+
+using Fields = std::map<QString, QVariant>;
+// Adds the records to an area in one commit, in the order given (which is adding order).
+void AddRecords(Store &store, Area area, const std::vector<Fields> &records);
+inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
+    AddRecords(s.store, Area::Voters, records);
+}
 
 // A fresh host root with a complete data directory, and a session over it.
 class TempInstall {

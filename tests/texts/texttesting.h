@@ -17,17 +17,7 @@ public:
 };
 
 // Adds voters in one commit; each record is field -> value.
-inline void AddVoterRecords(AppState &s, const std::vector<std::map<QString, QVariant>> &records) {
-    auto cursor = s.store.open(Area::Voters);
-    Transaction tx(*cursor);
-    for (const auto &r : records) {
-        cursor->addNew();
-        for (const auto &[f, v] : r)
-            cursor->setValue(f, v);
-        cursor->update();
-    }
-    tx.commit();
-}
+inline void AddVoterRecords(AppState &s, const std::vector<Fields> &records) { AddVoters(s, records); }
 
 class TextsTest : public ::testing::Test {
 protected:

@@ -12,22 +12,6 @@
 
 namespace votrana::test {
 
-using Fields = std::map<QString, QVariant>;
-
-// Adds the records in one transaction, in the order given (which is adding order).
-inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
-    auto cursor = s.store.open(Area::Voters);
-    Table &t = *cursor;
-    Transaction tx(t);
-    for (const auto &r : records) {
-        t.addNew();
-        for (const auto &[f, v] : r)
-            t.setValue(f, v);
-        t.update();
-    }
-    tx.commit();
-}
-
 // The first record whose field holds value, read whole; fails the test when there is none.
 inline VoterRecord FindVoter(AppState &s, const QString &field, const QString &value) {
     auto cursor = s.store.open(Area::Voters);
