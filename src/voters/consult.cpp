@@ -179,8 +179,9 @@ void VoterRegistry::ConsultVoters() {
             const QString name = t.text(VoterField::Nome);
             const QString code = t.text(VoterField::Codigo);
             const bool byName = chosen == BoxName;
+            const QString folded = FoldForKey(text);
             auto begins = [&](const QString &value) {
-                return byName ? FoldForKey(value).startsWith(FoldForKey(text)) : value.startsWith(text);
+                return byName ? FoldForKey(value).startsWith(folded) : value.startsWith(text);
             };
             // The run of consecutive records, in name order, whose field begins with the text.
             qint64 run = 0;
