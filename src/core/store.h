@@ -119,6 +119,12 @@ public:
     // query that the index can cover; the cursor does not move. Null reads as "".
     virtual QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const = 0;
 
+    // Visits the given fields of every record in index order, read in one pass; the cursor does
+    // not move. Values arrive in the order of fields; null is an invalid QVariant. A walk that
+    // only reads is quickest this way.
+    virtual void scan(const QStringList &fields,
+                      const std::function<void(const QVariantList &values)> &visit) const = 0;
+
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 

@@ -54,20 +54,30 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
     if (total == 0)
         return aggregator;
     voters.setIndex(VoterIndex::Nome);
-    voters.moveFirst();
+    // One pass reading only the fields counted, in name order: the groups' first occurrences
+    // are those of a walk by name.
+    QStringList fields;
+    if (!keyField.isEmpty())
+        fields << keyField;
+    if (withSection)
+        fields << VoterField::Secao;
+    const int voteAt = int(fields.size());
+    if (byVote)
+        fields << VoterField::Voto;
+    if (fields.isEmpty())
+        fields << VoterField::Voto; // a criterion that reads nothing still counts every record
     StatsRecordValues record;
     qint64 done = 0;
-    while (voters.hasCurrent()) {
-        // Only the fields read here are fetched by the walk, so nothing else is touched.
+    voters.scan(fields, [&](const QVariantList &v) {
         if (byAge) {
-            record.ageText = StatsAgeText(voters.text(keyField), today);
+            record.ageText = StatsAgeText(v.at(0).toString(), today);
         } else if (!keyField.isEmpty()) {
-            record.field = voters.text(keyField);
+            record.field = v.at(0).toString();
             if (withSection)
-                record.section = voters.text(VoterField::Secao);
+                record.section = v.at(1).toString();
         }
         if (byVote) {
-            const QVariant vote = voters.value(VoterField::Voto);
+            const QVariant &vote = v.at(voteAt);
             record.vote = vote.isValid() ? std::optional<int>(vote.toInt()) : std::nullopt;
         } else {
             record.vote = kVoteAll;
@@ -76,8 +86,7 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
         ++done;
         if (progress && done % kProgressEvery == 0)
             progress(done, total);
-        voters.moveNext();
-    }
+    });
     return aggregator;
 }
 

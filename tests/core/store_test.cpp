@@ -309,6 +309,22 @@ TEST_F(StoreTest, ARecordDeletedElsewhereIsNotLandedOn) {
     EXPECT_NO_THROW(walker->edit());
 }
 
+TEST_F(StoreTest, ScanVisitsTheFieldsOfEveryRecordInIndexOrder) {
+    auto t = open();
+    add(*t, QString::fromUtf8("Zé"), "2");
+    add(*t, "ana", QVariant(), "7");
+    add(*t, QString::fromUtf8("ÁLVARO"), "1");
+    t->setIndex("nome");
+    t->moveFirst();
+    QStringList seen;
+    t->scan({"nome", "zona"}, [&](const QVariantList &v) {
+        seen << v.at(0).toString() + "/" + (v.at(1).isValid() ? v.at(1).toString() : "null");
+    });
+    EXPECT_EQ(seen, QString::fromUtf8("ÁLVARO/1|ana/null|Zé/2").split('|'));
+    EXPECT_EQ(t->text("nome"), QString::fromUtf8("ÁLVARO")); // the cursor stayed
+    EXPECT_THROW(t->scan({"nao_existe"}, [](const QVariantList &) {}), StoreError);
+}
+
 TEST_F(StoreTest, AddingOrderNumbersAreNeverReused) {
     auto t = open();
     add(*t, "PRIMEIRO");

@@ -789,6 +789,45 @@ QStringList SqliteTable::fieldTexts(const QString &field, const FieldFilter *fil
     return out;
 }
 
+void SqliteTable::scan(const QStringList &fields,
+                       const std::function<void(const QVariantList &values)> &visit) const {
+    requireOpen();
+    std::vector<int> cols;
+    QStringList names;
+    for (const QString &f : fields) {
+        cols.push_back(column(f));
+        names << Quoted(m_columns[size_t(cols.back())].name);
+    }
+    QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" ORDER BY ");
+    for (int k : m_keyColumns)
+        sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
+    sql += m_rid;
+    Stmt s(m_db->handle(), sql);
+    QVariantList values;
+    values.reserve(qsizetype(cols.size()));
+    while (s.step()) {
+        values.clear();
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const int c = int(i);
+            switch (sqlite3_column_type(s.get(), c)) {
+            case SQLITE_NULL:
+                values << QVariant();
+                break;
+            case SQLITE_INTEGER:
+                values << QVariant(qint64(sqlite3_column_int64(s.get(), c)));
+                break;
+            case SQLITE_FLOAT:
+                values << QVariant(sqlite3_column_double(s.get(), c));
+                break;
+            default:
+                values << QVariant(s.text(c));
+            }
+        }
+        visit(values);
+    }
+}
+
 void SqliteTable::close() {
     m_db.reset();
     m_batch = Batch{};

@@ -44,6 +44,8 @@ public:
     void setValue(const QString &field, const QVariant &value) override;
     bool nextMatching(const FieldFilter &filter, bool includeCurrent) override;
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
+    void scan(const QStringList &fields,
+              const std::function<void(const QVariantList &values)> &visit) const override;
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
     void setMaxBatch(int n) override { m_maxBatch = n; }
