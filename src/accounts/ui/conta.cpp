@@ -22,6 +22,8 @@ namespace votrana {
 
 namespace {
 const char *const kLabelStyle = "color: white; background: transparent;";
+// Today's grid font is wider than the one the twips widths were made for.
+int GridPixels(int twips) { return twips / 12; }
 } // namespace
 
 Conta::Conta(Services &services, const Look &look, bool receivable, QWidget *parent)
@@ -70,7 +72,7 @@ void Conta::layOut() {
                                  QStringLiteral("Descrição / Nome")};
     for (int i = 0; i < 3; ++i) {
         Option1[size_t(i)] = new QRadioButton(options[i], this);
-        Option1[size_t(i)]->setGeometry(12 + i * 140, 44, 138, 22);
+        Option1[size_t(i)]->setGeometry(12 + i * 136, 44, 134, 22);
         Option1[size_t(i)]->setAccessibleName(options[i]);
         Option1[size_t(i)]->setPalette(pal);
     }
@@ -78,19 +80,19 @@ void Conta::layOut() {
 
     caption(QStringLiteral("Data Inicial :"), QRect(12, 74, 90, 24));
     text1[0] = dateBox(QStringLiteral("Data Inicial"));
-    text1[0]->setGeometry(104, 74, 100, 24);
+    text1[0]->setGeometry(104, 74, 106, 24);
     caption(QStringLiteral("Data Final  :"), QRect(216, 74, 84, 24));
     text1[1] = dateBox(QStringLiteral("Data Final"));
-    text1[1]->setGeometry(300, 74, 100, 24);
+    text1[1]->setGeometry(300, 74, 106, 24);
     caption(QStringLiteral("Dado a Consultar:"), QRect(12, 106, 120, 24));
     Text2 = new QLineEdit(this);
-    Text2->setGeometry(134, 106, 266, 24);
+    Text2->setGeometry(134, 106, 272, 24);
     Text2->setAccessibleName(QStringLiteral("Dado a Consultar"));
     Text2->installEventFilter(this);
 
     List1 = new QListWidget(this);
     List1->addItems(StatusItems());
-    List1->setGeometry(420, 44, 130, 92);
+    List1->setGeometry(426, 44, 130, 92);
     List1->setAccessibleName(QStringLiteral("Situação"));
     List1->setCurrentRow(int(StatusFilter::NotPaid));
 
@@ -128,12 +130,15 @@ void Conta::layOut() {
     Grid1->setModel(&m_model);
     Grid1->setGeometry(12, 146, 986, 462);
     Grid1->setAccessibleName(QStringLiteral("Contas"));
+    QFont gridFont = font();
+    gridFont.setPointSize(8);
+    Grid1->setFont(gridFont);
     Grid1->verticalHeader()->hide();
     Grid1->verticalHeader()->setDefaultSectionSize(22);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < AccountsGridModel::ColumnCount; ++c)
-        Grid1->setColumnWidth(c, AccountsGridModel::widthTwips(c, false) / kTwipsPerPixel);
+        Grid1->setColumnWidth(c, GridPixels(AccountsGridModel::widthTwips(c, false)));
 
     caption(QStringLiteral("Contas :"), QRect(12, 620, 60, 24));
     Label3 = caption(QString(), QRect(74, 620, 80, 24));
@@ -156,6 +161,12 @@ void Conta::layOutSettings() {
     Conf = new QFrame(this);
     Conf->setFrameShape(QFrame::Panel);
     Conf->setAutoFillBackground(true);
+    QPalette panel = Conf->palette(); // a light panel over the picture, dark text on it
+    panel.setColor(QPalette::Window, QColor(0xec, 0xec, 0xe4));
+    panel.setColor(QPalette::WindowText, Qt::black);
+    panel.setColor(QPalette::ButtonText, Qt::black);
+    panel.setColor(QPalette::Text, Qt::black);
+    Conf->setPalette(panel);
     Conf->setGeometry(700, 146, 220, 250);
     Conf->setAccessibleName(QStringLiteral("Configuração"));
     auto *title = new QLabel(QStringLiteral("Total parcial por:"), Conf);
@@ -185,8 +196,8 @@ void Conta::layOutSettings() {
 
 void Conta::applyWeekdayWidth() {
     Grid1->setColumnWidth(AccountsGridModel::Due,
-                          AccountsGridModel::widthTwips(AccountsGridModel::Due, Check4->isChecked()) /
-                              kTwipsPerPixel);
+                          GridPixels(AccountsGridModel::widthTwips(AccountsGridModel::Due,
+                                                                   Check4->isChecked())));
 }
 
 void Conta::setKind(bool receivable) {

@@ -20,6 +20,12 @@ void Conta::layOutEntry() {
     Frame3D1->setFrameShape(QFrame::Panel);
     Frame3D1->setFrameShadow(QFrame::Raised);
     Frame3D1->setAutoFillBackground(true);
+    QPalette panel = Frame3D1->palette(); // a light panel over the picture, dark text on it
+    panel.setColor(QPalette::Window, QColor(0xec, 0xec, 0xe4));
+    panel.setColor(QPalette::WindowText, Qt::black);
+    panel.setColor(QPalette::ButtonText, Qt::black);
+    panel.setColor(QPalette::Text, Qt::black);
+    Frame3D1->setPalette(panel);
     Frame3D1->setGeometry(240, 150, 470, 330);
     Frame3D1->setAccessibleName(QStringLiteral("Incluir Conta"));
     const auto label = [this](const QString &text, const QRect &g) {
@@ -73,6 +79,8 @@ void Conta::layOutEntry() {
     Picture17->setGeometry(240, 284, 110, 36);
     Picture17->setCaptionFont(big);
     Picture17->setAccessibleName(QStringLiteral("Saida"));
+    for (PictureButton *b : {Picture14, Picture17})
+        b->setPalette(palette()); // the screen's own button colours, not the light panel's
     connect(Picture14, &QAbstractButton::clicked, this, &Conta::storeEntry);
     connect(Picture17, &QAbstractButton::clicked, this, [this] {
         Frame3D1->hide();
