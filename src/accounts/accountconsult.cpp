@@ -117,18 +117,17 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
             m_table = m_services.store.open(Area::Accounts);
         Table &t = *m_table;
         const bool byPaid = c.dateOption == DateOption::Paid;
-        if (t.recordCount() == 0) {
-            // nothing to walk
-        } else if (c.dateOption == DateOption::Description) {
+        const bool empty = t.recordCount() == 0; // an empty table has no first record to seek
+        if (!empty && c.dateOption == DateOption::Description) {
             t.setIndex(AccountIndex::ByDescription);
             t.moveFirst();
-        } else {
+        } else if (!empty) {
             t.setIndex(byPaid ? AccountIndex::ByPaidDate : AccountIndex::ByDueDate);
             t.seek(QStringLiteral(">="), start);
             if (t.noMatch())
                 t.moveFirst();
         }
-        for (; t.hasCurrent(); t.moveNext()) {
+        for (; !empty && t.hasCurrent(); t.moveNext()) {
             const QVariant dv = t.value(byPaid ? DataPag2 : DataPag1);
             if (!dv.isValid() || dv.isNull())
                 continue;

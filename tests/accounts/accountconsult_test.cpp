@@ -204,4 +204,11 @@ TEST_F(Consult, TypedRangeAndDescriptionOrder) {
     EXPECT_EQ(listed(run(c)), QStringList({"ALFA", "BETA", "ZETA"}));
 }
 
+TEST_F(Consult, AStoreFailureSaysSoAndMarksTheResult) {
+    RawSql(inst.data(QStringLiteral("contas.MDB")), QStringLiteral("DROP TABLE contas"));
+    const ConsultResult r = run(ConsultCriteria{});
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(inst.dialogs.texts(), QStringList{QStringLiteral("algo de errado aconteceu.")});
+}
+
 } // namespace

@@ -231,4 +231,15 @@ TEST(Money, FormatsAndReadsWithTheDecimalComma) {
     EXPECT_FALSE(ParseMoney(QStringLiteral("")));
 }
 
+TEST_F(AccountsTest, AStoreFailureSaysSoAndStoresNothing) {
+    RawSql(inst.data(QStringLiteral("contas.MDB")), QStringLiteral("DROP TABLE contas"));
+    EntryInput in;
+    in.date = QStringLiteral("10/05/2024");
+    in.description = QStringLiteral("C");
+    const EntryResult res = AccountEntry(s->services).store(in);
+    EXPECT_FALSE(res.stored);
+    EXPECT_TRUE(res.records.empty());
+    EXPECT_EQ(inst.dialogs.texts(), QStringList{kWrong});
+}
+
 } // namespace

@@ -151,4 +151,23 @@ TEST_F(ContaWindow, RangeBoxesCompleteOrWarn) {
               QStringList{QStringLiteral("Algo de errado com esta data, verifique !!!")});
 }
 
+TEST_F(ContaWindow, CalculatorStartsTheConfiguredProgram) {
+    s->settings.write(SettingField::CmdCalculadora, QStringLiteral("galculator --x"));
+    QTest::mouseClick(conta->Calc, Qt::LeftButton);
+    ASSERT_EQ(inst.shell.started.size(), 1u);
+    EXPECT_EQ(inst.shell.started[0].program, QStringLiteral("galculator"));
+    EXPECT_EQ(inst.shell.started[0].arguments, QStringList{QStringLiteral("--x")});
+}
+
+TEST_F(ContaWindow, EscHidesThePanelsAndSettingsToggle) {
+    QTest::mouseClick(conta->Configuracao, Qt::LeftButton);
+    EXPECT_TRUE(conta->Conf->isVisible());
+    QTest::mouseClick(conta->Configuracao, Qt::LeftButton);
+    EXPECT_FALSE(conta->Conf->isVisible());
+    QTest::mouseClick(conta->Configuracao, Qt::LeftButton);
+    QTest::keyClick(conta.get(), Qt::Key_Escape);
+    EXPECT_FALSE(conta->Conf->isVisible());
+    EXPECT_TRUE(conta->isVisible());
+}
+
 } // namespace

@@ -279,7 +279,10 @@ bool Conta::eventFilter(QObject *watched, QEvent *event) {
         }
         if (entryKey(watched, key))
             return true;
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
+               static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // Only a move inside the screen checks the box, not another window taking the focus.
         for (int i = 0; i < 2; ++i)
             if (watched == text1[size_t(i)] && text1[size_t(i)]->isVisible())
                 rangeBoxLeft(i);
