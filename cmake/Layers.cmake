@@ -1,7 +1,7 @@
 # The layers of the build, checked at configure time: a subsystem's logic library links only the
 # ground and the shell services, never Qt Widgets or another subsystem; its window library adds
 # only the shared widgets and the report preview. A link that breaks this stops the configure step.
-set(VOTRANA_SUBSYSTEMS voters texts stats reports agenda)
+set(VOTRANA_SUBSYSTEMS voters texts stats reports agenda accounts)
 
 function(votrana_links_of target out)
   get_target_property(libs ${target} LINK_LIBRARIES)

@@ -120,6 +120,12 @@ TEST(TWorkTest, MenuItemsApplyTheirFlagsAndSayWhatIsNotReady) {
             // The statistics screen is there: it opens instead of a message.
             EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Pesquisa")));
             EXPECT_TRUE(f.t.dialogs.shown.empty());
+        } else if (item == "CTAFG" || item == "CONTAS") {
+            // The accounts screen opens in the kind of its item.
+            auto *conta = w.findChild<QWidget *>(QStringLiteral("Conta"));
+            ASSERT_TRUE(conta) << c.item;
+            EXPECT_TRUE(conta->isVisible()) << c.item;
+            EXPECT_TRUE(f.t.dialogs.shown.empty()) << c.item;
         } else if (item == "relat") {
             EXPECT_TRUE(w.findChild<QWidget *>("Etiquet2")) << "the reports screen opens";
         } else if (item != "cr" && item != "AGENDA" && item != "wewww") {

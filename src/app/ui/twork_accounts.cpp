@@ -1,8 +1,26 @@
 // Opens the accounts screen from the main window.
+#include "conta.h"
 #include "twork.h"
 
 namespace votrana {
 
-void TWork::openAccounts(bool receivable) { notYetAvailable(receivable ? CONTAS : CTAFG); }
+void TWork::openAccounts(bool receivable) {
+    // One screen serves both kinds: the receivables keep the screen as it was left, the
+    // payables load it afresh.
+    auto *conta = findChild<Conta *>(QString(), Qt::FindDirectChildrenOnly);
+    if (conta && !receivable) {
+        delete conta;
+        conta = nullptr;
+    }
+    if (!conta) {
+        conta = new Conta(m_s.services, m_s.look, receivable, this);
+        conta->setWindowFlag(Qt::Window, true);
+    }
+    conta->setKind(receivable);
+    placeWorkScreen(conta);
+    conta->show();
+    conta->raise();
+    conta->activateWindow();
+}
 
 } // namespace votrana

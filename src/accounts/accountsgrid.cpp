@@ -1,0 +1,131 @@
+#include "accountsgrid.h"
+
+#include "accountdates.h"
+
+namespace votrana {
+
+QString WeekdayName(const QDate &date) {
+    static const char *names[] = {"Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sab"};
+    if (!date.isValid())
+        return {};
+    return QString::fromLatin1(names[date.dayOfWeek() % 7]);
+}
+
+AccountsGridModel::AccountsGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void AccountsGridModel::setReceivable(bool receivable) {
+    m_receivable = receivable;
+    emit headerDataChanged(Qt::Horizontal, OtherParty, OtherParty);
+}
+
+void AccountsGridModel::setRows(const std::vector<GridRow> &rows, bool weekday) {
+    beginResetModel();
+    m_rows.clear();
+    for (const GridRow &r : rows)
+        m_rows.push_back({r, weekday});
+    endResetModel();
+}
+
+void AccountsGridModel::addEntered(const std::vector<AccountRecord> &records) {
+    if (records.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + int(records.size()) - 1);
+    for (const AccountRecord &r : records)
+        m_rows.push_back({GridRow{false, r, {}}, false});
+    endInsertRows();
+}
+
+void AccountsGridModel::clear() { setRows({}, false); }
+
+int AccountsGridModel::widthTwips(int column, bool weekday) {
+    static const int widths[ColumnCount] = {1000, 350, 500, 1200, 3000, 1000, 400, 700, 2000, 1000,
+                                            1000, 5000, 700, 700,  700,  700,  4500, 20, 400, 700};
+    if (column == Due && weekday)
+        return 1300;
+    return column >= 0 && column < ColumnCount ? widths[column] : 0;
+}
+
+QString AccountsGridModel::cellText(int row, int column) const {
+    if (row < 0 || row >= int(m_rows.size()))
+        return {};
+    const Row &gr = m_rows[size_t(row)];
+    if (gr.row.isBreak)
+        return column == Description ? gr.row.breakText : QString();
+    const AccountRecord &r = gr.row.record;
+    switch (Column(column)) {
+    case Due:
+        return gr.weekday ? BoxText(r.due) + QLatin1Char(' ') + WeekdayName(r.due) : BoxText(r.due);
+    case Tc: return r.tc;
+    case Fp: return r.fp;
+    case Doc: return r.obs;
+    case Description: return r.desc;
+    case Amount: return r.amount ? FormatMoney(*r.amount) : QString();
+    case Position: return r.posicao;
+    case Origin: return r.origem;
+    case OtherParty: return r.dest;
+    case PaidDate: return r.paid.isValid() ? BoxText(r.paid) : QString();
+    case Fines: return r.extras ? FormatStoredNumber(*r.extras) : QString();
+    case Notes: return r.obs2;
+    case Fine: return FormatStoredNumber(r.x1);
+    case Interest: return FormatStoredNumber(r.x2);
+    case Surcharge: return FormatStoredNumber(r.x3);
+    case Discount: return FormatStoredNumber(r.x4);
+    case Address: return r.endereco;
+    case Code: return QString::number(r.code);
+    case Seg: return r.seg;
+    case Spare:
+    case ColumnCount:
+        break;
+    }
+    return {};
+}
+
+qint64 AccountsGridModel::codeAt(int row) const {
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].row.isBreak)
+        return 0;
+    return m_rows[size_t(row)].row.record.code;
+}
+
+int AccountsGridModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size()) + 1; // the spare row
+}
+
+int AccountsGridModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant AccountsGridModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (index.column() == Amount || index.column() == Fines)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case BreakRole:
+        return index.row() < int(m_rows.size()) && m_rows[size_t(index.row())].row.isBreak;
+    default:
+        return {};
+    }
+}
+
+QVariant AccountsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char *const headers[ColumnCount] = {
+        nullptr, "T/P", " F.Pgt", " N.Doc", " Descrição da conta", " Valor Pag", " Pos", "Origem",
+        nullptr, " Data Pag", " Multas", " Observações Diversas", "Multa", "Juro", "Acress",
+        "Desc.", "Endereço Imóvel", "", "Seg", ""};
+    if (section == Due)
+        return QStringLiteral(" ") + QStringLiteral("Dat Vencimento").left(10);
+    if (section == OtherParty)
+        return m_receivable ? QStringLiteral(" Terceiro") : QStringLiteral(" Destino");
+    if (section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(headers[section]);
+}
+
+} // namespace votrana

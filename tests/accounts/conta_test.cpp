@@ -1,0 +1,173 @@
+// The accounts screen: every control named, an entry typed into the panel, the consult from
+// the screen's boxes, the kind switch, the weekday switch and the range boxes' checks.
+#include "accountstesting.h"
+#include "conta.h"
+#include "picturebutton.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace votrana;
+using namespace votrana::test;
+
+namespace {
+
+using Col = AccountsGridModel::Column;
+
+class ContaWindow : public AccountsTest {
+protected:
+    void SetUp() override {
+        AccountsTest::SetUp();
+        conta = std::make_unique<Conta>(s->services, s->look, true);
+        conta->show();
+        conta->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(conta.get()));
+    }
+    void typeEntry(const QString &date, const QString &count, const QString &desc,
+                   const QString &amount) {
+        QTest::mouseClick(conta->IncluirConta, Qt::LeftButton);
+        ASSERT_TRUE(conta->Frame3D1->isVisible());
+        QTest::keyClicks(conta->text5, date);
+        conta->Text3[0]->setText(count);
+        conta->Text3[1]->setText(QStringLiteral("t"));
+        conta->Text3[2]->setText(QStringLiteral("dinheiro"));
+        conta->Text3[3]->setText(desc);
+        conta->Text3[4]->setText(amount);
+        QTest::mouseClick(conta->Picture14, Qt::LeftButton);
+    }
+    std::unique_ptr<Conta> conta;
+};
+
+TEST_F(ContaWindow, EveryControlCarriesAnAccessibleName) {
+    EXPECT_EQ(conta->windowTitle(), QStringLiteral("Controle de Contas"));
+    for (QWidget *w : conta->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+            qobject_cast<QListWidget *>(w) || qobject_cast<QTableView *>(w) ||
+            qobject_cast<QFrame *>(w)) {
+            if (w->parent() != conta.get() && w->parent() != conta->Conf &&
+                w->parent() != conta->Frame3D1)
+                continue; // parts of the grid and list themselves
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
+    }
+}
+
+TEST_F(ContaWindow, AnEntryTypedInThePanelIsStoredAndShown) {
+    typeEntry(QStringLiteral("31012024"), QStringLiteral("4"), QStringLiteral("Aluguel"),
+              QStringLiteral("1.500,00"));
+    EXPECT_FALSE(conta->Frame3D1->isVisible());
+    const auto all = AllAccounts(*s);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1].due, QDate(2024, 2, 29));
+    EXPECT_EQ(all[0].fp, QStringLiteral("DIN"));
+    AccountsGridModel &g = conta->grid();
+    ASSERT_EQ(g.listedRows(), 4);
+    EXPECT_EQ(g.cellText(3, Col::Due), QStringLiteral("30/04/2024"));
+    EXPECT_EQ(g.cellText(3, Col::Description), QStringLiteral("Aluguel  4ª PARC."));
+    EXPECT_EQ(g.cellText(3, Col::Amount), QStringLiteral("1.500,00"));
+    EXPECT_TRUE(inst.dialogs.texts().isEmpty());
+}
+
+TEST_F(ContaWindow, AnUnreadableAmountKeepsThePanelAndStoresNothing) {
+    typeEntry(QStringLiteral("10052024"), QStringLiteral("2"), QStringLiteral("Luz"),
+              QStringLiteral("12,3,4"));
+    EXPECT_TRUE(conta->Frame3D1->isVisible());
+    EXPECT_TRUE(AllAccounts(*s).empty());
+    EXPECT_EQ(inst.dialogs.texts(),
+              QStringList{QStringLiteral("Algo de errado aconteceu, favor verificar !!!")});
+}
+
+TEST_F(ContaWindow, EnterInAnEmptyDateBoxClosesThePanel) {
+    QTest::mouseClick(conta->IncluirConta, Qt::LeftButton);
+    ASSERT_TRUE(conta->Frame3D1->isVisible());
+    QTest::keyClick(conta->text5, Qt::Key_Return);
+    EXPECT_FALSE(conta->Frame3D1->isVisible());
+    QTest::mouseClick(conta->IncluirConta, Qt::LeftButton);
+    QTest::keyClicks(conta->text5, QStringLiteral("15"));
+    QTest::keyClick(conta->text5, Qt::Key_Return);
+    EXPECT_EQ(conta->text5->displayText(), QStringLiteral("15/05/2024"));
+    QTest::keyClick(conta->Frame3D1, Qt::Key_Escape);
+    EXPECT_FALSE(conta->Frame3D1->isVisible());
+}
+
+TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100).fined(2.5),
+                     Acc(2, QDate(2024, 5, 10), QStringLiteral("LUZ")).worth(50),
+                     Acc(3, QDate(2024, 5, 11), QStringLiteral("AGUA")).worth(30).fined(1.25),
+                     Acc(4, QDate(2024, 5, 11), QStringLiteral("CONTA A PAGAR")).of(QStringLiteral("P"))});
+    QTest::mouseClick(conta->Consultar, Qt::LeftButton);
+    EXPECT_EQ(conta->text1[0]->displayText(), QStringLiteral("10/02/2024"));
+    EXPECT_EQ(conta->text1[1]->displayText(), QStringLiteral("09/06/2024"));
+    AccountsGridModel &g = conta->grid();
+    ASSERT_EQ(g.listedRows(), 5);
+    EXPECT_TRUE(g.cellText(2, Col::Description).endsWith(QStringLiteral("Total Parcial = 150,00")));
+    EXPECT_EQ(conta->Label3->text(), QStringLiteral("3"));
+    EXPECT_EQ(conta->Label4->text(), QStringLiteral("180,00"));
+    EXPECT_EQ(conta->Label5->text(), QStringLiteral("3,75"));
+
+    conta->Text2->setText(QStringLiteral(" lu"));
+    QTest::keyClick(conta->Text2, Qt::Key_Return);
+    EXPECT_EQ(conta->Text2->text(), QStringLiteral("LU"));
+    EXPECT_EQ(conta->Label3->text(), QStringLiteral("1"));
+
+    conta->Text2->clear();
+    QTest::mouseClick(conta->Label2, Qt::LeftButton);
+    EXPECT_EQ(conta->Label2->text(), QStringLiteral("PAGAR "));
+    EXPECT_EQ(g.headerData(Col::OtherParty, Qt::Horizontal).toString(), QStringLiteral(" Destino"));
+    EXPECT_EQ(conta->Label3->text(), QStringLiteral("1"));
+    EXPECT_EQ(g.cellText(0, Col::Description), QStringLiteral("CONTA A PAGAR"));
+}
+
+TEST_F(ContaWindow, WeekdaySwitchWidensTheDateAndIsKept) {
+    conta->Check4->setChecked(false);
+    EXPECT_EQ(s->settings.text(SettingField::Semana).trimmed(), QStringLiteral("0"));
+    EXPECT_FALSE(Conta(s->services, s->look, false).Check4->isChecked());
+    const int narrow = conta->Grid1->columnWidth(0);
+    conta->Check4->setChecked(true);
+    EXPECT_GT(conta->Grid1->columnWidth(0), narrow);
+    EXPECT_EQ(s->settings.text(SettingField::Semana).trimmed(), QStringLiteral("1"));
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 12), QStringLiteral("A"))});
+    conta->consult();
+    EXPECT_EQ(conta->grid().cellText(0, Col::Due), QStringLiteral("12/05/2024 Dom"));
+    Conta again(s->services, s->look, false);
+    EXPECT_TRUE(again.Check4->isChecked());
+}
+
+TEST_F(ContaWindow, RangeBoxesCompleteOrWarn) {
+    conta->text1[0]->setFocus();
+    QTest::keyClicks(conta->text1[0], QStringLiteral("0503"));
+    conta->text1[1]->setFocus();
+    EXPECT_EQ(conta->text1[0]->displayText(), QStringLiteral("05/03/2024"));
+    QTest::keyClicks(conta->text1[1], QStringLiteral("31022024"));
+    conta->Text2->setFocus();
+    EXPECT_EQ(inst.dialogs.texts(),
+              QStringList{QStringLiteral("Algo de errado com esta data, verifique !!!")});
+}
+
+TEST_F(ContaWindow, CalculatorStartsTheConfiguredProgram) {
+    s->settings.write(SettingField::CmdCalculadora, QStringLiteral("galculator --x"));
+    QTest::mouseClick(conta->Calc, Qt::LeftButton);
+    ASSERT_EQ(inst.shell.started.size(), 1u);
+    EXPECT_EQ(inst.shell.started[0].program, QStringLiteral("galculator"));
+    EXPECT_EQ(inst.shell.started[0].arguments, QStringList{QStringLiteral("--x")});
+}
+
+TEST_F(ContaWindow, EscHidesThePanelsAndSettingsToggle) {
+    QTest::mouseClick(conta->Configuracao, Qt::LeftButton);
+    EXPECT_TRUE(conta->Conf->isVisible());
+    QTest::mouseClick(conta->Configuracao, Qt::LeftButton);
+    EXPECT_FALSE(conta->Conf->isVisible());
+    QTest::mouseClick(conta->Configuracao, Qt::LeftButton);
+    QTest::keyClick(conta.get(), Qt::Key_Escape);
+    EXPECT_FALSE(conta->Conf->isVisible());
+    EXPECT_TRUE(conta->isVisible());
+}
+
+} // namespace
