@@ -85,6 +85,9 @@ struct SearchCase {
     QStringList expected;
 };
 
+// Stable, readable names for the cases in the test list.
+void PrintTo(const SearchCase &c, std::ostream *os) { *os << c.search.toStdString(); }
+
 class ConsultSearch : public Consult, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(ConsultSearch, PlainFormIsAPrefixBracketFormAnywhere) {
@@ -136,6 +139,8 @@ struct GroupCase {
     std::vector<Stored> rows;
     QStringList expected;
 };
+
+void PrintTo(const GroupCase &c, std::ostream *os) { *os << c.name; }
 
 class ConsultGroups : public Consult, public ::testing::WithParamInterface<GroupCase> {};
 

@@ -16,6 +16,11 @@ struct DateCase {
     QStringList expected;
 };
 
+// Stable, readable names for the cases in the test list.
+void PrintTo(const DateCase &c, std::ostream *os) {
+    *os << c.first.toStdString() << " x " << c.count.toStdString();
+}
+
 class InstalmentDates : public AccountsTest, public ::testing::WithParamInterface<DateCase> {};
 
 TEST_P(InstalmentDates, StepAMonthKeepingTheFirstDayOrTheMonthsLast) {
@@ -98,6 +103,8 @@ struct AmountCase {
     bool stored;
     std::optional<double> amount;
 };
+
+void PrintTo(const AmountCase &c, std::ostream *os) { *os << "'" << c.typed.toStdString() << "'"; }
 
 class EntryAmounts : public AccountsTest, public ::testing::WithParamInterface<AmountCase> {};
 

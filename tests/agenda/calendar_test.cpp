@@ -9,6 +9,9 @@ struct MonthCase {
     int year, month, firstCell, days;
 };
 
+// A readable name for each month in the test list.
+void PrintTo(const MonthCase &c, std::ostream *os) { *os << c.month << "/" << c.year; }
+
 class CalendarCells : public ::testing::TestWithParam<MonthCase> {};
 
 TEST_P(CalendarCells, DaysRunFromTheWeekdayOfTheFirstAndTheRestAreHidden) {

@@ -15,6 +15,9 @@ struct FilterCase {
     const char *summaryPiece = nullptr;
 };
 
+// A stable, readable name for each case in the test list.
+void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.what; }
+
 std::vector<Fields> born(const std::vector<std::pair<const char *, const char *>> &v) {
     std::vector<Fields> out;
     int code = 1;

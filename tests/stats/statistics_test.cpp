@@ -160,6 +160,8 @@ struct LineCase {
     const char *tail;
 };
 
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.count << " of " << c.total; }
+
 class StatsLineTable : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(StatsLineTable, CountInFourColumnsAndPercentageWithComma) {

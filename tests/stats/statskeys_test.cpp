@@ -18,6 +18,10 @@ struct CriterionCase {
     const char *field;
 };
 
+void PrintTo(const CriterionCase &c, std::ostream *os) {
+    *os << "box " << c.criterion.box << (c.criterion.withSection ? " with section" : "");
+}
+
 class CriterionTable : public ::testing::TestWithParam<CriterionCase> {};
 
 TEST_P(CriterionTable, TitleAndField) {

@@ -125,6 +125,9 @@ struct AgeCase {
     const char *age; // nullptr: no valid date
 };
 
+// A stable, readable name for each case in the test list.
+void PrintTo(const AgeCase &c, std::ostream *os) { *os << "born " << c.birth; }
+
 class StatsAgeTextTable : public ::testing::TestWithParam<AgeCase> {};
 
 TEST_P(StatsAgeTextTable, TwoDigitsOrNoDate) {
