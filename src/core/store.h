@@ -3,6 +3,7 @@
 // indexes, read and written through positioned cursors. Nothing here names the engine behind it,
 // so a second backend can stand behind the same interface.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -124,6 +125,11 @@ public:
     // only reads is quickest this way.
     virtual void scan(const QStringList &fields,
                       const std::function<void(const QVariantList &values)> &visit) const = 0;
+
+    // The same pass giving each field's text as the store keeps it (UTF-8), valid during the
+    // call only; a null has no data. For walks that count a million records.
+    virtual void scanUtf8(const QStringList &fields,
+                          const std::function<void(const QByteArrayView *values)> &visit) const = 0;
 
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

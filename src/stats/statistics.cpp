@@ -40,8 +40,8 @@ QString StatsLine(const StatsGroup &group, qint64 total) {
 StatsAggregator::StatsAggregator(StatsCriterion criterion, int voteChoice)
     : m_criterion(criterion), m_voteChoice(voteChoice) {}
 
-void StatsAggregator::add(const StatsRecordValues &record) {
-    ++m_total;
+void StatsAggregator::add(const StatsRecordValues &record, qint64 weight) {
+    m_total += weight;
     const int vote = record.vote.value_or(kVoteUnknown);
     if (m_voteChoice != kVoteAll && m_voteChoice != vote)
         return;
@@ -55,7 +55,7 @@ void StatsAggregator::add(const StatsRecordValues &record) {
     if (bySpelling) {
         const auto seen = m_groupOfSpelling.constFind(spelling);
         if (seen != m_groupOfSpelling.cend()) {
-            ++m_groups[std::size_t(seen.value())].count;
+            m_groups[std::size_t(seen.value())].count += weight;
             return;
         }
     }
@@ -66,7 +66,7 @@ void StatsAggregator::add(const StatsRecordValues &record) {
     const QString folded = key->toUpper();
     const auto it = m_groupOfKey.constFind(folded);
     if (it != m_groupOfKey.cend()) {
-        ++m_groups[std::size_t(it.value())].count;
+        m_groups[std::size_t(it.value())].count += weight;
         if (bySpelling)
             m_groupOfSpelling.insert(spelling, it.value());
         return;
@@ -75,7 +75,7 @@ void StatsAggregator::add(const StatsRecordValues &record) {
     m_groupOfKey.insert(folded, index);
     if (bySpelling)
         m_groupOfSpelling.insert(spelling, index);
-    m_groups.push_back({*key, 1});
+    m_groups.push_back({*key, weight});
 }
 
 QList<StatsGroup> StatsAggregator::chartGroups() const {

@@ -30,7 +30,9 @@ class StatsAggregator {
   public:
     StatsAggregator(StatsCriterion criterion, int voteChoice);
 
-    void add(const StatsRecordValues &record);
+    void add(const StatsRecordValues &record) { add(record, 1); }
+    // weight records alike in every value counted, as if each were added in turn.
+    void add(const StatsRecordValues &record, qint64 weight);
 
     qint64 total() const { return m_total; }        // every record fed, whatever its vote
     bool hasRecords() const { return m_total > 0; } // false: "Sem resultados !!!"

@@ -66,27 +66,59 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
         fields << VoterField::Voto;
     if (fields.isEmpty())
         fields << VoterField::Voto; // a criterion that reads nothing still counts every record
-    StatsRecordValues record;
+    // Records alike in every value read are counted together first, keyed by the bytes the
+    // store holds, in order of first appearance; the groups then form exactly as if each record
+    // were added in turn, without a text made per record.
+    struct Alike {
+        QByteArray key;
+        qint64 count = 0;
+    };
+    std::vector<Alike> alike;
+    QHash<QByteArray, qsizetype> alikeOf;
+    QByteArray key;
     qint64 done = 0;
-    voters.scan(fields, [&](const QVariantList &v) {
-        if (byAge) {
-            record.ageText = StatsAgeText(v.at(0).toString(), today);
-        } else if (!keyField.isEmpty()) {
-            record.field = v.at(0).toString();
-            if (withSection)
-                record.section = v.at(1).toString();
+    const int nFields = int(fields.size());
+    voters.scanUtf8(fields, [&](const QByteArrayView *v) {
+        key.resize(0);
+        for (int i = 0; i < nFields; ++i) {
+            if (v[i].data())
+                key.append(v[i]);
+            else
+                key.append('\x01'); // null, kept apart from an empty text
+            key.append('\0');
         }
-        if (byVote) {
-            const QVariant &vote = v.at(voteAt);
-            record.vote = vote.isValid() ? std::optional<int>(vote.toInt()) : std::nullopt;
+        const auto it = alikeOf.constFind(key);
+        if (it != alikeOf.cend()) {
+            ++alike[size_t(it.value())].count;
         } else {
-            record.vote = kVoteAll;
+            alikeOf.insert(key, qsizetype(alike.size()));
+            alike.push_back({key, 1});
         }
-        aggregator.add(record);
         ++done;
         if (progress && done % kProgressEvery == 0)
             progress(done, total);
     });
+    StatsRecordValues record;
+    for (const Alike &a : alike) {
+        const QList<QByteArray> parts = a.key.split('\0');
+        auto text = [&](int i) {
+            const QByteArray &p = parts.at(i);
+            return p == QByteArray(1, '\x01') ? QString() : QString::fromUtf8(p);
+        };
+        auto isNull = [&](int i) { return parts.at(i) == QByteArray(1, '\x01'); };
+        if (byAge) {
+            record.ageText = StatsAgeText(text(0), today);
+        } else if (!keyField.isEmpty()) {
+            record.field = text(0);
+            if (withSection)
+                record.section = text(1);
+        }
+        if (byVote)
+            record.vote = isNull(voteAt) ? std::nullopt : std::optional<int>(text(voteAt).toInt());
+        else
+            record.vote = kVoteAll;
+        aggregator.add(record, a.count);
+    }
     return aggregator;
 }
 

@@ -789,10 +789,8 @@ QStringList SqliteTable::fieldTexts(const QString &field, const FieldFilter *fil
     return out;
 }
 
-void SqliteTable::scan(const QStringList &fields,
-                       const std::function<void(const QVariantList &values)> &visit) const {
+QString SqliteTable::scanQuery(const QStringList &fields, std::vector<int> &cols) const {
     requireOpen();
-    std::vector<int> cols;
     QStringList names;
     for (const QString &f : fields) {
         cols.push_back(column(f));
@@ -802,8 +800,28 @@ void SqliteTable::scan(const QStringList &fields,
                   QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" ORDER BY ");
     for (int k : m_keyColumns)
         sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
-    sql += m_rid;
-    Stmt s(m_db->handle(), sql);
+    return sql + m_rid;
+}
+
+void SqliteTable::scanUtf8(const QStringList &fields,
+                           const std::function<void(const QByteArrayView *values)> &visit) const {
+    std::vector<int> cols;
+    Stmt s(m_db->handle(), scanQuery(fields, cols));
+    std::vector<QByteArrayView> values(cols.size());
+    while (s.step()) {
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), int(i)));
+            values[i] = text ? QByteArrayView(text, sqlite3_column_bytes(s.get(), int(i)))
+                             : QByteArrayView();
+        }
+        visit(values.data());
+    }
+}
+
+void SqliteTable::scan(const QStringList &fields,
+                       const std::function<void(const QVariantList &values)> &visit) const {
+    std::vector<int> cols;
+    Stmt s(m_db->handle(), scanQuery(fields, cols));
     QVariantList values;
     values.reserve(qsizetype(cols.size()));
     while (s.step()) {

@@ -46,6 +46,8 @@ public:
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
     void scan(const QStringList &fields,
               const std::function<void(const QVariantList &values)> &visit) const override;
+    void scanUtf8(const QStringList &fields,
+                  const std::function<void(const QByteArrayView *values)> &visit) const override;
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
     void setMaxBatch(int n) override { m_maxBatch = n; }
@@ -101,6 +103,7 @@ private:
     void reloadRow(qint64 rowid);
     void setNoCurrent(State s);
     void noteVersion();
+    QString scanQuery(const QStringList &fields, std::vector<int> &cols) const;
     void refreshIfStale();
 
     std::shared_ptr<Database> m_db;
