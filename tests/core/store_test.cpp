@@ -323,6 +323,11 @@ TEST_F(StoreTest, ScanVisitsTheFieldsOfEveryRecordInIndexOrder) {
     EXPECT_EQ(seen, QString::fromUtf8("ÁLVARO/1|ana/null|Zé/2").split('|'));
     EXPECT_EQ(t->text("nome"), QString::fromUtf8("ÁLVARO")); // the cursor stayed
     EXPECT_THROW(t->scan({"nao_existe"}, [](const QVariantList &) {}), StoreError);
+    QStringList raw;
+    t->scanUtf8({"nome", "zona"}, [&](const QByteArrayView *v) {
+        raw << QString::fromUtf8(v[0]) + "/" + (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
+    });
+    EXPECT_EQ(raw, seen);
 }
 
 TEST_F(StoreTest, AddingOrderNumbersAreNeverReused) {
