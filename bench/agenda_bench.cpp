@@ -19,19 +19,8 @@ constexpr int kVersions = 100000;
 const QDate kFirstDay(2025, 1, 1);
 const QDate kRangeStart(2025, 6, 1), kRangeEnd(2025, 6, 30);
 
-class QuietDialogs : public Dialogs {
-public:
-    void message(const QString &, MsgIcon, const QString &) override {}
-    bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-class NoShell : public Shell {
-public:
-    bool start(const Command &) override { return true; }
-    int run(const Command &) override { return 0; }
-    bool openUrl(const QUrl &) override { return true; }
-};
+using bench::NoShell;
+using bench::QuietDialogs;
 
 // A data directory holding the versions of two years of pages, a few of another owner; made once.
 const HostRoot &Versions() {

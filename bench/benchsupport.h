@@ -2,6 +2,7 @@
 // Registries for the benchmarks and the comparisons they report as ratios.
 
 #include "hostroot.h"
+#include "seams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,22 @@ namespace votrana::bench {
 
 // A data directory holding n generated voters, made once and reused by later runs.
 HostRoot Registry(qint64 n);
+
+// Dialogs that show nothing and answer yes ("S" to every question typed), so a step runs through.
+class QuietDialogs : public Dialogs {
+public:
+    void message(const QString &, MsgIcon, const QString &) override {}
+    bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
+    QString input(const QString &, const QString &, const QString &) override { return QStringLiteral("S"); }
+};
+
+// A shell that starts and opens nothing and reports success.
+class NoShell : public Shell {
+public:
+    bool start(const Command &) override { return true; }
+    int run(const Command &) override { return 0; }
+    bool openUrl(const QUrl &) override { return true; }
+};
 
 // After the run, prints "name: measured/baseline (goal <= goal)".
 struct Comparison {

@@ -22,21 +22,8 @@ using namespace votrana;
 
 namespace {
 
-class QuietDialogs : public Dialogs {
-  public:
-    void message(const QString &, MsgIcon, const QString &) override {}
-    bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
-    QString input(const QString &, const QString &, const QString &) override {
-        return QStringLiteral("S");
-    }
-};
-
-class NoShell : public Shell {
-  public:
-    bool start(const Command &) override { return true; }
-    int run(const Command &) override { return 0; }
-    bool openUrl(const QUrl &) override { return true; }
-};
+using bench::NoShell;
+using bench::QuietDialogs;
 
 qint64 largeN() {
     const qint64 n = qEnvironmentVariableIntValue("VOTRANA_REPORT_BENCH_N");

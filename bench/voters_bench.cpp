@@ -15,20 +15,8 @@ using namespace votrana;
 
 namespace {
 
-class QuietDialogs : public Dialogs {
-public:
-    void message(const QString &, MsgIcon, const QString &) override {}
-    bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
-    // Every duplicate question is answered yes, so the include goes through.
-    QString input(const QString &, const QString &, const QString &) override { return QStringLiteral("S"); }
-};
-
-class NoShell : public Shell {
-public:
-    bool start(const Command &) override { return true; }
-    int run(const Command &) override { return 0; }
-    bool openUrl(const QUrl &) override { return true; }
-};
+using bench::NoShell;
+using bench::QuietDialogs;
 
 // A run's state over a generated registry, with the registry's voters open.
 struct Desk {

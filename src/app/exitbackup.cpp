@@ -29,17 +29,6 @@ QString ArchiveName(const QDate &day) {
     return QStringLiteral("SB") + day.toString(QStringLiteral("yyMMdd"));
 }
 
-QStringList DatabaseFiles(const HostRoot &root) {
-    QStringList out;
-    const QFileInfoList entries =
-        QDir(root.dataDir()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &fi : entries)
-        if (fi.fileName().endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
-            out << fi.absoluteFilePath();
-    out.sort();
-    return out;
-}
-
 Command ArchiverCommand(const AppState &s, const QString &folder, const QStringList &names) {
     QString arj = s.settings.text(SettingField::CmdArj).trimmed();
     if (arj.isEmpty())

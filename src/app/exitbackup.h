@@ -10,8 +10,6 @@ namespace votrana {
 
 // "SB" and the date as yymmdd.
 QString ArchiveName(const QDate &day);
-// Every file of the data directory whose name ends in .mdb in any letter case, sorted.
-QStringList DatabaseFiles(const HostRoot &root);
 // The archiver with the command word "a", the dated archive and the named files of folder.
 Command ArchiverCommand(const AppState &s, const QString &folder, const QStringList &names);
 // Where the consistent copies wait for the archiver, inside the data directory.

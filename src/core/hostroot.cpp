@@ -1,12 +1,24 @@
 #include "hostroot.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
 
 namespace votrana {
 
 HostRoot HostRoot::home() { return HostRoot(QDir::homePath()); }
+
+QStringList DatabaseFiles(const HostRoot &root) {
+    QStringList out;
+    const QFileInfoList entries =
+        QDir(root.dataDir()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &fi : entries)
+        if (fi.fileName().endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+            out << fi.absoluteFilePath();
+    out.sort();
+    return out;
+}
 
 QString HostRoot::desktopDir() const {
     // The desktop folder named in user-dirs.dirs, relative to this root, else ~/Desktop.

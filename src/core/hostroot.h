@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 namespace votrana {
 
@@ -25,5 +26,9 @@ public:
 private:
     QString m_root;
 };
+
+// Every file of the data directory whose name ends in .mdb in any letter case, sorted: what a
+// backup of the data directory holds.
+QStringList DatabaseFiles(const HostRoot &root);
 
 } // namespace votrana

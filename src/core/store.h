@@ -120,14 +120,9 @@ public:
     // query that the index can cover; the cursor does not move. Null reads as "".
     virtual QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const = 0;
 
-    // Visits the given fields of every record in index order, read in one pass; the cursor does
-    // not move. Values arrive in the order of fields; null is an invalid QVariant. A walk that
-    // only reads is quickest this way.
-    virtual void scan(const QStringList &fields,
-                      const std::function<void(const QVariantList &values)> &visit) const = 0;
-
-    // The same pass giving each field's text as the store keeps it (UTF-8), valid during the
-    // call only; a null has no data. For walks that count a million records.
+    // Visits the given fields of every record in index order, read in one pass, each as the
+    // store keeps its text (UTF-8), valid during the call only; a null has no data. The cursor
+    // does not move. For walks that only count, over a million records.
     virtual void scanUtf8(const QStringList &fields,
                           const std::function<void(const QByteArrayView *values)> &visit) const = 0;
 

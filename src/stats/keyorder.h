@@ -7,8 +7,6 @@
 
 namespace votrana {
 
-// < 0, 0 or > 0: compares the upper-cased texts with accents removed, then the upper-cased texts.
-int CompareInKeyOrder(const QString &a, const QString &b);
 // Sorts in that order; texts that compare equal keep their order.
 void SortInKeyOrder(QStringList &texts);
 

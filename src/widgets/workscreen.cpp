@@ -46,6 +46,16 @@ QFont FixedPitchFont() {
     return f;
 }
 
+void MakeLightPanel(QWidget *panel) {
+    panel->setAutoFillBackground(true);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, QColor(0xec, 0xec, 0xe4));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    colours.setColor(QPalette::Text, Qt::black);
+    panel->setPalette(colours);
+}
+
 WorkScreen::WorkScreen(const Look &look, const QString &title, QWidget *parent)
     : QWidget(parent), m_look(look) {
     setWindowTitle(title);

@@ -22,6 +22,10 @@ constexpr int kWorkLeftTwips = 63;
 // desktop's monospace choice is taken when it really is fixed-pitch.
 QFont FixedPitchFont();
 
+// A light panel over the background picture with dark text on it, for panels that open over a
+// working screen.
+void MakeLightPanel(QWidget *panel);
+
 class WorkScreen : public QWidget {
     Q_OBJECT
 public:

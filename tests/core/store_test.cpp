@@ -317,17 +317,12 @@ TEST_F(StoreTest, ScanVisitsTheFieldsOfEveryRecordInIndexOrder) {
     t->setIndex("nome");
     t->moveFirst();
     QStringList seen;
-    t->scan({"nome", "zona"}, [&](const QVariantList &v) {
-        seen << v.at(0).toString() + "/" + (v.at(1).isValid() ? v.at(1).toString() : "null");
+    t->scanUtf8({"nome", "zona"}, [&](const QByteArrayView *v) {
+        seen << QString::fromUtf8(v[0]) + "/" + (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
     });
     EXPECT_EQ(seen, QString::fromUtf8("ÁLVARO/1|ana/null|Zé/2").split('|'));
     EXPECT_EQ(t->text("nome"), QString::fromUtf8("ÁLVARO")); // the cursor stayed
-    EXPECT_THROW(t->scan({"nao_existe"}, [](const QVariantList &) {}), StoreError);
-    QStringList raw;
-    t->scanUtf8({"nome", "zona"}, [&](const QByteArrayView *v) {
-        raw << QString::fromUtf8(v[0]) + "/" + (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
-    });
-    EXPECT_EQ(raw, seen);
+    EXPECT_THROW(t->scanUtf8({"nao_existe"}, [](const QByteArrayView *) {}), StoreError);
 }
 
 TEST_F(StoreTest, AddingOrderNumbersAreNeverReused) {

@@ -100,12 +100,12 @@ TEST(StatsCaptions, OptionsAsTheScreenShowsThem) {
 }
 
 TEST(KeyOrder, AccentsOrderWithTheirLetterButStillSeparate) {
-    EXPECT_LT(CompareInKeyOrder(QString::fromUtf8("ÁLVARO"), QStringLiteral("ANA")), 0);
-    EXPECT_LT(CompareInKeyOrder(QStringLiteral("ALVARO"), QString::fromUtf8("ÁLVARO")), 0);
-    EXPECT_EQ(CompareInKeyOrder(QStringLiteral("maria"), QStringLiteral("MARIA")), 0);
-    EXPECT_LT(CompareInKeyOrder(QStringLiteral("JOSE"), QStringLiteral("JOSEFA")), 0);
-    EXPECT_GT(CompareInKeyOrder(QStringLiteral("__ Em branco __"), QStringLiteral("zona")), 0);
-    EXPECT_LT(CompareInKeyOrder(QStringLiteral("9"), QStringLiteral("A")), 0);
+    EXPECT_LT(CompareKeys(QString::fromUtf8("ÁLVARO"), QStringLiteral("ANA")), 0);
+    EXPECT_LT(CompareKeys(QStringLiteral("ALVARO"), QString::fromUtf8("ÁLVARO")), 0);
+    EXPECT_EQ(CompareKeys(QStringLiteral("maria"), QStringLiteral("MARIA")), 0);
+    EXPECT_LT(CompareKeys(QStringLiteral("JOSE"), QStringLiteral("JOSEFA")), 0);
+    EXPECT_GT(CompareKeys(QStringLiteral("__ Em branco __"), QStringLiteral("zona")), 0);
+    EXPECT_LT(CompareKeys(QStringLiteral("9"), QStringLiteral("A")), 0);
 }
 
 } // namespace

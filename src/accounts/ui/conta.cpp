@@ -160,13 +160,7 @@ void Conta::layOut() {
 void Conta::layOutSettings() {
     Conf = new QFrame(this);
     Conf->setFrameShape(QFrame::Panel);
-    Conf->setAutoFillBackground(true);
-    QPalette panel = Conf->palette(); // a light panel over the picture, dark text on it
-    panel.setColor(QPalette::Window, QColor(0xec, 0xec, 0xe4));
-    panel.setColor(QPalette::WindowText, Qt::black);
-    panel.setColor(QPalette::ButtonText, Qt::black);
-    panel.setColor(QPalette::Text, Qt::black);
-    Conf->setPalette(panel);
+    MakeLightPanel(Conf);
     Conf->setGeometry(700, 146, 220, 250);
     Conf->setAccessibleName(QStringLiteral("Configuração"));
     auto *title = new QLabel(QStringLiteral("Total parcial por:"), Conf);

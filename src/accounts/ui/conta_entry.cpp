@@ -19,13 +19,7 @@ void Conta::layOutEntry() {
     Frame3D1 = new QFrame(this);
     Frame3D1->setFrameShape(QFrame::Panel);
     Frame3D1->setFrameShadow(QFrame::Raised);
-    Frame3D1->setAutoFillBackground(true);
-    QPalette panel = Frame3D1->palette(); // a light panel over the picture, dark text on it
-    panel.setColor(QPalette::Window, QColor(0xec, 0xec, 0xe4));
-    panel.setColor(QPalette::WindowText, Qt::black);
-    panel.setColor(QPalette::ButtonText, Qt::black);
-    panel.setColor(QPalette::Text, Qt::black);
-    Frame3D1->setPalette(panel);
+    MakeLightPanel(Frame3D1);
     Frame3D1->setGeometry(240, 150, 470, 330);
     Frame3D1->setAccessibleName(QStringLiteral("Incluir Conta"));
     const auto label = [this](const QString &text, const QRect &g) {

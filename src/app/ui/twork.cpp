@@ -239,27 +239,22 @@ void TWork::startLessons() { StartLessons(m_s); }
 
 QWidget *TWork::registryScreen() const { return m_cadcli; }
 
-void TWork::placeWorkScreen(QWidget *w) {
+// The screen paints the run's background itself; here it only takes its place and the front.
+void TWork::showWorkScreen(WorkScreen *w) {
+    w->setWindowFlag(Qt::Window, true);
     move(kMainPosition);
-    w->move(TwipsToPixels(QPoint(kWorkLeftTwips, kWorkTopTwips)));
-    if (m_s.look.backgroundChosen) {
-        QPalette pal = w->palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap(m_s.look.backgroundPath)));
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
-    }
+    w->placeAtWorkPosition();
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void TWork::openRegistry() {
     delete m_cadcli; // a fresh load each time
     m_cadcli = new cadcli(RegistryLinks{m_s.services, m_s.gates, m_s.selection, m_s.currentVoter},
                           m_s.look, this);
-    m_cadcli->setWindowFlag(Qt::Window, true);
     m_cadcli->setAttribute(Qt::WA_DeleteOnClose);
-    placeWorkScreen(m_cadcli);
-    m_cadcli->show();
-    m_cadcli->raise();
-    m_cadcli->activateWindow();
+    showWorkScreen(m_cadcli);
     // The pointer rests by the buttons, and the next click starts the tour again.
     tour.registryOpened();
     hideBalloon();

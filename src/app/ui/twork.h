@@ -24,6 +24,8 @@
 
 namespace votrana {
 
+class WorkScreen;
+
 class PictureButton;
 
 // The client area under the menu bar; draws the current background picture.
@@ -141,7 +143,8 @@ private:
     void setCepBannerShown(bool on);
     void layoutButtonColumn();
     void applyBackground();
-    void placeWorkScreen(QWidget *w);
+    // Brings a working screen up as a window of its own at the working position, in front.
+    void showWorkScreen(WorkScreen *w);
     void notYetAvailable(QAction *item);
     void openCandidateForm();
     void openNetworkForm();

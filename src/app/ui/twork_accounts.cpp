@@ -12,15 +12,10 @@ void TWork::openAccounts(bool receivable) {
         delete conta;
         conta = nullptr;
     }
-    if (!conta) {
+    if (!conta)
         conta = new Conta(m_s.services, m_s.look, receivable, this);
-        conta->setWindowFlag(Qt::Window, true);
-    }
     conta->setKind(receivable);
-    placeWorkScreen(conta);
-    conta->show();
-    conta->raise();
-    conta->activateWindow();
+    showWorkScreen(conta);
 }
 
 } // namespace votrana

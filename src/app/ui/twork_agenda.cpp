@@ -19,13 +19,7 @@ void TWork::openAgenda() {
 
 void TWork::openAgendaTemplate() {
     delete findChild<Padro2 *>(QString(), Qt::FindDirectChildrenOnly); // a fresh load each time
-    auto *padro2 = new Padro2(m_s.services, m_s.look, this);
-    padro2->setWindowFlag(Qt::Window, true);
-    move(TwipsToPixels(QPoint(15, 45))); // the main window stands back at its corner
-    padro2->placeAtWorkPosition();
-    padro2->show();
-    padro2->raise();
-    padro2->activateWindow();
+    showWorkScreen(new Padro2(m_s.services, m_s.look, this));
 }
 
 } // namespace votrana

@@ -7,12 +7,8 @@ namespace votrana {
 void TWork::openReports() {
     delete findChild<Etiquet2 *>(); // a fresh load each time
     auto *w = new Etiquet2(m_s.services, m_s.selection, m_s.look, this);
-    w->setWindowFlag(Qt::Window, true);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    placeWorkScreen(w);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    showWorkScreen(w);
 }
 
 } // namespace votrana

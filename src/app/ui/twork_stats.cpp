@@ -8,12 +8,8 @@ void TWork::openStatistics() {
     // A fresh load each time, as the screen promises.
     delete findChild<Pesquisa *>(QString(), Qt::FindDirectChildrenOnly);
     auto *screen = new Pesquisa(m_s.services, m_s.look, this);
-    screen->setWindowFlag(Qt::Window, true);
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    placeWorkScreen(screen);
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    showWorkScreen(screen);
 }
 
 } // namespace votrana

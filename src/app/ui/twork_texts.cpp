@@ -9,12 +9,8 @@ void TWork::openTexts() {
     // A fresh load at each opening: the unlock box empty, the texts read again.
     delete findChild<Padroes *>(QString(), Qt::FindDirectChildrenOnly);
     auto *w = new Padroes(m_s.services, m_s.gates, m_s.currentVoter, m_s.look, this);
-    w->setWindowFlag(Qt::Window, true);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    placeWorkScreen(w);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    showWorkScreen(w);
 }
 
 } // namespace votrana

@@ -121,7 +121,8 @@ void upgrade(Database &db, const TableDef &def) {
 
 class FileStore final : public Store {
 public:
-    explicit FileStore(const HostRoot &root) : m_dataDir(root.dataDir()), m_secondDir(root.secondDir()) {}
+    explicit FileStore(const HostRoot &root)
+        : m_root(root), m_dataDir(root.dataDir()), m_secondDir(root.secondDir()) {}
 
     QString path(Area area) const {
         const TableDef &def = AreaDef(area);
@@ -173,10 +174,8 @@ public:
 
     QStringList snapshotAll(const QString &folder) override {
         QStringList written;
-        const QDir dir(m_dataDir);
-        for (const QFileInfo &fi : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-            if (!fi.fileName().endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
-                continue;
+        for (const QString &file : DatabaseFiles(m_root)) {
+            const QFileInfo fi(file);
             const QString target = folder + u'/' + fi.fileName();
             QFile::remove(target);
             if (isSqliteFile(fi.filePath())) {
@@ -193,28 +192,28 @@ public:
 
     void resetReport() override {
         const QString target = path(Area::Report);
-        RunStep(lcStore, "restore report table from its copy", [&] {
-            bool usable = false;
-            if (QFileInfo::exists(target)) {
-                try {
-                    usable = Database::open(target)->hasTable(AreaDef(Area::Report).table);
-                } catch (const StoreError &e) {
-                    LogFailure(lcStore, "open report table", e);
-                }
-            }
-            if (!usable) {
+        const QString table = AreaDef(Area::Report).table;
+        std::shared_ptr<Database> db;
+        RunStep(lcStore, "open report table", [&] {
+            db = Database::open(target);
+            if (!db->hasTable(table))
+                db.reset();
+        });
+        if (!db) {
+            // A working table that is gone or broken comes back from its template copy.
+            RunStep(lcStore, "restore report table from its copy", [&] {
                 const QString tmp = target + QStringLiteral(".novo");
                 QFile::remove(tmp);
                 Database::open(path(Area::ReportTemplate))->backupTo(tmp);
                 QFile::remove(target);
                 if (!QFile::rename(tmp, target))
                     throw StoreError(QStringLiteral("renomear %1").arg(tmp), StoreError::Io);
-            }
-        });
-        RunStep(lcStore, "empty report table", [&] {
-            auto db = Database::open(target);
-            db->exec(QStringLiteral("DELETE FROM %1").arg(Quoted(AreaDef(Area::Report).table)));
-        });
+                db = Database::open(target);
+            });
+        }
+        if (db)
+            RunStep(lcStore, "empty report table",
+                    [&] { db->exec(QStringLiteral("DELETE FROM %1").arg(Quoted(table))); });
     }
 
     PostalImport takeInPostalCodes(const QString &file) override {
@@ -304,6 +303,7 @@ public:
     }
 
 private:
+    HostRoot m_root;
     QString m_dataDir;
     QString m_secondDir;
 };

@@ -382,7 +382,7 @@ int SqliteTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::o
 }
 
 void SqliteTable::positionAt(Batch &&b, int pos) {
-    noteVersion();
+    m_version = m_fetchVersion;
     m_batch = std::move(b);
     m_pos = pos;
     m_state = OnRecord;
@@ -416,6 +416,7 @@ void SqliteTable::stepFrom(bool forward, bool inclusive, const FieldFilter *filt
             m_walkCols[size_t(k)] = true;
         std::fill(m_readCols.begin(), m_readCols.end(), false);
     }
+    beginFetch();
     Batch b;
     const int limit = m_nextBatch;
     m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
@@ -444,6 +445,7 @@ void SqliteTable::stepFrom(bool forward, bool inclusive, const FieldFilter *filt
 }
 
 void SqliteTable::reloadRow(qint64 rowid) {
+    beginFetch();
     Batch b;
     const QString where = m_rid + QStringLiteral(" = ?");
     if (runQuery(b, where, {rowid}, 0, true, 1, nullptr) == 0) {
@@ -459,6 +461,7 @@ void SqliteTable::moveToEnd(bool first) {
     requireOpen();
     if (m_editMode != NoEdit)
         cancelUpdate();
+    beginFetch();
     Batch b;
     m_nextBatch = 32;
     // From the front a walk usually follows, so read a batch; from the back one record will do.
@@ -556,6 +559,7 @@ bool SqliteTable::nextMatching(const FieldFilter &filter, bool includeCurrent) {
     if (m_state == AfterEnd)
         return false;
     if (m_state == BeforeStart && !m_haveAnchor) {
+        beginFetch();
         Batch b;
         m_nextBatch = 32;
         const int got = fetchRange(b, {}, std::nullopt, true, true, m_nextBatch, &filter);
@@ -592,6 +596,7 @@ void SqliteTable::seek(const QString &op, const QVariantList &keys) {
             key.push_back(keys[k].toString()); // a key of the wrong type simply finds nothing
         }
     }
+    beginFetch();
     Batch b;
     m_nextBatch = 32;
     int got;
@@ -818,34 +823,6 @@ void SqliteTable::scanUtf8(const QStringList &fields,
     }
 }
 
-void SqliteTable::scan(const QStringList &fields,
-                       const std::function<void(const QVariantList &values)> &visit) const {
-    std::vector<int> cols;
-    Stmt s(m_db->handle(), scanQuery(fields, cols));
-    QVariantList values;
-    values.reserve(qsizetype(cols.size()));
-    while (s.step()) {
-        values.clear();
-        for (size_t i = 0; i < cols.size(); ++i) {
-            const int c = int(i);
-            switch (sqlite3_column_type(s.get(), c)) {
-            case SQLITE_NULL:
-                values << QVariant();
-                break;
-            case SQLITE_INTEGER:
-                values << QVariant(qint64(sqlite3_column_int64(s.get(), c)));
-                break;
-            case SQLITE_FLOAT:
-                values << QVariant(sqlite3_column_double(s.get(), c));
-                break;
-            default:
-                values << QVariant(s.text(c));
-            }
-        }
-        visit(values);
-    }
-}
-
 void SqliteTable::close() {
     m_db.reset();
     m_batch = Batch{};
@@ -854,6 +831,14 @@ void SqliteTable::close() {
 }
 
 // ---------------------------------------------------------------- freshness and writes
+
+// Taken before the records are read, so a commit landing while they are read is noticed later.
+void SqliteTable::beginFetch() {
+    if (!m_db)
+        return;
+    m_fetchVersion = m_db->dataVersion();
+    m_versionCheckedAt = std::chrono::steady_clock::now();
+}
 
 void SqliteTable::noteVersion() {
     if (!m_db)

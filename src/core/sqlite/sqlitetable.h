@@ -44,8 +44,6 @@ public:
     void setValue(const QString &field, const QVariant &value) override;
     bool nextMatching(const FieldFilter &filter, bool includeCurrent) override;
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
-    void scan(const QStringList &fields,
-              const std::function<void(const QVariantList &values)> &visit) const override;
     void scanUtf8(const QStringList &fields,
                   const std::function<void(const QByteArrayView *values)> &visit) const override;
     void close() override;
@@ -103,6 +101,7 @@ private:
     void reloadRow(qint64 rowid);
     void setNoCurrent(State s);
     void noteVersion();
+    void beginFetch();
     QString scanQuery(const QStringList &fields, std::vector<int> &cols) const;
     void refreshIfStale();
 
@@ -135,6 +134,7 @@ private:
     int m_maxBatch = 4096;
     // What the file looked like when the batch was read, to notice another workstation's commit.
     qint64 m_version = -1;
+    qint64 m_fetchVersion = -1;
     std::chrono::steady_clock::time_point m_versionCheckedAt{};
     bool m_inTransaction = false;
 };
