@@ -118,6 +118,7 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
         Table &t = *m_table;
         const bool byPaid = c.dateOption == DateOption::Paid;
         const bool empty = t.recordCount() == 0; // an empty table has no first record to seek
+        const bool walksDates = c.dateOption != DateOption::Description;
         if (!empty && c.dateOption == DateOption::Description) {
             t.setIndex(AccountIndex::ByDescription);
             t.moveFirst();
@@ -132,6 +133,9 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
             if (!dv.isValid() || dv.isNull())
                 continue;
             const QDate d = dv.toDate();
+            // Walking a date index, nothing past the end of the range can be listed or removed.
+            if (walksDates && d.isValid() && d > end)
+                break;
             if (!d.isValid() || d < start || d > end)
                 continue;
             if (t.text(Desc).startsWith(QLatin1Char('*'))) {
