@@ -21,8 +21,9 @@ void AccountsGridModel::setReceivable(bool receivable) {
 void AccountsGridModel::setRows(const std::vector<GridRow> &rows, bool weekday) {
     beginResetModel();
     m_rows.clear();
+    m_spare = Row{};
     for (const GridRow &r : rows)
-        m_rows.push_back({r, weekday});
+        m_rows.push_back({r, weekday, {}});
     endResetModel();
 }
 
@@ -32,7 +33,7 @@ void AccountsGridModel::addEntered(const std::vector<AccountRecord> &records) {
     const int first = int(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + int(records.size()) - 1);
     for (const AccountRecord &r : records)
-        m_rows.push_back({GridRow{false, r, {}}, false});
+        m_rows.push_back({GridRow{false, r, {}}, false, {}});
     endInsertRows();
 }
 
@@ -47,9 +48,44 @@ int AccountsGridModel::widthTwips(int column, bool weekday) {
 }
 
 QString AccountsGridModel::cellText(int row, int column) const {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row > int(m_rows.size()) || column < 0 || column >= ColumnCount)
         return {};
-    const Row &gr = m_rows[size_t(row)];
+    const Row &gr = row == int(m_rows.size()) ? m_spare : m_rows[size_t(row)];
+    if (!gr.typed.isEmpty())
+        return gr.typed.at(column);
+    if (row == int(m_rows.size()))
+        return {};
+    return shownText(gr, column);
+}
+
+QStringList &AccountsGridModel::typedCells(int row) {
+    Row &gr = row == int(m_rows.size()) ? m_spare : m_rows[size_t(row)];
+    if (gr.typed.isEmpty()) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount; ++c)
+            cells << cellText(row, c);
+        gr.typed = std::move(cells);
+    }
+    return gr.typed;
+}
+
+void AccountsGridModel::setCellText(int row, int column, const QString &text) {
+    if (row < 0 || row > int(m_rows.size()) || column < 0 || column >= ColumnCount)
+        return;
+    typedCells(row)[column] = text;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void AccountsGridModel::emptyRow(int row) {
+    if (row < 0 || row > int(m_rows.size()))
+        return;
+    QStringList &cells = typedCells(row);
+    for (QString &c : cells)
+        c.clear();
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+QString AccountsGridModel::shownText(const Row &gr, int column) const {
     if (gr.row.isBreak)
         return column == Description ? gr.row.breakText : QString();
     const AccountRecord &r = gr.row.record;
@@ -72,7 +108,7 @@ QString AccountsGridModel::cellText(int row, int column) const {
     case Surcharge: return FormatStoredNumber(r.x3);
     case Discount: return FormatStoredNumber(r.x4);
     case Address: return r.endereco;
-    case Code: return QString::number(r.code);
+    case Code: return r.code ? QString::number(r.code) : QString();
     case Seg: return r.seg;
     case Spare:
     case ColumnCount:
@@ -82,9 +118,10 @@ QString AccountsGridModel::cellText(int row, int column) const {
 }
 
 qint64 AccountsGridModel::codeAt(int row) const {
-    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].row.isBreak)
-        return 0;
-    return m_rows[size_t(row)].row.record.code;
+    const QString text = cellText(row, Code).trimmed();
+    bool ok = false;
+    const qint64 code = text.toLongLong(&ok);
+    return ok ? code : 0;
 }
 
 int AccountsGridModel::rowCount(const QModelIndex &parent) const {
@@ -105,6 +142,8 @@ QVariant AccountsGridModel::data(const QModelIndex &index, int role) const {
         if (index.column() == Amount || index.column() == Fines)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::AccessibleTextRole:
+        return cellText(index.row(), index.column());
     case BreakRole:
         return index.row() < int(m_rows.size()) && m_rows[size_t(index.row())].row.isBreak;
     default:

@@ -5,6 +5,7 @@
 #include "accountconsult.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 namespace votrana {
 
@@ -31,11 +32,16 @@ public:
 
     // Width of a column in twips; column 0 is wider when the weekday is shown.
     static int widthTwips(int column, bool weekday);
-    // The text of a cell as the grid shows it.
+    // The text of a cell as the grid shows it: what was typed into it, or the account's value.
     QString cellText(int row, int column) const;
-    // Code of the account on a row; 0 on breaks and the spare row.
+    // Typing changes what a cell shows, whether or not it reaches a record.
+    void setCellText(int row, int column, const QString &text);
+    // Empties every cell of a row; the row stays until the next consult.
+    void emptyRow(int row);
+    // Code of the account on a row, read from its code cell; 0 when that cell holds none.
     qint64 codeAt(int row) const;
     int listedRows() const { return int(m_rows.size()); }
+    int spareRow() const { return int(m_rows.size()); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -47,8 +53,14 @@ private:
     struct Row {
         GridRow row;
         bool weekday = false;
+        QStringList typed; // every cell's text once the row has been typed into; empty before
     };
+    QString shownText(const Row &r, int column) const;
+    // The row's cells become plain texts, so that typing can change any of them.
+    QStringList &typedCells(int row);
+
     std::vector<Row> m_rows;
+    Row m_spare; // the bottom row, never filled by a consult
     bool m_receivable = true;
 };
 

@@ -3,7 +3,6 @@
 #include "agendastore.h"
 #include "fields.h"
 
-#include <QUrl>
 
 namespace votrana {
 
@@ -64,21 +63,6 @@ QHash<QString, QString> PreparePagePrint(Services &s, const QString &owner, cons
                                 {ReportField::Memo1, t->text(ReportField::Memo1)}};
     t->close();
     return row;
-}
-
-void TellPrintPreparationFailed(Services &s) {
-    s.dialogs.message(QStringLiteral("  Algo de errado Aconteceu, favor sair do sistema e tente novamente.\r\n\r\n"
-                                     "  Caso não consiga imprimir consulte o nosso suporte via email  ") +
-                      s.settings.text(SettingField::SuporteEmail));
-}
-
-void TellPrintEngineFailed(Services &s) {
-    const bool ok = s.dialogs.okCancel(
-        QStringLiteral(" Não é possivel imprimir, algo de errado na configuração de sua impressora, \r\n\r\n"
-                       "  Para solucionar basta clicar em OK   e   depois clique em Executar o Programa .\r\n\r\n"
-                       "  ou clique em cancelar para sair."));
-    if (ok)
-        s.shell.openUrl(QUrl(s.settings.text(SettingField::UrlImpressora)));
 }
 
 } // namespace votrana

@@ -37,9 +37,4 @@ private:
 QHash<QString, QString> PreparePagePrint(Services &s, const QString &owner, const QString &dayKey,
                                          const QString &page);
 
-// The printout's two failure messages: preparing the data, and the engine (on OK the printer
-// help page opens).
-void TellPrintPreparationFailed(Services &s);
-void TellPrintEngineFailed(Services &s);
-
 } // namespace votrana

@@ -2,6 +2,7 @@
 // the screen's boxes, the kind switch, the weekday switch and the range boxes' checks.
 #include "accountstesting.h"
 #include "conta.h"
+#include "gates.h"
 #include "picturebutton.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ class ContaWindow : public AccountsTest {
 protected:
     void SetUp() override {
         AccountsTest::SetUp();
-        conta = std::make_unique<Conta>(s->services, s->look, true);
+        conta = std::make_unique<Conta>(s->services, s->gates, s->look, true);
         conta->show();
         conta->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(conta.get()));
@@ -128,7 +129,7 @@ TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
 TEST_F(ContaWindow, WeekdaySwitchWidensTheDateAndIsKept) {
     conta->Check4->setChecked(false);
     EXPECT_EQ(s->settings.text(SettingField::Semana).trimmed(), QStringLiteral("0"));
-    EXPECT_FALSE(Conta(s->services, s->look, false).Check4->isChecked());
+    EXPECT_FALSE(Conta(s->services, s->gates, s->look, false).Check4->isChecked());
     const int narrow = conta->Grid1->columnWidth(0);
     conta->Check4->setChecked(true);
     EXPECT_GT(conta->Grid1->columnWidth(0), narrow);
@@ -136,7 +137,7 @@ TEST_F(ContaWindow, WeekdaySwitchWidensTheDateAndIsKept) {
     AddAccounts(*s, {Acc(1, QDate(2024, 5, 12), QStringLiteral("A"))});
     conta->consult();
     EXPECT_EQ(conta->grid().cellText(0, Col::Due), QStringLiteral("12/05/2024 Dom"));
-    Conta again(s->services, s->look, false);
+    Conta again(s->services, s->gates, s->look, false);
     EXPECT_TRUE(again.Check4->isChecked());
 }
 
@@ -168,6 +169,80 @@ TEST_F(ContaWindow, EscHidesThePanelsAndSettingsToggle) {
     QTest::keyClick(conta.get(), Qt::Key_Escape);
     EXPECT_FALSE(conta->Conf->isVisible());
     EXPECT_TRUE(conta->isVisible());
+}
+
+TEST_F(ContaWindow, TypingInTheGridStoresAndTheGateAsksOnce) {
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100)});
+    SetDigestIterations(1000);
+    StorePassword(s->services, Slot::Accounts, QStringLiteral("CHAVE"));
+    s->gates.accountsLocked = true;
+    conta->consult();
+    conta->Grid1->setCurrentIndex(conta->grid().index(0, Col::Position));
+    QTest::keyClick(conta->Grid1, Qt::Key_Backspace);
+    EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Favor digitar senha para Acesso !!!"));
+    ASSERT_TRUE(conta->Tsen->isVisible());
+    EXPECT_TRUE(conta->Tsen->hasFocus());
+    QTest::keyClicks(conta->Tsen, QStringLiteral("chave"));
+    QTest::keyClick(conta->Tsen, Qt::Key_Return);
+    EXPECT_FALSE(conta->Tsen->isVisible());
+    EXPECT_TRUE(conta->Grid1->hasFocus());
+    inst.dialogs.clear();
+    QTest::keyClick(conta->Grid1, Qt::Key_Backspace);
+    QTest::keyClick(conta->Grid1, Qt::Key_Backspace);
+    QTest::keyClicks(conta->Grid1, QStringLiteral("PG"));
+    EXPECT_EQ(AllAccounts(*s)[0].posicao, QStringLiteral("PG"));
+    conta->Grid1->setCurrentIndex(conta->grid().index(0, Col::Notes));
+    QTest::keyClick(conta->Grid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(AllAccounts(*s)[0].obs2, QStringLiteral("10/05/2024"));
+    EXPECT_TRUE(inst.dialogs.texts().isEmpty());
+    SetDigestIterations(600000);
+}
+
+TEST_F(ContaWindow, DeleteReceiptAndPrintFromTheButtons) {
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100).party(QStringLiteral("JOSÉ")),
+                     Acc(2, QDate(2024, 5, 11), QStringLiteral("LUZ")).worth(30)});
+    std::vector<std::pair<QString, QList<ReportRow>>> printed;
+    conta->previewer = [&](const ReportTemplate &, const QList<ReportRow> &rows, const QString &title) {
+        printed.emplace_back(title, rows);
+        return true;
+    };
+    conta->consult();
+    conta->Grid1->setCurrentIndex(conta->grid().index(0, Col::Description));
+    inst.dialogs.answerInput(QStringLiteral("100,00"));
+    inst.dialogs.answerInput(QStringLiteral("che"));
+    QTest::mouseClick(conta->Recibo, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].first, QStringLiteral("Recibo"));
+    EXPECT_EQ(printed[0].second[0].value(ReportField::T(2)), QStringLiteral("JOSÉ"));
+    EXPECT_EQ(AllAccounts(*s)[0].posicao, QStringLiteral("PG"));
+
+    conta->Grid1->setCurrentIndex(conta->grid().index(2, Col::Description));
+    inst.dialogs.answerOk(true);
+    QTest::mouseClick(conta->Excluir, Qt::LeftButton);
+    EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Conta apagada !!!"));
+    EXPECT_EQ(AllAccounts(*s).size(), 1u);
+    EXPECT_EQ(conta->Grid1->currentIndex().column(), int(Col::Description));
+
+    QTest::mouseClick(conta->Imprimir, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[1].first, QStringLiteral("Contas"));
+    EXPECT_EQ(printed[1].second.size(), conta->grid().rowCount());
+}
+
+TEST_F(ContaWindow, TypesPanelShowsAddsAndHides) {
+    QTest::keyClick(conta.get(), Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(conta->TC->isVisible());
+    inst.dialogs.answerInput(QStringLiteral("ALU"));
+    QTest::mouseClick(conta->Command8, Qt::LeftButton);
+    conta->Grid2->setCurrentIndex(conta->types().index(0, AccountTypes::Description));
+    QTest::keyClicks(conta->Grid2, QStringLiteral("aluguel"));
+    EXPECT_EQ(conta->types().cellText(0, AccountTypes::Description), QStringLiteral("ALUGUEL"));
+    QTest::mouseClick(conta->Command6, Qt::LeftButton);
+    EXPECT_FALSE(conta->TC->isVisible());
+    QTest::mouseClick(conta->TipoContas, Qt::LeftButton);
+    EXPECT_TRUE(conta->TC->isVisible());
+    QTest::keyClick(conta.get(), Qt::Key_Escape);
+    EXPECT_FALSE(conta->TC->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The versions browser's searches and picks, and the data of the page printout.
 #include "agendatesting.h"
+#include "printfailures.h"
 #include "versions.h"
 
 using namespace votrana;

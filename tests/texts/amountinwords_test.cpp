@@ -110,4 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"12345.678,00", std::nullopt}),
     [](const auto &param) { return "Typed" + std::to_string(param.index); });
 
+TEST(AmountWrittenOut, ReadsAsAReceiptWritesIt) {
+    const std::vector<std::pair<qint64, QString>> cases = {
+        {100, "um real"},
+        {1, "um centavo"},
+        {50, "cinquenta centavos"},
+        {11250, "cento e doze reais e cinquenta centavos"},
+        {10000, "cem reais"},
+        {150000, "mil e quinhentos reais"},
+        {123000, "mil duzentos e trinta reais"},
+        {234500, "dois mil trezentos e quarenta e cinco reais"},
+        {1700000, "dezessete mil reais"},
+        {100000000, "um milhão de reais"},
+        {250000000, "dois milhões e quinhentos mil reais"},
+        {0, "zero real"},
+        {-1, ""},
+    };
+    for (const auto &[cents, text] : cases)
+        EXPECT_EQ(AmountWrittenOut(cents), text) << cents;
+}
+
 } // namespace

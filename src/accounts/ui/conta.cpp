@@ -26,11 +26,13 @@ const char *const kLabelStyle = "color: white; background: transparent;";
 int GridPixels(int twips) { return twips / 12; }
 } // namespace
 
-Conta::Conta(Services &services, const Look &look, bool receivable, QWidget *parent)
+Conta::Conta(Services &services, Gates &gates, const Look &look, bool receivable, QWidget *parent)
     : WorkScreen(look, QStringLiteral("Controle de Contas"), parent), m_services(services),
+      m_gates(gates), m_editor(services, gates, m_model), m_types(services),
       m_consult(services), m_entry(services) {
     setObjectName(QStringLiteral("Conta"));
     layOut();
+    m_types.load();
     setKind(receivable);
 }
 
@@ -105,13 +107,21 @@ void Conta::layOut() {
         b->setCaptionFont(big);
         b->setAccessibleName(text);
     };
-    button(Consultar, QStringLiteral("Consultar"), QRect(566, 44, 130, 40));
-    button(IncluirConta, QStringLiteral("Incluir Conta"), QRect(566, 92, 130, 40));
-    button(Configuracao, QStringLiteral("Configuração"), QRect(706, 44, 130, 40));
-    button(Saida, QStringLiteral("Saida"), QRect(706, 92, 130, 40));
-    button(Calc, QStringLiteral("Calculadora"), QRect(846, 44, 130, 40));
+    button(Consultar, QStringLiteral("Consultar"), QRect(566, 44, 104, 40));
+    button(Imprimir, QStringLiteral("Imprimir"), QRect(674, 44, 104, 40));
+    button(Recibo, QStringLiteral("Recibo"), QRect(782, 44, 104, 40));
+    button(TipoContas, QStringLiteral("Tipo Contas"), QRect(890, 44, 108, 40));
+    button(IncluirConta, QStringLiteral("Incluir Conta"), QRect(566, 92, 104, 40));
+    button(Excluir, QStringLiteral("Excluir"), QRect(674, 92, 104, 40));
+    button(Configuracao, QStringLiteral("Configuração"), QRect(782, 92, 104, 40));
+    button(Saida, QStringLiteral("Saida"), QRect(890, 92, 108, 40));
+    button(Calc, QStringLiteral("Calculadora"), QRect(876, 614, 122, 36));
     connect(Consultar, &QAbstractButton::clicked, this, &Conta::consult);
+    connect(Imprimir, &QAbstractButton::clicked, this, &Conta::printListing);
+    connect(Recibo, &QAbstractButton::clicked, this, &Conta::receipt);
+    connect(TipoContas, &QAbstractButton::clicked, this, &Conta::toggleTypes);
     connect(IncluirConta, &QAbstractButton::clicked, this, &Conta::openEntry);
+    connect(Excluir, &QAbstractButton::clicked, this, &Conta::deleteCurrent);
     connect(Configuracao, &QAbstractButton::clicked, this, &Conta::toggleSettings);
     connect(Saida, &QAbstractButton::clicked, this, &QWidget::close);
     connect(Calc, &QAbstractButton::clicked, this, [this] {
@@ -124,6 +134,9 @@ void Conta::layOut() {
     shortcut(QKeySequence(Qt::ALT | Qt::Key_I), [this] { openEntry(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_F), [this] { toggleSettings(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_S), [this] { close(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_R), [this] { receipt(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_T), [this] { toggleTypes(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_B), [this] { deleteCurrent(); });
     shortcut(QKeySequence(Qt::Key_Escape), [this] { closePanels(); });
 
     Grid1 = new QTableView(this);
@@ -135,7 +148,8 @@ void Conta::layOut() {
     Grid1->setFont(gridFont);
     Grid1->verticalHeader()->hide();
     Grid1->verticalHeader()->setDefaultSectionSize(22);
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < AccountsGridModel::ColumnCount; ++c)
         Grid1->setColumnWidth(c, GridPixels(AccountsGridModel::widthTwips(c, false)));
@@ -154,6 +168,8 @@ void Conta::layOut() {
 
     layOutSettings();
     layOutEntry();
+    layOutTypes();
+    layOutEditing();
     applyWeekdayWidth();
 }
 
@@ -238,6 +254,7 @@ void Conta::consult() {
 void Conta::closePanels() {
     Frame3D1->hide();
     Conf->hide();
+    TC->hide();
 }
 
 void Conta::toggleSettings() { Conf->setVisible(!Conf->isVisible()); }
@@ -254,6 +271,10 @@ void Conta::rangeBoxLeft(int box) {
 }
 
 bool Conta::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched == Grid1)
+        return gridKey(static_cast<QKeyEvent *>(event)) || WorkScreen::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && watched == Grid2)
+        return typesKey(static_cast<QKeyEvent *>(event)) || WorkScreen::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

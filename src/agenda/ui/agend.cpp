@@ -5,6 +5,7 @@
 #include "logging.h"
 #include "reportpreview.h"
 #include "reporttemplate.h"
+#include "printfailures.h"
 #include "versions.h"
 
 #include <QApplication>

@@ -18,6 +18,11 @@ QString AmountInWords(double amount);
 // The same for an amount already held in whole cents, exact for every amount.
 QString AmountInWordsFromCents(qint64 cents);
 
+// The amount as a receipt writes it out, in full Portuguese: 112,50 -> "cento e doze reais e
+// cinquenta centavos", 1 -> "um real", 1000000 -> "um milhão de reais". Empty for a negative or
+// too large amount.
+QString AmountWrittenOut(qint64 cents);
+
 // A typed amount in whole cents: "1.500,00", "1500,5", "1500", "10.50" and "R$ 1.500" are read;
 // letters, signs, a third decimal, misplaced thousands points or too large an amount give nullopt.
 std::optional<qint64> ParseAmountCents(const QString &typed);

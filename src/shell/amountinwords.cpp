@@ -110,6 +110,85 @@ QString AmountInWordsFromCents(qint64 cents) {
     return r;
 }
 
+namespace {
+
+// 1 to 999 in words, with "e" between hundreds, tens and units.
+QString BelowThousand(qint64 n) {
+    if (n == 100)
+        return QStringLiteral("cem");
+    QStringList parts;
+    if (n >= 100)
+        parts << Word(kHundreds, n / 100);
+    const qint64 rest = n % 100;
+    if (rest >= 11 && rest <= 19) {
+        parts << Word(kTeens, rest - 10);
+    } else {
+        if (rest >= 10)
+            parts << Word(kTens, rest / 10);
+        if (rest % 10)
+            parts << Word(kUnits, rest % 10);
+    }
+    return parts.join(QStringLiteral(" e "));
+}
+
+// A whole number of up to twelve digits, groups of thousands joined as they are spoken.
+QString WholeWrittenOut(qint64 n) {
+    struct Scale {
+        qint64 size;
+        const char16_t *one, *many;
+    };
+    static const Scale scales[] = {{Q_INT64_C(1000000000), u"bilhão", u"bilhões"},
+                                   {1000000, u"milhão", u"milhões"},
+                                   {1000, u"mil", u"mil"},
+                                   {1, u"", u""}};
+    QStringList groups;
+    qint64 last = 0;
+    for (const Scale &sc : scales) {
+        const qint64 g = n / sc.size;
+        n %= sc.size;
+        if (g == 0)
+            continue;
+        QString words = sc.size == 1000 && g == 1 ? QString() : BelowThousand(g);
+        const QString name = QString::fromUtf16(g == 1 ? sc.one : sc.many);
+        if (!name.isEmpty())
+            words = words.isEmpty() ? name : words + u' ' + name;
+        groups << words;
+        last = g;
+    }
+    if (groups.size() < 2)
+        return groups.join(QString());
+    // The last group takes "e" when it is below a hundred or a round hundred: "mil e quinhentos".
+    const QString tail = groups.takeLast();
+    const bool joinWithE = last < 100 || last % 100 == 0;
+    return groups.join(u' ') + (joinWithE ? QStringLiteral(" e ") : QStringLiteral(" ")) + tail;
+}
+
+} // namespace
+
+QString AmountWrittenOut(qint64 cents) {
+    if (cents < 0 || cents >= kAmountInWordsLimitCents)
+        return {};
+    const qint64 whole = cents / 100;
+    const qint64 part = cents % 100;
+    QStringList out;
+    if (whole > 0) {
+        QString w = WholeWrittenOut(whole);
+        if (whole == 1)
+            w += QStringLiteral(" real");
+        else if (whole % 1000000 == 0)
+            w += QStringLiteral(" de reais");
+        else
+            w += QStringLiteral(" reais");
+        out << w;
+    }
+    if (part > 0)
+        out << BelowThousand(part) + (part == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
+    if (out.isEmpty())
+        return QStringLiteral("zero real");
+    // Written as spelled today, without the diaeresis the letters keep.
+    return out.join(QStringLiteral(" e ")).replace(QStringLiteral("cinqüenta"), QStringLiteral("cinquenta"));
+}
+
 QString AmountInWords(double amount) {
     if (!std::isfinite(amount) || amount < 0 || amount >= 1e11)
         return {};

@@ -1,0 +1,330 @@
+#include "accountsedit.h"
+
+#include "accountdates.h"
+#include "accountsgrid.h"
+#include "fields.h"
+#include "gates.h"
+#include "logging.h"
+#include "services.h"
+
+namespace votrana {
+
+namespace {
+
+using Col = AccountsGridModel::Column;
+
+const QString kStoreFailed = QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
+
+// The number read up to the first comma, as the receipt compares amounts: "1.500,00" -> 1500.
+double WholePart(const QString &text) {
+    QString t = text.trimmed();
+    const int comma = int(t.indexOf(QLatin1Char(',')));
+    if (comma >= 0)
+        t.truncate(comma);
+    t.remove(QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+// Thrown when a typed cell cannot become its field; caught with the store's failures.
+struct UnreadableCell : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QVariant AmountValue(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    const std::optional<double> d = ReadTypedAmount(t);
+    if (!d)
+        throw UnreadableCell("an amount that is not a number");
+    return *d;
+}
+
+} // namespace
+
+std::optional<double> ReadTypedAmount(const QString &text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.'));
+    if (t.endsWith(QLatin1Char(',')))
+        t.chop(1);
+    if (t.count(QLatin1Char(',')) > 1)
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!(c.isDigit() || c == QLatin1Char('.') || (i == 0 && c == QLatin1Char('-'))))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+AccountsEditor::AccountsEditor(Services &services, Gates &gates, AccountsGridModel &grid)
+    : m_services(services), m_gates(gates), m_grid(grid) {}
+
+AccountsEditor::~AccountsEditor() = default;
+
+Table &AccountsEditor::table() {
+    if (!m_table)
+        m_table = m_services.store.open(Area::Accounts);
+    return *m_table;
+}
+
+void AccountsEditor::failed(const char *where, const std::exception &e) {
+    LogFailure(lcStore, where, e);
+    if (m_table && m_table->editing())
+        m_table->cancelUpdate();
+    m_services.dialogs.message(kStoreFailed);
+}
+
+bool AccountsEditor::gateOpen() {
+    if (AccountsGateOpen(m_gates))
+        return true;
+    m_services.dialogs.message(QStringLiteral("Favor digitar senha para Acesso !!!"));
+    return false;
+}
+
+bool AccountsEditor::unlock(const QString &typed) { return UnlockAccounts(m_gates, typed); }
+
+bool AccountsEditor::seekRow(int row) {
+    const qint64 code = m_grid.codeAt(row);
+    if (code <= 0)
+        return false;
+    Table &t = table();
+    t.setIndex(AccountIndex::ByCode);
+    t.seek(QStringLiteral("="), code);
+    return !t.noMatch() && t.hasCurrent();
+}
+
+AccountsEditor::Outcome AccountsEditor::keyPressed(int &row, int &column, Key key, QChar ch) {
+    if (column == Col::Due) {
+        row = 0;
+        column = Col::Tc;
+    }
+    if (!gateOpen())
+        return Outcome::Locked;
+    QString text = m_grid.cellText(row, column);
+    if (key == Key::Character)
+        text += ch;
+    else if (key == Key::Backspace && !text.isEmpty())
+        text.chop(1);
+    m_grid.setCellText(row, column, text);
+    return storeCell(row, column);
+}
+
+AccountsEditor::Outcome AccountsEditor::appendToday(int &row, int &column) {
+    if (column == Col::Due) {
+        row = 0;
+        column = Col::Tc;
+    }
+    if (!gateOpen())
+        return Outcome::Locked;
+    m_grid.setCellText(row, column,
+                       m_grid.cellText(row, column) + BoxText(m_services.clock.today()));
+    return storeCell(row, column);
+}
+
+AccountsEditor::Outcome AccountsEditor::storeCell(int row, int column) {
+    using namespace AccountField;
+    // Which field each column writes, and how many characters of the trimmed text it keeps
+    // (-1: all of them).
+    struct Target {
+        const QString *field;
+        int keep;
+    };
+    static const QHash<int, Target> targets = {
+        {Col::Tc, {&Tc, 5}},          {Col::Fp, {&Fp, 6}},          {Col::Doc, {&Obs, 30}},
+        {Col::Description, {&Desc, 30}}, {Col::Amount, {&Valor, 0}}, {Col::Position, {&Posicao, 2}},
+        {Col::Origin, {&Origem, 10}}, {Col::OtherParty, {&Dest, 20}}, {Col::PaidDate, {&DataPag2, 0}},
+        {Col::Fines, {&Extras, 0}},   {Col::Notes, {&Obs2, -1}},    {Col::Address, {&Endereco, -1}},
+    };
+    try {
+        if (!seekRow(row))
+            return Outcome::CellOnly;
+        if (m_grid.cellText(row, column).trimmed() == QStringLiteral("-"))
+            m_grid.setCellText(row, column, QString());
+        const auto target = targets.constFind(column);
+        if (target == targets.cend())
+            return Outcome::CellOnly;
+        const QString text = m_grid.cellText(row, column).trimmed();
+        QVariant value;
+        if (column == Col::Amount || column == Col::Fines) {
+            value = AmountValue(text);
+        } else if (column == Col::PaidDate) {
+            const QDate d = BoxDate(text);
+            value = d.isValid() ? QVariant(d) : QVariant();
+        } else {
+            value = target->keep < 0 ? text : text.left(target->keep);
+        }
+        Table &t = table();
+        Transaction tx(t);
+        t.edit();
+        t.setValue(*target->field, value);
+        t.update();
+        tx.commit();
+        t.setIndex(AccountIndex::ByDueDate);
+        return Outcome::Stored;
+    } catch (const StoreError &e) {
+        failed(__func__, e);
+    } catch (const UnreadableCell &e) {
+        failed(__func__, e);
+    }
+    return Outcome::Failed;
+}
+
+void AccountsEditor::reformatAmount(int row) {
+    const QString text = m_grid.cellText(row, Col::Amount);
+    if (m_grid.cellText(row, Col::Due).trimmed().isEmpty()) {
+        m_grid.setCellText(row, Col::Amount, text.trimmed());
+        return;
+    }
+    if (text.trimmed().isEmpty())
+        return;
+    // A text that is not an amount stays as typed, as the money form cannot show it.
+    if (const std::optional<double> d = ReadTypedAmount(text))
+        m_grid.setCellText(row, Col::Amount, FormatMoney(*d));
+}
+
+bool AccountsEditor::redate(int row, int column) {
+    if (column != Col::Tc || !gateOpen())
+        return false;
+    try {
+        if (!seekRow(row))
+            return false;
+        Table &t = table();
+        const QString answer = m_services.dialogs.input(
+            QStringLiteral("Digite a nova data de Vencimento desta Conta ?"), t.text(AccountField::Desc));
+        const QDate d = BoxDate(answer.trimmed());
+        if (!d.isValid())
+            return false;
+        // The answer may have been typed while another workstation changed the table.
+        if (!seekRow(row))
+            return false;
+        Transaction tx(t);
+        t.edit();
+        t.setValue(AccountField::DataPag1, d);
+        t.update();
+        tx.commit();
+        t.setIndex(AccountIndex::ByDueDate);
+        m_grid.setCellText(row, Col::Due, answer);
+        return true;
+    } catch (const StoreError &e) {
+        failed(__func__, e);
+    }
+    return false;
+}
+
+bool AccountsEditor::remove(int row) {
+    if (!gateOpen())
+        return false;
+    try {
+        if (!seekRow(row)) {
+            m_services.dialogs.message(
+                QStringLiteral("Clique primeiro em cima da conta que deseja apagar !"));
+            return false;
+        }
+        const QString question = QStringLiteral("Certeza de apagar a conta de ") +
+                                 m_grid.cellText(row, Col::Due) + QStringLiteral(" - ") +
+                                 m_grid.cellText(row, Col::Description) + QStringLiteral("    R$ ") +
+                                 m_grid.cellText(row, Col::Amount);
+        if (!m_services.dialogs.okCancel(question, MsgIcon::Warning, true))
+            return false;
+        if (seekRow(row)) {
+            Table &t = table();
+            Transaction tx(t);
+            t.remove();
+            tx.commit();
+            t.setIndex(AccountIndex::ByDueDate);
+        }
+        m_grid.emptyRow(row);
+        m_services.dialogs.message(QStringLiteral("Conta apagada !!!"));
+        return true;
+    } catch (const StoreError &e) {
+        failed(__func__, e);
+    }
+    return false;
+}
+
+std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
+    using namespace AccountField;
+    const QString shown = m_grid.cellText(row, Col::Amount);
+    if (!receivable || WholePart(shown) == 0) {
+        m_services.dialogs.message(
+            QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada."));
+        return std::nullopt;
+    }
+    if (!gateOpen())
+        return std::nullopt;
+    try {
+        if (!seekRow(row)) {
+            m_services.dialogs.message(
+                QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada."));
+            return std::nullopt;
+        }
+        Table &t = table();
+        const AccountRecord before = ReadAccount(t);
+        const QDate today = m_services.clock.today();
+        if (before.due.isValid() && today < before.due)
+            m_services.dialogs.message(QStringLiteral(" ADIANTAMENTO DO PAGAMENTO !!!"));
+        else if (before.due.isValid() && today > before.due)
+            m_services.dialogs.message(QStringLiteral(" PAGAMENTO COM ATRASO !!!"));
+
+        const double due = before.amount.value_or(0);
+        const QString typed = m_services.dialogs.input(
+            QStringLiteral("Digite o Valor Cobrado + Multa"), QString(), FormatMoney(due)).trimmed();
+        if (typed.isEmpty())
+            return std::nullopt;
+        const std::optional<double> charged = ReadTypedAmount(typed);
+        if (!charged) {
+            m_services.dialogs.message(kStoreFailed);
+            return std::nullopt;
+        }
+        if (*charged < due) {
+            m_services.dialogs.message(QStringLiteral("Valor menor que o cobrado !!! "));
+            return std::nullopt;
+        }
+        const QString form = m_services.dialogs
+                                 .input(QStringLiteral("Digite A Forma Do Pagamento :\r\n\r\nDin,Che"))
+                                 .trimmed()
+                                 .toUpper();
+
+        Payment p;
+        p.paidOn = today;
+        p.amount = *charged;
+        p.fine = *charged - due;
+        p.form = form;
+        if (!seekRow(row))
+            return std::nullopt;
+        Transaction tx(t);
+        t.edit();
+        t.setValue(DataPag2, today);
+        t.setValue(Valor, p.amount);
+        t.setValue(Extras, p.fine);
+        t.setValue(Posicao, QStringLiteral("PG"));
+        // The form of payment has its own field; the document number stays in obs.
+        if (!form.isEmpty())
+            t.setValue(Fp, form.left(6));
+        t.update();
+        tx.commit();
+        p.record = ReadAccount(t);
+        t.setIndex(AccountIndex::ByDueDate);
+
+        m_grid.setCellText(row, Col::PaidDate, BoxText(today));
+        m_grid.setCellText(row, Col::Amount, FormatMoney(p.amount));
+        m_grid.setCellText(row, Col::Fines, FormatStoredNumber(p.fine));
+        m_grid.setCellText(row, Col::Position, QStringLiteral("PG"));
+        if (!form.isEmpty())
+            m_grid.setCellText(row, Col::Fp, form.left(6));
+        return p;
+    } catch (const StoreError &e) {
+        failed(__func__, e);
+    }
+    return std::nullopt;
+}
+
+} // namespace votrana
