@@ -101,10 +101,13 @@ void Conta::layOut() {
     QFont big = font();
     big.setPointSize(11);
     big.setBold(true);
+    // Eight captions share the strip beside the status list, so theirs is a point smaller.
+    QFont buttonFont = big;
+    buttonFont.setPointSize(10);
     const auto button = [&](PictureButton *&b, const QString &text, const QRect &g) {
         b = new PictureButton(text, this);
         b->setGeometry(g);
-        b->setCaptionFont(big);
+        b->setCaptionFont(buttonFont);
         b->setAccessibleName(text);
     };
     button(Consultar, QStringLiteral("Consultar"), QRect(566, 44, 104, 40));
