@@ -1,5 +1,7 @@
 #include "workscreen.h"
 
+#include <QLineEdit>
+
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -82,6 +84,24 @@ QLabel *WorkScreen::captionFor(QAbstractButton *button, const QString &text, con
     l->setGeometry(geometry);
     l->setAccessibleName(text.trimmed());
     return l;
+}
+
+QLineEdit *MakeHiddenPasswordBox(QWidget *parent, const QRect &geometry) {
+    auto *box = new QLineEdit(parent);
+    box->setEchoMode(QLineEdit::Password);
+    box->setGeometry(geometry);
+    // The text has the colour of the background, so that nobody reads it over a shoulder.
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: #101828; color: #101828; border: none; }"));
+    box->setAccessibleName(QStringLiteral("Senha"));
+    box->hide();
+    return box;
+}
+
+void ShowHiddenPasswordBox(QLineEdit *box) {
+    box->clear();
+    box->show();
+    box->raise();
+    box->setFocus();
 }
 
 } // namespace votrana

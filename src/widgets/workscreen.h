@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QLineEdit;
 
 namespace votrana {
 
@@ -25,6 +26,11 @@ QFont FixedPitchFont();
 // A light panel over the background picture with dark text on it, for panels that open over a
 // working screen.
 void MakeLightPanel(QWidget *panel);
+
+// The hidden box that takes a password at a protected action: borderless, what is typed
+// unreadable, hidden until shown empty with the focus.
+QLineEdit *MakeHiddenPasswordBox(QWidget *parent, const QRect &geometry);
+void ShowHiddenPasswordBox(QLineEdit *box);
 
 class WorkScreen : public QWidget {
     Q_OBJECT

@@ -22,8 +22,6 @@ namespace votrana {
 
 namespace {
 const char *const kLabelStyle = "color: white; background: transparent;";
-// Today's grid font is wider than the one the twips widths were made for.
-int GridPixels(int twips) { return twips / 12; }
 } // namespace
 
 Conta::Conta(Services &services, Gates &gates, const Look &look, bool receivable, QWidget *parent)

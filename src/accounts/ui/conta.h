@@ -29,6 +29,9 @@ class ReportTemplate;
 struct Gates;
 struct Services;
 
+// Today's grid font is wider than the one the twips widths of the grids were made for.
+inline int GridPixels(int twips) { return twips / 12; }
+
 class Conta : public WorkScreen {
     Q_OBJECT
 public:

@@ -24,22 +24,11 @@ void Conta::layOutEditing() {
         }
         m_editor.redate(index.row(), index.column());
     });
-    Tsen = new QLineEdit(this);
-    Tsen->setEchoMode(QLineEdit::Password);
-    Tsen->setGeometry(600, 618, 160, 24);
-    // Its text has the colour of its background, so that nobody reads it over a shoulder.
-    Tsen->setStyleSheet(QStringLiteral("QLineEdit { background: #1c2a44; color: #1c2a44; border: none; }"));
-    Tsen->setAccessibleName(QStringLiteral("Senha"));
-    Tsen->hide();
+    Tsen = MakeHiddenPasswordBox(this, QRect(600, 618, 160, 24));
     connect(Tsen, &QLineEdit::returnPressed, this, &Conta::passwordEntered);
 }
 
-void Conta::showPasswordBox() {
-    Tsen->clear();
-    Tsen->show();
-    Tsen->raise();
-    Tsen->setFocus();
-}
+void Conta::showPasswordBox() { ShowHiddenPasswordBox(Tsen); }
 
 void Conta::passwordEntered() {
     m_editor.unlock(Tsen->text());

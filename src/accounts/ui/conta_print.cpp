@@ -23,10 +23,6 @@
 
 namespace votrana {
 
-namespace {
-int GridPixels(int twips) { return twips / 12; }
-} // namespace
-
 void Conta::print(const QString &path, const QList<ReportRow> &rows, const QString &title) {
     const QString name = QFileInfo(path).fileName();
     std::optional<ReportTemplate> tpl;

@@ -73,12 +73,7 @@ void Padroes::leave() {
 
 void Padroes::openWord() { m_texts->MergeIntoWordProcessor(Text1->toPlainText()); }
 
-void Padroes::showUnlockBox() {
-    Tsen->clear();
-    Tsen->show();
-    Tsen->raise();
-    Tsen->setFocus();
-}
+void Padroes::showUnlockBox() { ShowHiddenPasswordBox(Tsen); }
 
 void Padroes::unlockEntered() {
     const QString typed = Tsen->text();

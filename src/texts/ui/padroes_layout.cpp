@@ -72,12 +72,7 @@ void Padroes::build() {
 
     buildButtons();
 
-    Tsen = new QLineEdit(this);
-    Tsen->setEchoMode(QLineEdit::Password);
-    Tsen->setGeometry(24, 540, 200, 24);
-    Tsen->setStyleSheet(QStringLiteral("QLineEdit { background: #101828; color: white; border: none; }"));
-    Tsen->setAccessibleName(QStringLiteral("Senha"));
-    Tsen->hide();
+    Tsen = MakeHiddenPasswordBox(this, QRect(24, 540, 200, 24));
 }
 
 void Padroes::buildButtons() {

@@ -149,12 +149,7 @@ void cadcli::showAddressList(const QStringList &entries, const QString &text) {
 
 void cadcli::hideAddressList() { Combo9->hide(); }
 
-void cadcli::showUnlockBox() {
-    Tsen->clear();
-    Tsen->show();
-    Tsen->raise();
-    Tsen->setFocus();
-}
+void cadcli::showUnlockBox() { ShowHiddenPasswordBox(Tsen); }
 
 void cadcli::resetOverlays() {
     hideHelpPointer();

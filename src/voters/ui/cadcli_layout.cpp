@@ -138,13 +138,8 @@ void cadcli::buildBoxes() {
     }
 
     // Hidden unlock box, coloured like the background.
-    Tsen = new QLineEdit(this);
-    Tsen->setEchoMode(QLineEdit::Password);
     // It lies on the status line's left end, where it covers no list or box when it opens.
-    Tsen->setGeometry(124, 587, 160, kBoxHeight);
-    Tsen->setStyleSheet(QStringLiteral("QLineEdit { background: #101828; color: white; border: none; }"));
-    Tsen->setAccessibleName(QStringLiteral("Senha"));
-    Tsen->hide();
+    Tsen = MakeHiddenPasswordBox(this, QRect(124, 587, 160, kBoxHeight));
 }
 
 void cadcli::buildNotes() {
