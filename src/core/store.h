@@ -126,6 +126,15 @@ public:
     virtual void scanUtf8(const QStringList &fields,
                           const std::function<void(const QByteArrayView *values)> &visit) const = 0;
 
+    // Visits once every combination of the given fields' texts as the store keeps them (UTF-8;
+    // a null has no data and stays apart from an empty text) with how many records hold it, in
+    // the order in which the first record holding it stands in index order. One consistent
+    // read in adding order, so no record is fetched through the index; progress, when given,
+    // is told the records read so far after each one. The cursor does not move.
+    virtual void countAlike(const QStringList &fields,
+                            const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
+                            const std::function<void(qint64 read)> &progress = {}) const = 0;
+
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 

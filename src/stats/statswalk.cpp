@@ -53,9 +53,9 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
     const qint64 total = voters.recordCount();
     if (total == 0)
         return aggregator;
+    // Name order decides only which record of a group comes first, hence its spelling and the
+    // order the groups form in.
     voters.setIndex(VoterIndex::Nome);
-    // One pass reading only the fields counted, in name order: the groups' first occurrences
-    // are those of a walk by name.
     QStringList fields;
     if (!keyField.isEmpty())
         fields << keyField;
@@ -66,59 +66,33 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
         fields << VoterField::Voto;
     if (fields.isEmpty())
         fields << VoterField::Voto; // a criterion that reads nothing still counts every record
-    // Records alike in every value read are counted together first, keyed by the bytes the
-    // store holds, in order of first appearance; the groups then form exactly as if each record
-    // were added in turn, without a text made per record.
-    struct Alike {
-        QByteArray key;
-        qint64 count = 0;
-    };
-    std::vector<Alike> alike;
-    QHash<QByteArray, qsizetype> alikeOf;
-    QByteArray key;
-    qint64 done = 0;
-    const int nFields = int(fields.size());
-    voters.scanUtf8(fields, [&](const QByteArrayView *v) {
-        key.resize(0);
-        for (int i = 0; i < nFields; ++i) {
-            if (v[i].data())
-                key.append(v[i]);
-            else
-                key.append('\x01'); // null, kept apart from an empty text
-            key.append('\0');
-        }
-        const auto it = alikeOf.constFind(key);
-        if (it != alikeOf.cend()) {
-            ++alike[size_t(it.value())].count;
-        } else {
-            alikeOf.insert(key, qsizetype(alike.size()));
-            alike.push_back({key, 1});
-        }
-        ++done;
-        if (progress && done % kProgressEvery == 0)
-            progress(done, total);
-    });
+    // Records alike in every value read are counted together by the store, each combination in
+    // the name order of its first record; the groups then form exactly as if each record were
+    // added in turn, without a text made per record.
     StatsRecordValues record;
-    for (const Alike &a : alike) {
-        const QList<QByteArray> parts = a.key.split('\0');
-        auto text = [&](int i) {
-            const QByteArray &p = parts.at(i);
-            return p == QByteArray(1, '\x01') ? QString() : QString::fromUtf8(p);
-        };
-        auto isNull = [&](int i) { return parts.at(i) == QByteArray(1, '\x01'); };
-        if (byAge) {
-            record.ageText = StatsAgeText(text(0), today);
-        } else if (!keyField.isEmpty()) {
-            record.field = text(0);
-            if (withSection)
-                record.section = text(1);
-        }
-        if (byVote)
-            record.vote = isNull(voteAt) ? std::nullopt : std::optional<int>(text(voteAt).toInt());
-        else
-            record.vote = kVoteAll;
-        aggregator.add(record, a.count);
-    }
+    auto text = [](QByteArrayView v) { return v.data() ? QString::fromUtf8(v) : QString(); };
+    const auto told = [&](qint64 read) {
+        if (read % kProgressEvery == 0)
+            progress(read, total);
+    };
+    voters.countAlike(
+        fields,
+        [&](const QByteArrayView *v, qint64 count) {
+            if (byAge) {
+                record.ageText = StatsAgeText(text(v[0]), today);
+            } else if (!keyField.isEmpty()) {
+                record.field = text(v[0]);
+                if (withSection)
+                    record.section = text(v[1]);
+            }
+            if (byVote)
+                record.vote = v[voteAt].data() ? std::optional<int>(text(v[voteAt]).toInt())
+                                               : std::nullopt;
+            else
+                record.vote = kVoteAll;
+            aggregator.add(record, count);
+        },
+        progress ? std::function<void(qint64)>(told) : std::function<void(qint64)>());
     return aggregator;
 }
 

@@ -255,6 +255,10 @@ int CompareKeys(const QString &a, const QString &b) {
     return collate(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());
 }
 
+int CompareKeyBytes(const void *a, int na, const void *b, int nb) {
+    return collate(nullptr, na, a, nb, b);
+}
+
 bool MatchesPattern(const QString &text, const QString &pattern) {
     return likeAt(text.constData(), text.constData() + text.size(), pattern.constData(),
                   pattern.constData() + pattern.size());

@@ -46,6 +46,9 @@ public:
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
     void scanUtf8(const QStringList &fields,
                   const std::function<void(const QByteArrayView *values)> &visit) const override;
+    void countAlike(const QStringList &fields,
+                    const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
+                    const std::function<void(qint64 read)> &progress = {}) const override;
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
     void setMaxBatch(int n) override { m_maxBatch = n; }
@@ -103,6 +106,9 @@ private:
     void noteVersion();
     void beginFetch();
     QString scanQuery(const QStringList &fields, std::vector<int> &cols) const;
+    // For each key column, whether its texts sort in the key order (else bytewise); nullopt
+    // when some column sorts in an order this code does not reproduce.
+    std::optional<std::vector<bool>> keyCollations() const;
     void refreshIfStale();
 
     std::shared_ptr<Database> m_db;

@@ -14,4 +14,6 @@ inline constexpr const char *kRowidColumn = "rid_";
 // Physical index names carry a prefix so that an index may share its table's name.
 inline constexpr const char *kIndexPrefix = "ix_";
 void RegisterConnectionFunctions(sqlite3 *db);
+// Two UTF-8 texts in the key order, as the collation registered under kCollation orders them.
+int CompareKeyBytes(const void *a, int na, const void *b, int nb);
 } // namespace votrana
