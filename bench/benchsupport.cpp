@@ -75,7 +75,7 @@ HostRoot Registry(qint64 n) {
 }
 
 HostRoot Accounts(qint64 n) {
-    return Prepared(QStringLiteral("accounts-v1-%1").arg(n), "parcelas de contas", n,
+    return Prepared(QStringLiteral("accounts-v2-%1").arg(n), "parcelas de contas", n,
                     [n](const HostRoot &root) { GenerateAccounts(root, n, 11, kAccountsToday); });
 }
 

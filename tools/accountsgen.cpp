@@ -14,8 +14,9 @@
 namespace votrana {
 namespace {
 
-// What a campaign office pays or receives, the usual range of one instalment in reais and the
-// other party it is usually settled with.
+// What a campaign office pays or receives (short enough for the instalment text to follow it
+// within the 30 characters of a description), the usual range of one instalment in reais and
+// the other party it is usually settled with.
 struct Kind {
     const char *description;
     int low, high;
@@ -23,30 +24,30 @@ struct Kind {
 };
 
 const Kind kPayables[] = {
-    {"Aluguel comitê central", 1800, 4500, "IMOBILIÁRIA LIMA"},
+    {"Aluguel comitê", 1800, 4500, "IMOBILIÁRIA LIMA"},
     {"Aluguel sala bairro", 700, 1600, "IMOBILIÁRIA CENTRAL"},
-    {"Energia elétrica comitê", 180, 950, "CIA DE ENERGIA"},
+    {"Energia elétrica", 180, 950, "CIA DE ENERGIA"},
     {"Água e esgoto", 60, 320, "SANEAMENTO MUNICIPAL"},
     {"Telefone e internet", 120, 480, "TELEFÔNICA"},
-    {"Gráfica - santinhos", 900, 8500, "GRÁFICA SÃO JOSÉ"},
-    {"Gráfica - adesivos", 400, 3800, "GRÁFICA PAULISTA"},
+    {"Gráfica santinhos", 900, 8500, "GRÁFICA SÃO JOSÉ"},
+    {"Gráfica adesivos", 400, 3800, "GRÁFICA PAULISTA"},
     {"Faixas e banners", 250, 2400, "COMUNICAÇÃO VISUAL"},
-    {"Combustível carro de som", 150, 1200, "POSTO CENTRAL"},
-    {"Combustível veículos", 200, 1800, "AUTO POSTO BRASIL"},
-    {"Locação carro de som", 1200, 3500, "AUTO SOM BRASIL"},
-    {"Material de escritório", 80, 900, "PAPELARIA ALVES"},
+    {"Combustível som", 150, 1200, "POSTO CENTRAL"},
+    {"Combustível frota", 200, 1800, "AUTO POSTO BRASIL"},
+    {"Carro de som", 1200, 3500, "AUTO SOM BRASIL"},
+    {"Material escritório", 80, 900, "PAPELARIA ALVES"},
     {"Alimentação equipe", 150, 1400, "RESTAURANTE DA PRAÇA"},
-    {"Coordenador de campanha", 2500, 6000, "COORDENAÇÃO"},
+    {"Coordenação", 2500, 6000, "COORDENAÇÃO"},
     {"Cabos eleitorais", 600, 4200, "EQUIPE DE RUA"},
-    {"Impulsionamento redes", 300, 5000, "AGÊNCIA DIGITAL"},
+    {"Impulsionamento", 300, 5000, "AGÊNCIA DIGITAL"},
     {"Contador", 600, 1800, "ESCRITÓRIO CONTÁBIL"},
     {"Som e palco comício", 1500, 9000, "PALCO E LUZ EVENTOS"},
 };
 
 const Kind kReceivables[] = {
-    {"Doação pessoa física", 50, 3000, nullptr},
+    {"Doação eleitor", 50, 3000, nullptr},
     {"Doação de campanha", 100, 5000, nullptr},
-    {"Contribuição de filiado", 30, 400, nullptr},
+    {"Mensalidade filiado", 30, 400, nullptr},
     {"Repasse do partido", 5000, 40000, "DIRETÓRIO ESTADUAL"},
     {"Fundo partidário", 8000, 60000, "DIRETÓRIO NACIONAL"},
     {"Jantar de adesão", 80, 600, nullptr},
