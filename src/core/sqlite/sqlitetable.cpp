@@ -106,13 +106,17 @@ QStringList SqliteTable::fieldNames() const {
 bool SqliteTable::hasField(const QString &field) const { return m_columnByName.contains(field.toLower()); }
 
 int SqliteTable::column(const QString &field) const {
-    const auto asked = m_columnAsAsked.constFind(field);
-    if (asked != m_columnAsAsked.cend())
-        return *asked;
+    // Text at the address of a name held here is that name: shared text is never changed in place.
+    for (const AskedName &a : m_columnAsAsked)
+        if (a.name.constData() == field.constData() && a.name.size() == field.size())
+            return a.column;
+    for (const AskedName &a : m_columnAsAsked)
+        if (a.name == field)
+            return a.column;
     const auto it = m_columnByName.constFind(field.toLower());
     if (it == m_columnByName.cend())
         throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(field, m_table), StoreError::Missing);
-    m_columnAsAsked.insert(field, *it);
+    m_columnAsAsked.push_back({field, *it});
     return *it;
 }
 
