@@ -230,6 +230,11 @@ TEST_F(StoreTest, FieldNamesInAnyCaseAndNumbersOfEveryStoredKind) {
         EXPECT_EQ(t->number("obs"), 12.5);
         EXPECT_EQ(t->number("zona"), 0); // null
         EXPECT_THROW(t->value("nomes"), StoreError);
+        // Names built afresh each time, as a report builds its field names.
+        for (const char *part : {"me", "to"}) {
+            const QString built = QString::fromLatin1(part[0] == 'm' ? "no" : "vo") + QString::fromLatin1(part);
+            EXPECT_EQ(t->text(built), part[0] == 'm' ? "x" : "7") << built.toStdString();
+        }
     }
 }
 
