@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,21 +44,39 @@ Comparison::Comparison(const char *name, const char *measured, const char *basel
     comparisons().push_back({name, measured, baseline, goal});
 }
 
-HostRoot Registry(qint64 n) {
-    // The generator's version is part of the name, so a changed generator makes a new registry.
-    const QString dir = QStringLiteral(VOTRANA_BENCH_DATA "/registry-v2-%1").arg(n);
+namespace {
+
+// A data directory under the benchmarks' data folder, laid out and filled once; a run cut short
+// leaves no completion mark, so the next run starts it again.
+HostRoot Prepared(const QString &name, const char *what, qint64 n,
+                  const std::function<void(const HostRoot &)> &fill) {
+    const QString dir = QStringLiteral(VOTRANA_BENCH_DATA) + u'/' + name;
     const HostRoot root(dir);
     const QString done = dir + QStringLiteral("/.complete");
     if (!QFileInfo::exists(done)) {
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
-        std::fprintf(stderr, "gerando %lld eleitores em %s ...\n", static_cast<long long>(n), qPrintable(dir));
+        std::fprintf(stderr, "gerando %lld %s em %s ...\n", static_cast<long long>(n), what,
+                     qPrintable(dir));
         InstallDataDirectory(root);
-        GenerateVoters(root, n, 7);
+        fill(root);
         QFile f(done);
         f.open(QIODevice::WriteOnly);
     }
     return root;
+}
+
+} // namespace
+
+HostRoot Registry(qint64 n) {
+    // The generator's version is part of the name, so a changed generator makes a new registry.
+    return Prepared(QStringLiteral("registry-v2-%1").arg(n), "eleitores", n,
+                    [n](const HostRoot &root) { GenerateVoters(root, n, 7); });
+}
+
+HostRoot Accounts(qint64 n) {
+    return Prepared(QStringLiteral("accounts-v2-%1").arg(n), "parcelas de contas", n,
+                    [n](const HostRoot &root) { GenerateAccounts(root, n, 11, kAccountsToday); });
 }
 
 } // namespace votrana::bench

@@ -4,12 +4,19 @@
 #include "hostroot.h"
 #include "seams.h"
 
+#include <QDate>
+
 #include <benchmark/benchmark.h>
 
 namespace votrana::bench {
 
 // A data directory holding n generated voters, made once and reused by later runs.
 HostRoot Registry(qint64 n);
+
+// The day the generated accounts stand on: paid before it, mostly unpaid after it.
+inline const QDate kAccountsToday(2026, 6, 15);
+// A data directory holding n generated instalments of accounts, made once and reused.
+HostRoot Accounts(qint64 n);
 
 // Dialogs that show nothing and answer yes ("S" to every question typed), so a step runs through.
 class QuietDialogs : public Dialogs {

@@ -20,6 +20,15 @@ double Table::number(const QString &field) const {
     const QVariant v = value(field);
     if (!v.isValid())
         return 0;
+    // A stored number reads as itself; only text goes through the text form.
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        break;
+    }
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? d : v.toDouble();

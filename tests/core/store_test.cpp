@@ -171,6 +171,73 @@ TEST_F(StoreTest, FieldsReadByNameWithNullsAndTypes) {
     EXPECT_EQ(t->text("nome"), "x");
 }
 
+// A date field holds what other programs may have written there too: only a whole calendar
+// date at the start of the text reads as a date; anything else reads back as the text it is.
+TEST_F(StoreTest, StoredDateTextsReadAsDatesOnlyWhenTheyAreDates) {
+    const struct {
+        const char *stored;
+        QDate date;
+    } cases[] = {
+        {"2026-03-05", QDate(2026, 3, 5)},
+        {"2026-03-05 10:30:00", QDate(2026, 3, 5)},
+        {"2026/03/05", QDate(2026, 3, 5)},
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2026-02-30", QDate()},
+        {"2026-13-01", QDate()},
+        {"0000-01-01", QDate()},
+        {"05/03/2026", QDate()},
+        {"2026-3-5", QDate()},
+        {"abcd-ef-gh", QDate()},
+        {"2026-03-0", QDate()},
+    };
+    const QString file = dir.filePath("brumaldo/cadcli.MDB");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        test::RawSql(file, QStringLiteral("INSERT INTO cad_inq (nome, data0) VALUES ('%1', '%2')")
+                         .arg(i, 2, 10, QChar(u'0'))
+                         .arg(QString::fromLatin1(cases[i].stored)));
+    auto t = open();
+    t->setIndex("nome");
+    t->moveFirst();
+    for (const auto &c : cases) {
+        ASSERT_FALSE(t->eof());
+        SCOPED_TRACE(c.stored);
+        const QVariant v = t->value("data0");
+        if (c.date.isValid()) {
+            EXPECT_EQ(v.typeId(), QMetaType::QDate);
+            EXPECT_EQ(v.toDate(), c.date);
+        } else {
+            EXPECT_EQ(v.typeId(), QMetaType::QString);
+            EXPECT_EQ(v.toString(), QString::fromLatin1(c.stored));
+        }
+        t->moveNext();
+    }
+}
+
+// Field names read in any letter case, the same spelling many times over, and an unknown name
+// still fails after known ones were learnt.
+TEST_F(StoreTest, FieldNamesInAnyCaseAndNumbersOfEveryStoredKind) {
+    auto t = open();
+    t->addNew();
+    t->setValue("nome", "x");
+    t->setValue("voto", 7);
+    t->setValue("obs", " 12.5 ");
+    t->update();
+    t->moveFirst();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(t->text("NOME"), "x");
+        EXPECT_EQ(t->text("Nome"), "x");
+        EXPECT_EQ(t->number("VOTO"), 7);
+        EXPECT_EQ(t->number("obs"), 12.5);
+        EXPECT_EQ(t->number("zona"), 0); // null
+        EXPECT_THROW(t->value("nomes"), StoreError);
+        // Names built afresh each time, as a report builds its field names.
+        for (const char *part : {"me", "to"}) {
+            const QString built = QString::fromLatin1(part[0] == 'm' ? "no" : "vo") + QString::fromLatin1(part);
+            EXPECT_EQ(t->text(built), part[0] == 'm' ? "x" : "7") << built.toStdString();
+        }
+    }
+}
+
 TEST_F(StoreTest, TwoConnectionsSeeEachOthersCommitsAtOnce) {
     auto a = open();
     auto b = open();

@@ -5,10 +5,34 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cctype>
 
 #include <sqlite3.h>
 
 namespace votrana {
+
+namespace {
+
+// The date at the start of a stored text "yyyy-MM-dd..."; invalid when it is not one. Read from
+// the bytes, as a walk over many records reads every date.
+QDate IsoDate(const char *s, int len) {
+    const auto punct = [](char ch) { return std::ispunct(static_cast<unsigned char>(ch)) != 0; };
+    if (len < 10 || !punct(s[4]) || !punct(s[7]))
+        return {};
+    int digits[8];
+    const int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int k = 0; k < 8; ++k) {
+        const char ch = s[at[k]];
+        if (ch < '0' || ch > '9')
+            return {};
+        digits[k] = ch - '0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const QDate d(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    return d.isValid() ? d : QDate();
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- Table
 
@@ -82,9 +106,17 @@ QStringList SqliteTable::fieldNames() const {
 bool SqliteTable::hasField(const QString &field) const { return m_columnByName.contains(field.toLower()); }
 
 int SqliteTable::column(const QString &field) const {
+    // Text at the address of a name held here is that name: shared text is never changed in place.
+    for (const AskedName &a : m_columnAsAsked)
+        if (a.name.constData() == field.constData() && a.name.size() == field.size())
+            return a.column;
+    for (const AskedName &a : m_columnAsAsked)
+        if (a.name == field)
+            return a.column;
     const auto it = m_columnByName.constFind(field.toLower());
     if (it == m_columnByName.cend())
         throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(field, m_table), StoreError::Missing);
+    m_columnAsAsked.push_back({field, *it});
     return *it;
 }
 
@@ -148,13 +180,13 @@ QVariant SqliteTable::cellValue(const Batch &b, int row, int col) const {
     case Cell::Text:
         break;
     }
-    const QString s = QString::fromUtf8(b.text.constData() + c.off, c.len);
+    const char *bytes = b.text.constData() + c.off;
     if (m_columns[size_t(col)].type == Column::Date) {
-        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        const QDate d = IsoDate(bytes, c.len);
         if (d.isValid())
             return d;
     }
-    return s;
+    return QString::fromUtf8(bytes, c.len);
 }
 
 QVariant SqliteTable::toStore(int col, const QVariant &v) const {

@@ -116,7 +116,14 @@ private:
     // The column that orders records by adding: ours, or SQLite's own for a foreign table.
     QString m_rid;
     std::vector<Column> m_columns;
-    QHash<QString, int> m_columnByName;
+    QHash<QString, int> m_columnByName; // by lower-cased name
+    // Names as callers spell them, learnt on first use: a walk asks for the same few per record,
+    // mostly through the same constants, so the text's address finds most of them.
+    struct AskedName {
+        QString name; // held, so its text stays where it is and as it is
+        int column;
+    };
+    mutable std::vector<AskedName> m_columnAsAsked;
     QString m_indexName;
     std::vector<int> m_keyColumns;
     // Mutable: a field that a walk starts reading is loaded for the whole batch on first read.
