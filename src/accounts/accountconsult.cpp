@@ -77,7 +77,7 @@ QString GroupValue(const AccountRecord &r, Grouping g) {
         return QString::number(r.due.month());
     case Grouping::Day:
     case Grouping::Week:
-        return BoxText(r.due);
+        return QString::number(r.due.toJulianDay());
     case Grouping::Set:
         return QStringLiteral("*");
     }
@@ -102,6 +102,7 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
     res.end = BoxText(end);
     res.search = c.search.trimmed().toUpper();
 
+    const QString kind(c.kind);
     QString key;      // the open group's value
     double sum = 0;   // the open group's amounts
     auto breakRow = [&](double s) {
@@ -142,9 +143,10 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
                 t.remove();
                 continue;
             }
+            if (t.text(Tipo) != kind)
+                continue;
             const AccountRecord r = ReadAccount(t);
-            if (r.tipo != QString(c.kind) || !MatchesSearch(r, res.search) ||
-                !MatchesStatus(r, c.status))
+            if (!MatchesSearch(r, res.search) || !MatchesStatus(r, c.status))
                 continue;
             const QString value = GroupValue(r, c.grouping);
             if (key.isEmpty())

@@ -40,9 +40,13 @@ AccountEntry::AccountEntry(Services &services) : m_services(services) {}
 qint64 AccountEntry::highestCode() {
     // The highest code any record carries, so that a new code never repeats one in use.
     m_table->setIndex(AccountIndex::ByCode);
-    if (m_table->recordCount() == 0)
-        return 0;
-    m_table->moveLast();
+    try {
+        m_table->moveLast();
+    } catch (const StoreError &e) {
+        if (e.kind() != StoreError::NoCurrent)
+            throw;
+        return 0; // an empty table
+    }
     return m_table->hasCurrent() ? qint64(m_table->number(AccountField::CodCont)) : 0;
 }
 

@@ -25,6 +25,8 @@ std::optional<double> OptionalNumber(const Table &t, const QString &field) {
 
 QDate DateOf(const Table &t, const QString &field) {
     const QVariant v = t.value(field);
+    if (!v.isValid())
+        return {};
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     return QDate::fromString(v.toString().left(10), QStringLiteral("dd/MM/yyyy"));

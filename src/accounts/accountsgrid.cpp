@@ -22,6 +22,7 @@ void AccountsGridModel::setRows(const std::vector<GridRow> &rows, bool weekday) 
     beginResetModel();
     m_rows.clear();
     m_spare = Row{};
+    m_rows.reserve(rows.size());
     for (const GridRow &r : rows)
         m_rows.push_back({r, weekday, {}});
     endResetModel();
