@@ -108,6 +108,9 @@ AccountsEditor::Outcome AccountsEditor::keyPressed(int &row, int &column, Key ke
     }
     if (!gateOpen())
         return Outcome::Locked;
+    // The code cell ties the row to its account: typed over, the row would edit another one.
+    if (column == Col::Code)
+        return Outcome::CellOnly;
     QString text = m_grid.cellText(row, column);
     if (key == Key::Character)
         text += ch;
@@ -124,6 +127,8 @@ AccountsEditor::Outcome AccountsEditor::appendToday(int &row, int &column) {
     }
     if (!gateOpen())
         return Outcome::Locked;
+    if (column == Col::Code)
+        return Outcome::CellOnly;
     m_grid.setCellText(row, column,
                        m_grid.cellText(row, column) + BoxText(m_services.clock.today()));
     return storeCell(row, column);

@@ -128,6 +128,9 @@ TEST_F(EditorTest, SeparatorSpareAndDueDateCells) {
     EXPECT_EQ(column, int(Col::Tc));
     EXPECT_EQ(account(1).tc, QStringLiteral("A"));
     EXPECT_EQ(account(2).desc, QStringLiteral("ENERGIA"));
+    // The code cell cannot be typed over, so the row keeps reaching its own account.
+    EXPECT_EQ(type(0, Col::Code, QStringLiteral("\b2")), Outcome::CellOnly);
+    EXPECT_EQ(grid.codeAt(0), 1);
 }
 
 TEST_F(EditorTest, CtrlDAddsTodayAndStoresIt) {

@@ -153,7 +153,8 @@ TEST_F(TypesTest, TypingUpperCasesAndStoresEachKey) {
     types.load();
     type(types, 0, QStringLiteral("aluguel"));
     EXPECT_EQ(types.cellText(0, AccountTypes::Description), QStringLiteral("ALUGUEL"));
-    EXPECT_EQ(stored().first(), QStringLiteral("A=ALUGUEL"));
+    // Of two types with one code, the first found takes the typing.
+    EXPECT_EQ(stored(), (QStringList{"A=ALUGUEL", "A=SEGUNDO"}));
     type(types, 0, QStringLiteral("\b\b\b\b\b\b\b\\"));
     EXPECT_EQ(types.cellText(0, AccountTypes::Description), QString());
     EXPECT_EQ(stored().first(), QStringLiteral("A="));
