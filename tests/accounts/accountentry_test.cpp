@@ -184,6 +184,52 @@ TEST_F(AccountsTest, CodesFollowTheHighestAndNeverRepeatOneInUse) {
     EXPECT_EQ(codes, (QList<qint64>{3, 7, 8, 9}));
 }
 
+TEST_F(AccountsTest, AnotherWorkstationsEntryMovesTheCodesOn) {
+    EntryInput in;
+    in.date = QStringLiteral("10/05/2024");
+    in.description = QStringLiteral("C");
+    AccountEntry entry(s->services);
+    ASSERT_EQ(entry.store(in).records.at(0).code, 1);
+    {
+        // A second workstation, its own connection, commits a higher code in between.
+        auto other = OpenArea(s->root, Area::Accounts);
+        Transaction tx(*other);
+        other->addNew();
+        other->setValue(AccountField::CodCont, 20);
+        other->setValue(AccountField::Tipo, QStringLiteral("P"));
+        other->update();
+        tx.commit();
+    }
+    in.count = QStringLiteral("2");
+    const EntryResult next = entry.store(in);
+    ASSERT_EQ(next.records.size(), 2u);
+    EXPECT_EQ(next.records[0].code, 21);
+    EXPECT_EQ(next.records[1].code, 22);
+}
+
+TEST_F(AccountsTest, ALockHeldByAnotherWorkstationStoresNoInstalment) {
+    EntryInput in;
+    in.date = QStringLiteral("10/05/2024");
+    in.count = QStringLiteral("3");
+    in.description = QStringLiteral("C");
+    AccountEntry entry(s->services);
+    SetStoreBusyTimeout(200);
+    {
+        auto other = OpenArea(s->root, Area::Accounts);
+        Transaction held(*other);
+        other->addNew();
+        other->setValue(AccountField::CodCont, 50);
+        other->update();
+        EXPECT_FALSE(entry.store(in).stored);
+        EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Algo de errado aconteceu, favor verificar !!!"));
+        held.rollback();
+    }
+    SetStoreBusyTimeout(15000);
+    EXPECT_TRUE(AllAccounts(*s).empty());
+    EXPECT_TRUE(entry.store(in).stored);
+    EXPECT_EQ(AllAccounts(*s).size(), 3u);
+}
+
 TEST_F(AccountsTest, TheFirstEntryOfAnEmptyTableStartsAtOne) {
     EntryInput in;
     in.date = QStringLiteral("10/05/2024");

@@ -187,6 +187,25 @@ TEST_F(EditorTest, ALockHeldByAnotherWorkstationCommitsNothing) {
     EXPECT_EQ(account(1).desc, QStringLiteral("ALUGUELXY"));
 }
 
+TEST_F(EditorTest, AnAccountDeletedByAnotherWorkstationIsNotWritten) {
+    type(0, Col::Description, QStringLiteral("X")); // the editor's cursor is open and read
+    {
+        auto other = OpenArea(s->root, Area::Accounts);
+        other->setIndex(AccountIndex::ByCode);
+        other->seek(QStringLiteral("="), 1);
+        ASSERT_FALSE(other->noMatch());
+        Transaction tx(*other);
+        other->remove();
+        tx.commit();
+    }
+    EXPECT_EQ(type(0, Col::Description, QStringLiteral("Y")), Outcome::CellOnly);
+    EXPECT_FALSE(editor->remove(0));
+    EXPECT_EQ(dialogs().last(), QStringLiteral("Clique primeiro em cima da conta que deseja apagar !"));
+    const auto all = AllAccounts(*s);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].desc, QStringLiteral("ENERGIA"));
+}
+
 TEST_F(EditorTest, RedatingTakesOnlyADate) {
     dialogs().answerInput(QStringLiteral("abc"));
     EXPECT_FALSE(editor->redate(0, Col::Tc));
