@@ -53,7 +53,7 @@ TEST_F(ContaWindow, EveryControlCarriesAnAccessibleName) {
             qobject_cast<QListWidget *>(w) || qobject_cast<QTableView *>(w) ||
             qobject_cast<QFrame *>(w)) {
             if (w->parent() != conta.get() && w->parent() != conta->Conf &&
-                w->parent() != conta->Frame3D1)
+                w->parent() != conta->Frame3D1 && w->parent() != conta->TC)
                 continue; // parts of the grid and list themselves
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
         }
