@@ -101,7 +101,8 @@ bool AccountsEditor::seekRow(int row) {
     return !t.noMatch() && t.hasCurrent();
 }
 
-AccountsEditor::Outcome AccountsEditor::keyPressed(int &row, int &column, Key key, QChar ch) {
+AccountsEditor::Outcome AccountsEditor::editCell(int &row, int &column,
+                                                 const std::function<QString(QString)> &change) {
     if (column == Col::Due) {
         row = 0;
         column = Col::Tc;
@@ -111,27 +112,23 @@ AccountsEditor::Outcome AccountsEditor::keyPressed(int &row, int &column, Key ke
     // The code cell ties the row to its account: typed over, the row would edit another one.
     if (column == Col::Code)
         return Outcome::CellOnly;
-    QString text = m_grid.cellText(row, column);
-    if (key == Key::Character)
-        text += ch;
-    else if (key == Key::Backspace && !text.isEmpty())
-        text.chop(1);
-    m_grid.setCellText(row, column, text);
+    m_grid.setCellText(row, column, change(m_grid.cellText(row, column)));
     return storeCell(row, column);
 }
 
+AccountsEditor::Outcome AccountsEditor::keyPressed(int &row, int &column, Key key, QChar ch) {
+    return editCell(row, column, [&](QString text) {
+        if (key == Key::Character)
+            text += ch;
+        else if (key == Key::Backspace && !text.isEmpty())
+            text.chop(1);
+        return text;
+    });
+}
+
 AccountsEditor::Outcome AccountsEditor::appendToday(int &row, int &column) {
-    if (column == Col::Due) {
-        row = 0;
-        column = Col::Tc;
-    }
-    if (!gateOpen())
-        return Outcome::Locked;
-    if (column == Col::Code)
-        return Outcome::CellOnly;
-    m_grid.setCellText(row, column,
-                       m_grid.cellText(row, column) + BoxText(m_services.clock.today()));
-    return storeCell(row, column);
+    const QString today = BoxText(m_services.clock.today());
+    return editCell(row, column, [&](const QString &text) { return text + today; });
 }
 
 AccountsEditor::Outcome AccountsEditor::storeCell(int row, int column) {

@@ -5,6 +5,7 @@
 
 #include "accountrecord.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,9 @@ private:
     Table &table();
     // The account of a row, made current; false when the row has no account behind it.
     bool seekRow(int row);
+    // The steps every key shares: the due-date column moves, the gate, the code cell refused,
+    // the cell changed and stored.
+    Outcome editCell(int &row, int &column, const std::function<QString(QString)> &change);
     Outcome storeCell(int row, int column);
     void failed(const char *where, const std::exception &e);
 
