@@ -63,6 +63,26 @@ TEST_F(StoreTest, IndexOrderFollowsPortugueseDirectoryRules) {
     EXPECT_EQ(walk(*t, true), back);
 }
 
+TEST_F(StoreTest, BulkAddsIntoAFilledTableKeepItsIndexes) {
+    const auto bulk = [&](const QStringList &names) {
+        qsizetype next = 0;
+        store->bulkAdd(Area::Voters, {"nome"}, [&](QVariantList &row) {
+            if (next == names.size())
+                return false;
+            row << names[next++];
+            return true;
+        });
+    };
+    bulk({"CARLOS", "ANA"});    // into the empty table: indexes built at the end
+    bulk({"BEATRIZ", "ALVARO"}); // into a filled one: indexes kept and fed row by row
+    auto t = open();
+    t->setIndex("nome");
+    EXPECT_EQ(walk(*t), QStringList({"ALVARO", "ANA", "BEATRIZ", "CARLOS"}));
+    t->seek("=", QString("beatriz"));
+    EXPECT_FALSE(t->noMatch());
+    EXPECT_EQ(test::IntegrityCheck(HostRoot(dir.path()).data("cadcli.MDB")), "ok");
+}
+
 TEST_F(StoreTest, SeekEqualIgnoresCaseButNotAccents) {
     auto t = open();
     for (const char *n : {"MARIA", "JOSÉ", "PEDRO"})

@@ -279,9 +279,17 @@ public:
         }
         db->exec(QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            // Bulk loading is far quicker with the indexes built once at the end.
-            for (const QString &sql : dropIndexStatements(def))
-                db->exec(sql);
+            // Loading an empty table is far quicker with the indexes built once at the end; a
+            // table that already holds rows keeps them, or every further batch (a report pass
+            // writes a million rows in batches) would rebuild them over all the rows again.
+            bool empty = false;
+            {
+                Stmt any(db->handle(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Quoted(def.table)));
+                empty = !any.step();
+            }
+            if (empty)
+                for (const QString &sql : dropIndexStatements(def))
+                    db->exec(sql);
             Stmt ins(db->handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                        .arg(Quoted(def.table), cols.join(QStringLiteral(", ")),
                                             marks.join(QStringLiteral(", "))));
@@ -293,8 +301,9 @@ public:
                 ins.reset();
                 values.clear();
             }
-            for (const QString &sql : indexStatements(def))
-                db->exec(sql);
+            if (empty)
+                for (const QString &sql : indexStatements(def))
+                    db->exec(sql);
             db->exec(QStringLiteral("COMMIT"));
         } catch (const StoreError &) {
             db->exec(QStringLiteral("ROLLBACK"));
