@@ -43,18 +43,61 @@ QString Quoted(const QString &ident) {
     return u'"' + s + u'"';
 }
 
-Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db) {
+namespace {
+
+sqlite3_stmt *Prepare(sqlite3 *db, const QString &sql) {
     const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_s, nullptr) != SQLITE_OK) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK) {
         const StoreError e = SqliteError(db, sql);
+        sqlite3_finalize(s);
         // A table, field or index the file lacks is reported as missing, not as a failure.
         if (e.kind() == StoreError::Other)
             throw StoreError(QString::fromUtf8(e.what()), StoreError::Missing);
         throw e;
     }
+    return s;
 }
 
-Stmt::~Stmt() { sqlite3_finalize(m_s); }
+// Enough for every walk a screen keeps open at once, few enough to hold little memory.
+constexpr int kKeptStatements = 48;
+
+} // namespace
+
+Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db), m_s(Prepare(db, sql)) {}
+
+Stmt::Stmt(Database &db, const QString &sql)
+    : m_db(db.handle()), m_s(db.cachedStatement(sql)), m_keeper(&db), m_sql(sql) {}
+
+Stmt::~Stmt() {
+    if (m_keeper)
+        m_keeper->recycle(m_sql, m_s);
+    else
+        sqlite3_finalize(m_s);
+}
+
+sqlite3_stmt *Database::cachedStatement(const QString &sql) {
+    const auto it = m_kept.find(sql);
+    if (it != m_kept.end() && !it->empty()) {
+        sqlite3_stmt *s = it->back();
+        it->pop_back();
+        --m_keptCount;
+        return s;
+    }
+    return Prepare(m_db, sql);
+}
+
+void Database::recycle(const QString &sql, sqlite3_stmt *statement) {
+    // Reset at once: a statement left stepping would hold its read open and see no commits.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_keptCount >= kKeptStatements) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_kept[sql].push_back(statement);
+    ++m_keptCount;
+}
 
 void Stmt::bind(int i, const QVariant &v) {
     int rc;
@@ -165,6 +208,9 @@ std::shared_ptr<Database> Database::create(const QString &path) {
 
 Database::~Database() {
     m_version.reset();
+    for (const auto &kept : std::as_const(m_kept))
+        for (sqlite3_stmt *s : kept)
+            sqlite3_finalize(s);
     sqlite3_close_v2(m_db);
 }
 

@@ -3,8 +3,10 @@
 
 #include "store.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,17 +37,27 @@ public:
     // Takes up the wait in force now (a test may have shortened it since the file was opened).
     void applyBusyTimeout();
 
+    // A prepared statement for sql, from those this connection has kept or newly prepared;
+    // recycle() gives it back reset, for the next walk that asks the same.
+    sqlite3_stmt *cachedStatement(const QString &sql);
+    void recycle(const QString &sql, sqlite3_stmt *statement);
+
 private:
     Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
     friend std::shared_ptr<Database> OpenDatabase(const QString &, int);
     sqlite3 *m_db;
     QString m_path;
     mutable std::unique_ptr<class Stmt> m_version;
+    QHash<QString, std::vector<sqlite3_stmt *>> m_kept;
+    int m_keptCount = 0;
 };
 
 class Stmt {
 public:
     Stmt(sqlite3 *db, const QString &sql);
+    // A statement the connection keeps between uses: walks run the same few again and again,
+    // and preparing them anew each time costs more than reading a batch.
+    Stmt(Database &db, const QString &sql);
     ~Stmt();
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
@@ -58,6 +70,8 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_s = nullptr;
+    Database *m_keeper = nullptr;
+    QString m_sql;
 };
 
 QString Quoted(const QString &ident);

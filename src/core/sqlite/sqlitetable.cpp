@@ -298,7 +298,7 @@ int SqliteTable::runQuery(Batch &out, const QString &where, const QVariantList &
         sql += Quoted(m_columns[size_t(m_keyColumns[k])].name) + dir + QStringLiteral(", ");
     sql += m_rid + dir + QStringLiteral(" LIMIT ?");
 
-    Stmt s(m_db->handle(), sql);
+    Stmt s(*m_db, sql);
     int i = 1;
     for (const auto &b : binds)
         s.bind(i++, b);
