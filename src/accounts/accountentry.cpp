@@ -116,7 +116,6 @@ EntryResult AccountEntry::store(const EntryInput &in) {
             made.push_back(r);
         }
         tx.commit();
-        t.setIndex(AccountIndex::ByDueDate);
         res.stored = true;
         res.records = std::move(made);
     } catch (const StoreError &e) {

@@ -14,6 +14,8 @@ namespace {
 using Col = AccountsGridModel::Column;
 
 const QString kStoreFailed = QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
+const QString kNoReceiptRow =
+    QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada.");
 
 // The number read up to the first comma, as the receipt compares amounts: "1.500,00" -> 1500.
 double WholePart(const QString &text) {
@@ -169,7 +171,6 @@ AccountsEditor::Outcome AccountsEditor::storeCell(int row, int column) {
         t.setValue(*target->field, value);
         t.update();
         tx.commit();
-        t.setIndex(AccountIndex::ByDueDate);
         return Outcome::Stored;
     } catch (const StoreError &e) {
         failed(__func__, e);
@@ -212,7 +213,6 @@ bool AccountsEditor::redate(int row, int column) {
         t.setValue(AccountField::DataPag1, d);
         t.update();
         tx.commit();
-        t.setIndex(AccountIndex::ByDueDate);
         m_grid.setCellText(row, Col::Due, answer);
         return true;
     } catch (const StoreError &e) {
@@ -241,7 +241,6 @@ bool AccountsEditor::remove(int row) {
             Transaction tx(t);
             t.remove();
             tx.commit();
-            t.setIndex(AccountIndex::ByDueDate);
         }
         m_grid.emptyRow(row);
         m_services.dialogs.message(QStringLiteral("Conta apagada !!!"));
@@ -256,16 +255,14 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
     using namespace AccountField;
     const QString shown = m_grid.cellText(row, Col::Amount);
     if (!receivable || WholePart(shown) == 0) {
-        m_services.dialogs.message(
-            QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada."));
+        m_services.dialogs.message(kNoReceiptRow);
         return std::nullopt;
     }
     if (!gateOpen())
         return std::nullopt;
     try {
         if (!seekRow(row)) {
-            m_services.dialogs.message(
-                QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada."));
+            m_services.dialogs.message(kNoReceiptRow);
             return std::nullopt;
         }
         Table &t = table();
@@ -314,7 +311,6 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         t.update();
         tx.commit();
         p.record = ReadAccount(t);
-        t.setIndex(AccountIndex::ByDueDate);
 
         m_grid.setCellText(row, Col::PaidDate, BoxText(today));
         m_grid.setCellText(row, Col::Amount, FormatMoney(p.amount));

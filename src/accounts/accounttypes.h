@@ -29,7 +29,7 @@ public:
     // One key press at (row, column); the editing moves to the first type's description when
     // it is in the code column. True when the description was stored.
     bool keyPressed(int &row, int &column, Key key, QChar ch = QChar());
-    // The types as the printout lists them.
+    // The types' table, opened on first use; the printout reads it afresh.
     Table &table();
 
     QString cellText(int row, int column) const;

@@ -13,7 +13,7 @@ class LetterSessionTest : public TextsTest {
 protected:
     void SetUp() override {
         TextsTest::SetUp();
-        AddVoterRecords(*s, {{{VoterField::Codigo, "1"}, {VoterField::Nome, "ANA"}},
+        AddVoters(*s, {{{VoterField::Codigo, "1"}, {VoterField::Nome, "ANA"}},
                              {{VoterField::Codigo, "2"},
                               {VoterField::Nome, "JOÃO DA CONCEIÇÃO"},
                               {VoterField::Endereco, "RUA DAS ACÁCIAS, 12"},

@@ -24,10 +24,7 @@ protected:
         inst.dialogs.clear();
     }
     ScriptedDialogs &dialogs() { return inst.dialogs; }
-    void setAlterationsPassword(const QString &password) {
-        SetDigestIterations(10);
-        StorePassword(s->services, Slot::Alterations, NormalizePassword(password));
-    }
+    void setAlterationsPassword(const QString &password) { SetAlterationsPassword(*s, password); }
 
     TempInstall inst;
     AppState *s = nullptr;
@@ -133,7 +130,7 @@ TEST_F(PadroesTest, LimparEmptiesTheEditorAndFocusesIt) {
 }
 
 TEST_F(PadroesTest, AbrirWordPutsTheLetterOnTheSystemClipboard) {
-    AddVoterRecords(*s, {{{VoterField::Codigo, "7"}, {VoterField::Nome, "JOSÉ ÁVILA"}}});
+    AddVoters(*s, {{{VoterField::Codigo, "7"}, {VoterField::Nome, "JOSÉ ÁVILA"}}});
     s->currentVoter.code = QStringLiteral("7");
     w->chooseOption(OptionLetter);
     w->Text1->setPlainText(QStringLiteral("Prezado [i01], obrigado.  "));

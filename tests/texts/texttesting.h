@@ -16,8 +16,11 @@ public:
     QStringList texts;
 };
 
-// Adds voters in one commit; each record is field -> value.
-inline void AddVoterRecords(AppState &s, const std::vector<Fields> &records) { AddVoters(s, records); }
+// The alterations password, stored as the settings menu stores it (few digest rounds).
+inline void SetAlterationsPassword(AppState &s, const QString &password) {
+    SetDigestIterations(10);
+    StorePassword(s.services, Slot::Alterations, NormalizePassword(password));
+}
 
 class TextsTest : public ::testing::Test {
 protected:
@@ -28,10 +31,7 @@ protected:
         inst.dialogs.clear();
     }
     ScriptedDialogs &dialogs() { return inst.dialogs; }
-    void setAlterationsPassword(const QString &password) {
-        SetDigestIterations(10);
-        StorePassword(s->services, Slot::Alterations, NormalizePassword(password));
-    }
+    void setAlterationsPassword(const QString &password) { SetAlterationsPassword(*s, password); }
 
     TempInstall inst;
     AppState *s = nullptr;

@@ -9,8 +9,6 @@
 #include "services.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,12 +22,9 @@
 namespace votrana {
 
 void Conta::print(const QString &path, const QList<ReportRow> &rows, const QString &title) {
-    const QString name = QFileInfo(path).fileName();
     std::optional<ReportTemplate> tpl;
     try {
-        // A data directory laid out before this printout existed still prints with ours.
-        tpl = QFile::exists(path) ? ReportTemplate::load(path)
-                                  : ReportTemplate::parse(ShippedReportTemplate(name), name);
+        tpl = LoadReportTemplateOrShipped(path);
     } catch (const ReportTemplateError &e) {
         LogFailure(lcApp, "accounts printout", e);
         TellPrintPreparationFailed(m_services);

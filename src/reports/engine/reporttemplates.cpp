@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -48,6 +49,13 @@ QStringList InstallReportTemplates(const QString &dataDir, const QString &norbel
         if (!InstallOne(norbelDir, name))
             failed << name;
     return failed;
+}
+
+ReportTemplate LoadReportTemplateOrShipped(const QString &path) {
+    if (QFile::exists(path))
+        return ReportTemplate::load(path);
+    const QString name = QFileInfo(path).fileName();
+    return ReportTemplate::parse(ShippedReportTemplate(name), name);
 }
 
 } // namespace votrana

@@ -1,6 +1,8 @@
 #pragma once
 // The report templates the system ships, written into place when missing.
 
+#include "reporttemplate.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,10 @@ QStringList NorbelDirReportTemplates(); // contipo, recibo
 
 // The shipped text of a template by file name ("malad.rpt"); empty for an unknown name.
 QString ShippedReportTemplate(const QString &name);
+
+// The template at path, or the shipped one of that file name when the file is not there (a data
+// directory laid out before that printout existed). ReportTemplateError when it cannot be read.
+ReportTemplate LoadReportTemplateOrShipped(const QString &path);
 
 // Writes every template that is missing, creating the directories; never overwrites a file the
 // user may have edited. Returns the names that could not be written (empty when all is well).

@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -189,13 +188,9 @@ void Pesquisa::print() {
     }
     const QList<ReportRow> rows =
         StatsReportRows(Text2_3->toPlainText(), m_stats.lastHeading(), png);
-    const QString name = StatsReportTemplateName();
-    const QString path = m_services.root.data(name);
     try {
-        // A data directory laid out before this printout existed still prints with ours.
-        const ReportTemplate tpl = QFile::exists(path)
-                                       ? ReportTemplate::load(path)
-                                       : ReportTemplate::parse(ShippedReportTemplate(name), name);
+        const ReportTemplate tpl =
+            LoadReportTemplateOrShipped(m_services.root.data(StatsReportTemplateName()));
         if (!ShowReportPreview(this, tpl, VectorRowSourceFactory(rows),
                                QStringLiteral("Estatistica"),
                                [this](const QString &m) { m_services.dialogs.message(m); }))
