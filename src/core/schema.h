@@ -11,7 +11,8 @@
 namespace votrana {
 
 // 2: adding-order numbers are never reused.
-constexpr int kSchemaVersion = 2;
+// 3: text, memo and date fields keep what was typed (no field turns "0800" into 800).
+constexpr int kSchemaVersion = 3;
 
 struct FieldDef {
     QString name;

@@ -66,6 +66,12 @@ void RawSql(const QString &file, const QString &sql) {
     Database::create(file)->exec(sql);
 }
 
+QString RawValue(const QString &file, const QString &sql) {
+    auto db = Database::open(file);
+    Stmt st(db->handle(), sql);
+    return st.step() ? st.text(0) : QString();
+}
+
 QString IntegrityCheck(const QString &file) {
     try {
         auto db = Database::open(file); // with the collation the indexes were built with

@@ -82,6 +82,8 @@ public:
 std::shared_ptr<Table> OpenArea(const HostRoot &root, Area area);
 std::shared_ptr<Table> OpenTableAt(const QString &file, const QString &table);
 void RawSql(const QString &file, const QString &sql);
+// The first column of the first row a raw query gives, as text; empty when there is none.
+QString RawValue(const QString &file, const QString &sql);
 // SQLite's own verdict on a file: "ok" when it is whole.
 QString IntegrityCheck(const QString &file);
 // What the application hands the registry, from a test's run.

@@ -23,11 +23,11 @@ QStringList createStatements(const TableDef &def, const QString &tableName) {
     for (const auto &f : def.fields) {
         QString type;
         switch (f.type) {
+        // A declared type without TEXT in it gives the field numeric affinity, which stores
+        // "0800" as 800; every field that holds typed text therefore says TEXT.
         case T::Text:
-            type = QStringLiteral("TEXT COLLATE ") + QLatin1String(kCollation);
-            break;
         case T::Memo:
-            type = QStringLiteral("MEMO COLLATE ") + QLatin1String(kCollation);
+            type = QStringLiteral("TEXT COLLATE ") + QLatin1String(kCollation);
             break;
         case T::Integer:
             type = QStringLiteral("INTEGER");
@@ -36,7 +36,7 @@ QStringList createStatements(const TableDef &def, const QString &tableName) {
             type = QStringLiteral("REAL");
             break;
         case T::Date:
-            type = QStringLiteral("DATE");
+            type = QStringLiteral("DATE TEXT");
             break;
         }
         cols << Quoted(f.name) + u' ' + type;
@@ -85,8 +85,9 @@ bool isSqliteFile(const QString &path) {
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// Files of the first layout reused the adding-order number of a deleted last record; the
-// table is rebuilt once with numbers that only grow, keeping every record's number.
+// Files of an earlier layout are rebuilt once from the current definition, keeping every
+// record's adding-order number and the highest number ever given: the first layout reused the
+// number of a deleted last record, the second gave memo and date fields numeric affinity.
 void upgrade(Database &db, const TableDef &def) {
     if (userVersion(db) >= kSchemaVersion || !db.hasTable(def.table) ||
         !hasColumn(db, def.table, QLatin1String(kRowidColumn)))
@@ -94,7 +95,7 @@ void upgrade(Database &db, const TableDef &def) {
     db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         if (userVersion(db) < kSchemaVersion) {
-            const QString old = def.table + QStringLiteral("_v1");
+            const QString old = def.table + QStringLiteral("_anterior");
             db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(def.table), Quoted(old)));
             for (const QString &sql : dropIndexStatements(def))
                 db.exec(sql);
@@ -105,8 +106,31 @@ void upgrade(Database &db, const TableDef &def) {
                 if (hasColumn(db, old, f.name))
                     cols << Quoted(f.name);
             const QString list = cols.join(QStringLiteral(", "));
-            db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                        .arg(Quoted(def.table), list, Quoted(old)));
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
+                        .arg(Quoted(def.table), list, Quoted(old),
+                             Quoted(QLatin1String(kRowidColumn))));
+            // The copy raises the new table's counter only to the highest number still present;
+            // the number of a deleted last record must stay given.
+            qint64 highest = -1;
+            {
+                Stmt seq(db.handle(), QStringLiteral("SELECT max(seq) FROM sqlite_sequence "
+                                                     "WHERE name IN (?1, ?2)"));
+                seq.bind(1, def.table);
+                seq.bind(2, old);
+                if (seq.step() && sqlite3_column_type(seq.get(), 0) != SQLITE_NULL)
+                    highest = sqlite3_column_int64(seq.get(), 0);
+            }
+            {
+                Stmt drop(db.handle(), QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
+                drop.bind(1, def.table);
+                drop.step();
+            }
+            if (highest >= 0) {
+                Stmt set(db.handle(), QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+                set.bind(1, def.table);
+                set.bind(2, highest);
+                set.step();
+            }
             db.exec(QStringLiteral("DROP TABLE %1").arg(Quoted(old)));
             for (const QString &sql : indexStatements(def))
                 db.exec(sql);
