@@ -5,9 +5,12 @@
 #include "store.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace votrana;
 
@@ -87,6 +90,37 @@ TEST_F(FileStoreTest, DateFieldsKeepTheirTextsByteForByte) {
             }
         }
     }
+}
+
+// A commit the user was told of survives a power cut only when the folder is synced after the
+// journal is deleted: every connection the store opens, for whatever task, does so.
+TEST_F(FileStoreTest, EveryConnectionSyncsTheFolderAtEachCommit) {
+    test::ConnectionWatch watch;
+    QTemporaryDir fresh;
+    InstallDataDirectory(HostRoot(fresh.path()));
+    const qsizetype created = watch.synchronous.size();
+    EXPECT_GE(created, qsizetype(AllTables().size()));
+
+    auto store = OpenFileStore(root);
+    std::vector<std::shared_ptr<Table>> cursors;
+    for (const TableDef &def : AllTables())
+        cursors.push_back(store->open(def.area));
+    bool added = false;
+    store->bulkAdd(Area::Voters, {QStringLiteral("nome")}, [&](QVariantList &row) {
+        row << QStringLiteral("ANA");
+        return !std::exchange(added, true);
+    });
+    store->backup(Area::Voters, dir.filePath(QStringLiteral("copia.MDB")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("saida")));
+    store->snapshotAll(dir.filePath(QStringLiteral("saida")));
+    store->resetReport();
+    const QString postal = dir.filePath(QStringLiteral("cep_novo.mdb"));
+    ASSERT_TRUE(QFile::copy(AreaFile(root, AreaDef(Area::PostalCodes)), postal));
+    EXPECT_EQ(store->takeInPostalCodes(postal), Store::PostalImport::Taken);
+
+    EXPECT_GT(watch.synchronous.size(), created + 2 * qsizetype(AllTables().size()));
+    for (qsizetype i = 0; i < watch.synchronous.size(); ++i)
+        EXPECT_EQ(watch.synchronous[i], "3") << "connection " << i;
 }
 
 // The table as an earlier layout declared it: the first had no lasting counter of adding-order

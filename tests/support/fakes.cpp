@@ -72,6 +72,15 @@ QString RawValue(const QString &file, const QString &sql) {
     return st.step() ? st.text(0) : QString();
 }
 
+ConnectionWatch::ConnectionWatch() {
+    SetConnectionObserver([this](sqlite3 *db) {
+        Stmt st(db, QStringLiteral("PRAGMA synchronous"));
+        synchronous << (st.step() ? st.text(0) : QString());
+    });
+}
+
+ConnectionWatch::~ConnectionWatch() { SetConnectionObserver({}); }
+
 QString IntegrityCheck(const QString &file) {
     try {
         auto db = Database::open(file); // with the collation the indexes were built with

@@ -84,6 +84,15 @@ std::shared_ptr<Table> OpenTableAt(const QString &file, const QString &table);
 void RawSql(const QString &file, const QString &sql);
 // The first column of the first row a raw query gives, as text; empty when there is none.
 QString RawValue(const QString &file, const QString &sql);
+// The synchronous mode ("0" off .. "3" extra) of every store connection opened while it lives.
+class ConnectionWatch {
+public:
+    ConnectionWatch();
+    ~ConnectionWatch();
+    ConnectionWatch(const ConnectionWatch &) = delete;
+    ConnectionWatch &operator=(const ConnectionWatch &) = delete;
+    QStringList synchronous;
+};
 // SQLite's own verdict on a file: "ok" when it is whole.
 QString IntegrityCheck(const QString &file);
 // What the application hands the registry, from a test's run.

@@ -165,7 +165,25 @@ bool onNetworkShare(const QString &path) {
            fs.contains("sshfs") || fs.startsWith("9p");
 }
 
+std::function<void(sqlite3 *)> &connectionObserver() {
+    static std::function<void(sqlite3 *)> observer;
+    return observer;
+}
+
+// "Saved" must survive a power cut: with the rollback journal deleted at commit, only EXTRA
+// also syncs the folder after the deletion, without which a cut can bring the journal back and
+// undo the commit. WAL would need no folder sync but breaks on network shares.
+void makeDurable(sqlite3 *db) {
+    execSql(db, QStringLiteral("PRAGMA synchronous=EXTRA;"));
+    if (connectionObserver())
+        connectionObserver()(db);
+}
+
 } // namespace
+
+void SetConnectionObserver(std::function<void(sqlite3 *)> observer) {
+    connectionObserver() = std::move(observer);
+}
 
 int BusyTimeoutMs() { return g_busyTimeoutMs; }
 void SetStoreBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
@@ -188,6 +206,7 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
         if (!onNetworkShare(path))
             execSql(db, QStringLiteral("PRAGMA mmap_size=1073741824;"));
         execSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        makeDurable(db);
     } catch (const StoreError &e) {
         sqlite3_close(db);
         throw StoreError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, e.what()),
@@ -242,6 +261,12 @@ void Database::backupTo(const QString &targetPath) const {
             SqliteError(dest, QStringLiteral("Não foi possível criar %1").arg(targetPath));
         sqlite3_close(dest);
         throw StoreError(QString::fromUtf8(e.what()), StoreError::Io);
+    }
+    try {
+        makeDurable(dest);
+    } catch (const StoreError &) {
+        sqlite3_close(dest);
+        throw;
     }
     sqlite3_backup *b = sqlite3_backup_init(dest, "main", m_db, "main");
     if (!b) {

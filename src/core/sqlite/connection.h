@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,5 +76,8 @@ private:
 };
 
 QString Quoted(const QString &ident);
+
+// Told of every connection the store opens, once it is set up; tests read its settings there.
+void SetConnectionObserver(std::function<void(sqlite3 *)> observer);
 
 } // namespace votrana
