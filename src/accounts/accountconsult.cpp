@@ -5,6 +5,8 @@
 #include "logging.h"
 #include "services.h"
 
+#include <cmath>
+
 namespace votrana {
 
 QStringList StatusItems() {
@@ -103,13 +105,16 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
     res.search = c.search.trimmed().toUpper();
 
     const QString kind(c.kind);
-    QString key;      // the open group's value
-    double sum = 0;   // the open group's amounts
-    auto breakRow = [&](double s) {
+    QString key;        // the open group's value
+    qint64 sum = 0;     // the open group's amounts
+    // Sums in whole cents, so that a total is exactly the sum of the amounts listed.
+    qint64 total = 0, fines = 0;
+    const auto cents = [](double amount) { return std::llround(amount * 100); };
+    auto breakRow = [&](qint64 s) {
         GridRow row;
         row.isBreak = true;
         if (c.subTotal)
-            row.breakText = SubTotalText(s);
+            row.breakText = SubTotalText(double(s) / 100);
         res.rows.push_back(row);
     };
 
@@ -160,10 +165,10 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
             }
             res.rows.push_back({false, r, {}});
             if (r.amount) {
-                res.total += *r.amount;
-                sum += *r.amount;
+                total += cents(*r.amount);
+                sum += cents(*r.amount);
             }
-            res.fines += r.extras.value_or(0);
+            fines += cents(r.extras.value_or(0));
             ++res.count;
         }
         if (c.grouping == Grouping::Day || c.grouping == Grouping::Week ||
@@ -174,6 +179,8 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
         m_services.dialogs.message(QStringLiteral("algo de errado aconteceu."));
         res.failed = true;
     }
+    res.total = double(total) / 100;
+    res.fines = double(fines) / 100;
     return res;
 }
 

@@ -24,7 +24,7 @@ qint64 LeadingNumber(const QString &text) {
 
 int InstalmentCount(const QString &typed) {
     const qint64 n = LeadingNumber(typed);
-    return n <= 0 ? 1 : int(std::min<qint64>(n, 9999));
+    return n <= 0 ? 1 : int(std::min<qint64>(n, kMaxInstalments));
 }
 
 QString InstalmentDescription(const QString &typed, int i, int n, bool numberInstalments) {
@@ -61,13 +61,19 @@ EntryResult AccountEntry::store(const EntryInput &in) {
     }
     std::optional<double> amount;
     if (!in.amount.trimmed().isEmpty()) {
-        amount = ParseMoney(in.amount);
-        if (!amount) {
-            m_services.dialogs.message(kWrong);
+        const AmountReading r = ReadAmount(in.amount, true);
+        if (!r.ok()) {
+            const QString refusal = AmountRefusal(r.problem);
+            m_services.dialogs.message(refusal.isEmpty() ? kWrong : refusal);
             return res;
         }
-        if (*amount <= 0)
-            amount.reset();
+        if (r.cents > 0)
+            amount = r.value();
+    }
+    if (LeadingNumber(in.count) > kMaxInstalments) {
+        m_services.dialogs.message(
+            QStringLiteral("Número de parcelas acima do limite de %1 !!!").arg(kMaxInstalments));
+        return res;
     }
     const int n = InstalmentCount(in.count);
     const QString docText = in.document.trimmed();

@@ -33,6 +33,8 @@ struct EntryResult {
 
 // The description of instalment i of n, cut at 30 characters.
 QString InstalmentDescription(const QString &typed, int i, int n, bool numberInstalments);
+// Instalments one entry may make; more are refused.
+constexpr int kMaxInstalments = 9999;
 // The number typed in "Numero de parcelas": leading digits, blank or 0 meaning 1.
 int InstalmentCount(const QString &typed);
 

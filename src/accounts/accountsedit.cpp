@@ -7,6 +7,8 @@
 #include "logging.h"
 #include "services.h"
 
+#include <cmath>
+
 namespace votrana {
 
 namespace {
@@ -29,41 +31,31 @@ double WholePart(const QString &text) {
     return ok ? d : 0;
 }
 
-// Thrown when a typed cell cannot become its field; caught with the store's failures.
+// Thrown when a typed cell cannot become its field; caught with the store's failures. It
+// carries the message the user is told, when it has one of its own.
 struct UnreadableCell : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    UnreadableCell(const char *what, QString notice)
+        : std::runtime_error(what), message(std::move(notice)) {}
+    QString message;
 };
 
 QVariant AmountValue(const QString &text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QVariant();
-    const std::optional<double> d = ReadTypedAmount(t);
-    if (!d)
-        throw UnreadableCell("an amount that is not a number");
-    return *d;
+    const AmountReading r = ReadAmount(t, false);
+    if (!r.ok())
+        throw UnreadableCell("an amount the accounts cannot keep", AmountRefusal(r.problem));
+    return r.value();
 }
 
 } // namespace
 
 std::optional<double> ReadTypedAmount(const QString &text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('.'));
-    if (t.endsWith(QLatin1Char(',')))
-        t.chop(1);
-    if (t.count(QLatin1Char(',')) > 1)
+    const AmountReading r = ReadAmount(text, false);
+    if (!r.ok())
         return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (!(c.isDigit() || c == QLatin1Char('.') || (i == 0 && c == QLatin1Char('-'))))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
+    return r.value();
 }
 
 AccountsEditor::AccountsEditor(Services &services, Gates &gates, AccountsGridModel &grid)
@@ -77,11 +69,11 @@ Table &AccountsEditor::table() {
     return *m_table;
 }
 
-void AccountsEditor::failed(const char *where, const std::exception &e) {
+void AccountsEditor::failed(const char *where, const std::exception &e, const QString &notice) {
     LogFailure(lcStore, where, e);
     if (m_table && m_table->editing())
         m_table->cancelUpdate();
-    m_services.dialogs.message(kStoreFailed);
+    m_services.dialogs.message(notice.isEmpty() ? kStoreFailed : notice);
 }
 
 bool AccountsEditor::gateOpen() {
@@ -175,7 +167,7 @@ AccountsEditor::Outcome AccountsEditor::storeCell(int row, int column) {
     } catch (const StoreError &e) {
         failed(__func__, e);
     } catch (const UnreadableCell &e) {
-        failed(__func__, e);
+        failed(__func__, e, e.message);
     }
     return Outcome::Failed;
 }
@@ -278,12 +270,14 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
             QStringLiteral("Digite o Valor Cobrado + Multa"), QString(), FormatMoney(due)).trimmed();
         if (typed.isEmpty())
             return std::nullopt;
-        const std::optional<double> charged = ReadTypedAmount(typed);
-        if (!charged) {
-            m_services.dialogs.message(kStoreFailed);
+        const AmountReading reading = ReadAmount(typed, false);
+        if (!reading.ok()) {
+            const QString refusal = AmountRefusal(reading.problem);
+            m_services.dialogs.message(refusal.isEmpty() ? kStoreFailed : refusal);
             return std::nullopt;
         }
-        if (*charged < due) {
+        const double charged = reading.value();
+        if (charged < due) {
             m_services.dialogs.message(QStringLiteral("Valor menor que o cobrado !!! "));
             return std::nullopt;
         }
@@ -294,8 +288,9 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
 
         Payment p;
         p.paidOn = today;
-        p.amount = *charged;
-        p.fine = *charged - due;
+        p.amount = charged;
+        // In whole cents: 1.300,10 against 1.250,50 is a fine of 49,60, not 49,5999999999999.
+        p.fine = double(reading.cents - std::llround(due * 100)) / 100;
         p.form = form;
         if (!seekRow(row))
             return std::nullopt;

@@ -72,7 +72,9 @@ private:
     // the cell changed and stored.
     Outcome editCell(int &row, int &column, const std::function<QString(QString)> &change);
     Outcome storeCell(int row, int column);
-    void failed(const char *where, const std::exception &e);
+    // Logs, drops the record's pending change and tells the user: the notice given, or the
+    // general one.
+    void failed(const char *where, const std::exception &e, const QString &notice = QString());
 
     Services &m_services;
     Gates &m_gates;

@@ -98,10 +98,15 @@ TEST_F(AccountsTest, EntryStoresEveryFieldOfEachInstalment) {
     EXPECT_EQ(more[4].obs, QStringLiteral("100"));
 }
 
+const QString kTooLarge = QStringLiteral("Valor acima do limite de 999.999.999.999,99 !!!");
+const QString kSubCent =
+    QStringLiteral("Valor com fração de centavo, use no máximo duas casas decimais !!!");
+
 struct AmountCase {
     QString typed;
     bool stored;
     std::optional<double> amount;
+    QString notice = kWrong; // when refused
 };
 
 void PrintTo(const AmountCase &c, std::ostream *os) { *os << "'" << c.typed.toStdString() << "'"; }
@@ -121,7 +126,7 @@ TEST_P(EntryAmounts, ReadWithTheDecimalCommaOrRefused) {
     const auto all = AllAccounts(*s);
     if (!c.stored) {
         EXPECT_TRUE(all.empty());
-        EXPECT_EQ(inst.dialogs.texts(), QStringList{kWrong});
+        EXPECT_EQ(inst.dialogs.texts(), QStringList{c.notice});
         return;
     }
     ASSERT_EQ(all.size(), 2u);
@@ -137,7 +142,30 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"1.234,56", true, 1234.56}, AmountCase{"12", true, 12.0},
                       AmountCase{"abc", false, std::nullopt},
                       AmountCase{"12,3,4", false, std::nullopt},
-                      AmountCase{"1.2,00", false, std::nullopt}));
+                      AmountCase{"1.2,00", false, std::nullopt},
+                      AmountCase{",50", true, 0.5}, AmountCase{"10,", true, 10.0},
+                      AmountCase{"0,500", true, 0.5},
+                      AmountCase{"999.999.999.999,99", true, 999999999999.99},
+                      AmountCase{"1.000.000.000.000,00", false, std::nullopt, kTooLarge},
+                      AmountCase{"12345678901234567890", false, std::nullopt, kTooLarge},
+                      AmountCase{"0,001", false, std::nullopt, kSubCent},
+                      AmountCase{"10,555", false, std::nullopt, kSubCent}));
+
+// An entry of more instalments than the accounts take is refused whole, never cut.
+TEST_F(AccountsTest, MoreThanTheLargestNumberOfInstalmentsIsRefused) {
+    EntryInput in;
+    in.date = QStringLiteral("10/05/2024");
+    in.description = QStringLiteral("Luz");
+    for (const QString &count : {QStringLiteral("10000"), QStringLiteral("99999999999999999999")}) {
+        inst.dialogs.clear();
+        in.count = count;
+        EXPECT_FALSE(AccountEntry(s->services).store(in).stored);
+        EXPECT_EQ(inst.dialogs.texts(),
+                  QStringList{QStringLiteral("Número de parcelas acima do limite de 9999 !!!")});
+    }
+    EXPECT_TRUE(AllAccounts(*s).empty());
+    EXPECT_EQ(InstalmentCount(QStringLiteral("9999")), 9999);
+}
 
 TEST_F(AccountsTest, AnInvalidFirstDateStoresNothing) {
     for (const QString &date : {QStringLiteral("31/02/2024"), QStringLiteral("__/__/____"),

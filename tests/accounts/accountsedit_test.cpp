@@ -264,6 +264,65 @@ TEST_F(EditorTest, PaymentStoresDateAmountFineAndForm) {
     EXPECT_EQ(grid.cellText(0, Col::Amount), QStringLiteral("112,50"));
 }
 
+// Amounts are kept in whole cents: a fine worked out from two amounts is not a binary fraction
+// (1.300,10 - 1.250,50 = 49,60), so it shows and is found as typed.
+TEST_F(EditorTest, AFineIsKeptInWholeCents) {
+    AddAccounts(*s, {Acc(3, QDate(2024, 5, 12), QStringLiteral("MULTA")).worth(1250.5)});
+    relist();
+    ASSERT_EQ(grid.codeAt(4), 3);
+    inst.clock.at = QDateTime(QDate(2024, 5, 20), QTime(9, 0));
+    dialogs().answerInput(QStringLiteral("1.300,10"));
+    dialogs().answerInput(QStringLiteral("din"));
+    const std::optional<Payment> p = editor->takePayment(4, true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->fine, 49.6);
+    auto t = s->store.open(Area::Accounts);
+    t->setIndex(AccountIndex::ByCode);
+    t->seek("=", 3);
+    EXPECT_EQ(t->text(AccountField::Extras), "49.6");
+    EXPECT_EQ(grid.cellText(4, Col::Fines), "49,6");
+    ConsultCriteria c;
+    c.status = StatusFilter::All;
+    c.search = QStringLiteral("[49,6");
+    const ConsultResult found = AccountConsult(s->services).run(c);
+    EXPECT_EQ(found.count, 1);
+    EXPECT_EQ(found.fines, 49.6);
+}
+
+// Amounts the accounts cannot keep exactly are refused with their reason, typed in the grid or
+// in the payment box; what was stored stays.
+TEST_F(EditorTest, AmountsBeyondTheLimitOrBelowACentAreRefused) {
+    const struct {
+        const char *typed;
+        const char *notice;
+    } cases[] = {
+        {"0,001", "Valor com fração de centavo, use no máximo duas casas decimais !!!"},
+        {"1000000000000", "Valor acima do limite de 999.999.999.999,99 !!!"},
+        {"12345678901234567890", "Valor acima do limite de 999.999.999.999,99 !!!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (int column : {int(Col::Amount), int(Col::Fines)}) {
+            dialogs().clear();
+            grid.setCellText(0, column, QString());
+            EXPECT_EQ(type(0, column, QString::fromLatin1(c.typed)), Outcome::Failed);
+            EXPECT_EQ(dialogs().last(), QString::fromUtf8(c.notice));
+        }
+        dialogs().clear();
+        dialogs().answerInput(QString::fromLatin1(c.typed));
+        grid.setCellText(0, Col::Amount, QStringLiteral("100,00"));
+        EXPECT_FALSE(editor->takePayment(0, true));
+        EXPECT_EQ(dialogs().last(), QString::fromUtf8(c.notice));
+    }
+    const AccountRecord r = account(1);
+    EXPECT_EQ(r.posicao, QStringLiteral("NP"));
+    // Every key stores the cell: the twelve digits typed before the refused one stay stored.
+    EXPECT_EQ(r.amount, 123456789012.0);
+    grid.setCellText(0, Col::Amount, QString());
+    EXPECT_EQ(type(0, Col::Amount, QStringLiteral("999.999.999.999,99")), Outcome::Stored);
+    EXPECT_EQ(account(1).amount, 999999999999.99);
+}
+
 TEST_F(EditorTest, PaymentRefusals) {
     inst.clock.at = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
     dialogs().answerInput(QStringLiteral("99,99"));
@@ -291,7 +350,8 @@ TEST(TypedAmount, ReadAsItIsTyped) {
     const std::vector<std::pair<QString, std::optional<double>>> cases = {
         {"1", 1.0},          {"1.", 1.0},   {"1.500", 1500.0}, {"1.500,", 1500.0},
         {"1.500,05", 1500.05}, {"-3,5", -3.5}, {"abc", std::nullopt}, {"12,3,4", std::nullopt},
-        {"1-2", std::nullopt},
+        {"1-2", std::nullopt}, {",50", 0.5}, {"0,001", std::nullopt},
+        {"1000000000000", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(ReadTypedAmount(text), expected) << text.toStdString();

@@ -126,6 +126,38 @@ TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
     EXPECT_EQ(g.cellText(0, Col::Description), QStringLiteral("CONTA A PAGAR"));
 }
 
+// The largest amounts, their sub-totals and the status totals are shown whole: no cell is
+// elided or cut, no total clipped.
+TEST_F(ContaWindow, LargeAmountsAndTotalsAreShownWhole) {
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("TERRENO")).worth(999999999999.99).fined(999999999999.99),
+                     Acc(2, QDate(2024, 5, 10), QStringLiteral("PREDIO")).worth(234567890.12)});
+    QTest::mouseClick(conta->Consultar, Qt::LeftButton);
+    AccountsGridModel &g = conta->grid();
+    ASSERT_EQ(g.listedRows(), 3);
+    EXPECT_EQ(g.cellText(0, Col::Amount), QStringLiteral("999.999.999.999,99"));
+    EXPECT_EQ(g.cellText(2, Col::Description).trimmed(),
+              QStringLiteral("Total Parcial = 1.000.234.567.890,11"));
+    const QFontMetrics grid(conta->Grid1->font());
+    for (const auto &[row, column] : {std::pair{0, int(Col::Amount)}, std::pair{0, int(Col::Fines)},
+                                      std::pair{1, int(Col::Amount)}, std::pair{2, int(Col::Description)}}) {
+        const QString text = g.cellText(row, column);
+        const QRect cell = conta->Grid1->visualRect(g.index(row, column));
+        EXPECT_LT(grid.horizontalAdvance(text), cell.width()) << text.toStdString();
+    }
+    EXPECT_EQ(conta->Label4->text(), QStringLiteral("1.000.234.567.890,11"));
+    EXPECT_EQ(conta->Label5->text(), QStringLiteral("999.999.999.999,99"));
+    for (QLabel *total : {conta->Label4, conta->Label5})
+        EXPECT_LE(QFontMetrics(total->font()).horizontalAdvance(total->text()),
+                  total->contentsRect().width())
+            << total->text().toStdString();
+
+    // A consult of small amounts gives the columns their usual widths back.
+    AddAccounts(*s, {Acc(3, QDate(2024, 5, 20), QStringLiteral("LUZ")).worth(10)});
+    conta->Text2->setText(QStringLiteral("LUZ"));
+    QTest::keyClick(conta->Text2, Qt::Key_Return);
+    EXPECT_EQ(conta->Grid1->columnWidth(Col::Amount), GridPixels(AccountsGridModel::widthTwips(Col::Amount, false)));
+}
+
 TEST_F(ContaWindow, WeekdaySwitchWidensTheDateAndIsKept) {
     conta->Check4->setChecked(false);
     EXPECT_EQ(s->settings.text(SettingField::Semana).trimmed(), QStringLiteral("0"));

@@ -16,12 +16,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 
 namespace votrana {
 
 namespace {
 const char *const kLabelStyle = "color: white; background: transparent;";
+// Columns whose text is always shown whole: amounts, fines and the sub-totals' text.
+constexpr int kWholeTextColumns[] = {AccountsGridModel::Description, AccountsGridModel::Amount,
+                                     AccountsGridModel::Fines};
+constexpr int kStatusPointSize = 11;
 } // namespace
 
 Conta::Conta(Services &services, Gates &gates, const Look &look, bool receivable, QWidget *parent)
@@ -97,7 +102,7 @@ void Conta::layOut() {
     List1->setCurrentRow(int(StatusFilter::NotPaid));
 
     QFont big = font();
-    big.setPointSize(11);
+    big.setPointSize(kStatusPointSize);
     big.setBold(true);
     // Eight captions share the strip beside the status list, so theirs is a point smaller.
     QFont buttonFont = big;
@@ -154,6 +159,15 @@ void Conta::layOut() {
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < AccountsGridModel::ColumnCount; ++c)
         Grid1->setColumnWidth(c, GridPixels(AccountsGridModel::widthTwips(c, false)));
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c : kWholeTextColumns)
+            Grid1->setColumnWidth(c, GridPixels(AccountsGridModel::widthTwips(c, false)));
+        widenToFit(0, m_model.spareRow());
+    });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { widenToFit(first, last); });
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) { widenToFit(from.row(), to.row()); });
 
     caption(QStringLiteral("Contas :"), QRect(12, 620, 60, 24));
     Label3 = caption(QString(), QRect(74, 620, 80, 24));
@@ -245,11 +259,34 @@ void Conta::consult() {
     m_model.setRows(r.rows, Check4->isChecked());
     if (!r.failed) {
         Label3->setText(QString::number(r.count));
-        Label4->setText(FormatMoney(r.total));
-        Label5->setText(FormatMoney(r.fines));
+        showTotal(Label4, FormatMoney(r.total));
+        showTotal(Label5, FormatMoney(r.fines));
     }
     Grid1->setCurrentIndex(m_model.index(0, 1));
     Grid1->setFocus();
+}
+
+void Conta::widenToFit(int firstRow, int lastRow) {
+    // A cell's padding in the grid's style: the focus frame's margin on each side and its line.
+    const int padding = 2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid1) + 1) + 4;
+    const QFontMetrics metrics(Grid1->font());
+    for (int c : kWholeTextColumns) {
+        int need = Grid1->columnWidth(c);
+        for (int r = std::max(0, firstRow); r <= lastRow; ++r)
+            need = std::max(need, metrics.horizontalAdvance(m_model.cellText(r, c)) + padding);
+        if (need > Grid1->columnWidth(c))
+            Grid1->setColumnWidth(c, need);
+    }
+}
+
+void Conta::showTotal(QLabel *label, const QString &text) {
+    // The label keeps its place in the status line; a long total gets a smaller font instead.
+    QFont f = label->font();
+    f.setPointSize(kStatusPointSize);
+    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(text) > label->contentsRect().width())
+        f.setPointSize(f.pointSize() - 1);
+    label->setFont(f);
+    label->setText(text);
 }
 
 void Conta::closePanels() {

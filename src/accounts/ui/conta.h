@@ -97,6 +97,9 @@ private:
     void layOutSettings();
     void layOutEntry();
     void applyWeekdayWidth();
+    // Widens the amount, fines and description columns to the widest text of the rows given.
+    void widenToFit(int firstRow, int lastRow);
+    void showTotal(QLabel *label, const QString &text);
     void rangeBoxLeft(int box);
     bool entryKey(QObject *watched, int key);
     void layOutTypes();
