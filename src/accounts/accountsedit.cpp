@@ -49,6 +49,24 @@ QVariant AmountValue(const QString &text) {
     return r.value();
 }
 
+bool IsPaid(const AccountRecord &r) { return r.posicao.trimmed().toUpper() == QStringLiteral("PG"); }
+
+QString PaymentTold(const AccountRecord &r) {
+    return QStringLiteral("em %1, no valor de R$ %2")
+        .arg(r.paid.isValid() ? BoxText(r.paid) : QStringLiteral("data não informada"),
+             r.amount ? FormatMoney(*r.amount) : QStringLiteral("0,00"));
+}
+
+QString PaidAgainQuestion(const AccountRecord &r) {
+    return QStringLiteral("Esta conta já foi paga %1.\r\n\r\nCobrar novamente e emitir outro recibo ?")
+        .arg(PaymentTold(r));
+}
+
+QString PaidElsewhereNotice(const AccountRecord &r) {
+    return QStringLiteral("Esta conta acaba de ser paga em outro computador, %1. Nada foi cobrado.")
+        .arg(PaymentTold(r));
+}
+
 } // namespace
 
 std::optional<double> ReadTypedAmount(const QString &text) {
@@ -259,6 +277,8 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         }
         Table &t = table();
         const AccountRecord before = ReadAccount(t);
+        if (IsPaid(before) && !m_services.dialogs.okCancel(PaidAgainQuestion(before), MsgIcon::Warning, true))
+            return std::nullopt;
         const QDate today = m_services.clock.today();
         if (before.due.isValid() && today < before.due)
             m_services.dialogs.message(QStringLiteral(" ADIANTAMENTO DO PAGAMENTO !!!"));
@@ -295,6 +315,13 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         if (!seekRow(row))
             return std::nullopt;
         Transaction tx(t);
+        // Another workstation may have taken the payment while the boxes were up.
+        const AccountRecord now = ReadAccount(t);
+        if (!IsPaid(before) && IsPaid(now)) {
+            tx.rollback();
+            m_services.dialogs.message(PaidElsewhereNotice(now));
+            return std::nullopt;
+        }
         t.edit();
         t.setValue(DataPag2, today);
         t.setValue(Valor, p.amount);

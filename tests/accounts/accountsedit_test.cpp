@@ -323,6 +323,62 @@ TEST_F(EditorTest, AmountsBeyondTheLimitOrBelowACentAreRefused) {
     EXPECT_EQ(account(1).amount, 999999999999.99);
 }
 
+// A receipt on an instalment already paid asks first, telling the earlier payment; nothing is
+// charged again unless the user says so.
+TEST_F(EditorTest, ASecondReceiptAsksBeforeChargingAgain) {
+    inst.clock.at = QDateTime(QDate(2024, 5, 20), QTime(9, 0));
+    dialogs().answerInput(QStringLiteral("112,50"));
+    dialogs().answerInput(QStringLiteral("din"));
+    ASSERT_TRUE(editor->takePayment(0, true));
+    const QString asked = QStringLiteral("Esta conta já foi paga em 20/05/2024, no valor de R$ 112,50."
+                                         "\r\n\r\nCobrar novamente e emitir outro recibo ?");
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again);
+        inst.clock.at = QDateTime(QDate(2024, 5, 25), QTime(9, 0));
+        dialogs().clear();
+        dialogs().answerOk(again);
+        dialogs().answerInput(QStringLiteral("112,50"));
+        dialogs().answerInput(QStringLiteral("che"));
+        const std::optional<Payment> p = editor->takePayment(0, true);
+        ASSERT_FALSE(dialogs().shown.empty());
+        EXPECT_EQ(dialogs().shown[0].kind, Shown::OkCancel);
+        EXPECT_EQ(dialogs().shown[0].text, asked);
+        EXPECT_EQ(p.has_value(), again);
+        const AccountRecord r = account(1);
+        EXPECT_EQ(r.paid, again ? QDate(2024, 5, 25) : QDate(2024, 5, 20));
+        EXPECT_EQ(r.fp, again ? QStringLiteral("CHE") : QStringLiteral("DIN"));
+        if (!again) {
+            EXPECT_EQ(dialogs().shown.size(), 1u); // no amount asked
+        }
+    }
+}
+
+// Another workstation takes the payment while this one's boxes are up: nothing is charged twice.
+TEST_F(EditorTest, APaymentTakenElsewhereMeanwhileIsNotChargedAgain) {
+    inst.clock.at = QDateTime(QDate(2024, 5, 20), QTime(9, 0));
+    dialogs().onShow = [&](const Shown &shown) {
+        if (shown.kind != Shown::Input || !shown.text.startsWith(QStringLiteral("Digite o Valor")))
+            return;
+        auto other = OpenArea(inst.root(), Area::Accounts); // the other workstation's connection
+        other->setIndex(AccountIndex::ByCode);
+        other->seek("=", 1);
+        other->edit();
+        other->setValue(AccountField::Posicao, "PG");
+        other->setValue(AccountField::DataPag2, QDate(2024, 5, 19));
+        other->setValue(AccountField::Valor, 105.0);
+        other->update();
+    };
+    dialogs().answerInput(QStringLiteral("112,50"));
+    dialogs().answerInput(QStringLiteral("din"));
+    EXPECT_FALSE(editor->takePayment(0, true));
+    EXPECT_EQ(dialogs().last(), QStringLiteral("Esta conta acaba de ser paga em outro computador, em "
+                                               "19/05/2024, no valor de R$ 105,00. Nada foi cobrado."));
+    const AccountRecord r = account(1);
+    EXPECT_EQ(r.paid, QDate(2024, 5, 19));
+    EXPECT_EQ(r.amount, 105.0);
+    EXPECT_FALSE(r.extras);
+}
+
 TEST_F(EditorTest, PaymentRefusals) {
     inst.clock.at = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
     dialogs().answerInput(QStringLiteral("99,99"));
