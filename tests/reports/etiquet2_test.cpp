@@ -1,11 +1,14 @@
 // The reports screen: its controls as they load, the lists it offers and what its buttons do.
 #include "etiquet2.h"
 #include "picturebutton.h"
+#include "previewwatch.h"
 #include "reportscreen.h"
 #include "reportstesting.h"
+#include "reporttemplates.h"
 #include "textfile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 
 namespace votrana::test {
@@ -16,7 +19,97 @@ class Etiquet2Test : public ReportsTest {
     std::unique_ptr<Etiquet2> open() {
         return std::make_unique<Etiquet2>(s->services, s->selection, s->look);
     }
+    static QByteArray contents(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ausente)");
+    }
+    void writeFile(const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
 };
+
+// A template broken by hand: the screen names its file and line, and on OK puts back the shipped
+// one, keeping the broken file aside, and prints at once.
+struct BrokenTemplate {
+    int output; // Picture7 index
+    const char *file;
+    QByteArray text;
+    const char *error; // as the question shows it
+};
+
+void PrintTo(const BrokenTemplate &c, std::ostream *os) { *os << c.file << ": " << c.error; }
+
+class Etiquet2BrokenTemplate : public Etiquet2Test,
+                               public ::testing::WithParamInterface<BrokenTemplate> {};
+
+TEST_P(Etiquet2BrokenTemplate, NamesTheLineAndPutsBackTheShippedOne) {
+    const BrokenTemplate c = GetParam();
+    AddVoters(*s, {Voter("1", "Ana", {{VoterField::Endereco, "Rua A"}})});
+    const QString path = inst.data(QString::fromLatin1(c.file));
+    writeFile(path, c.text);
+    const QString aside = QString::fromLatin1(c.file).replace(
+        QStringLiteral(".rpt"), QStringLiteral("-erro-20261213-103000.rpt"));
+    auto w = open();
+    PreviewWatch watch;
+
+    // Cancel leaves everything as it was and prints nothing.
+    w->Picture7[std::size_t(c.output)]->click();
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u) << inst.dialogs.texts().join('|').toStdString();
+    const Shown asked = inst.dialogs.shown.front();
+    EXPECT_EQ(asked.kind, Shown::OkCancel);
+    EXPECT_TRUE(asked.text.contains(QString::fromUtf8(c.error))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(asked.text.contains(aside));
+    EXPECT_EQ(contents(path), c.text);
+    EXPECT_FALSE(QFile::exists(inst.data(aside)));
+    EXPECT_EQ(watch.previews, 0);
+
+    // OK: the shipped template is back, the broken one kept aside, and the printout shows.
+    inst.dialogs.clear();
+    inst.dialogs.answerOk(true);
+    w->Picture7[std::size_t(c.output)]->click();
+    EXPECT_EQ(inst.dialogs.shown.size(), 1u) << inst.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(QString::fromUtf8(contents(path)), ShippedReportTemplate(QString::fromLatin1(c.file)));
+    EXPECT_EQ(contents(inst.data(aside)), c.text);
+    EXPECT_EQ(watch.previews, 1);
+
+    // A second broken copy on the same second is kept under a name of its own.
+    writeFile(path, c.text);
+    inst.dialogs.answerOk(true);
+    w->Picture7[std::size_t(c.output)]->click();
+    EXPECT_EQ(contents(inst.data(QString(aside).replace(QStringLiteral(".rpt"),
+                                                        QStringLiteral("-2.rpt")))),
+              c.text);
+    EXPECT_EQ(watch.previews, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Etiquet2BrokenTemplate,
+    ::testing::Values(
+        BrokenTemplate{0, "malad.rpt", "page letter\r\nband detail height 25.4\r\n  field 0 0 6",
+                       "malad.rpt, linha 3: faltam valores; o formato é: field X Y LARGURA "
+                       "ALTURA campo"},
+        BrokenTemplate{1, "relres.rpt", QByteArray("PK\x03\x04\x00\x00\xff\xfe garbage", 16),
+                       "relres.rpt, linha 1: comando desconhecido"},
+        BrokenTemplate{2, "reltot.rpt", "margins top nan\nband detail height 5\nend\n",
+                       "reltot.rpt, linha 1: esperava um número em vez de 'nan'"}));
+
+TEST_F(Etiquet2Test, AnUnwritablePdfDestinationSaysSo) {
+    AddVoters(*s, {Voter("1", "Ana", {{VoterField::Endereco, "Rua A"}})});
+    const QString pdf = inst.dir.filePath(QStringLiteral("sem-pasta/etiquetas.pdf"));
+    auto w = open();
+    PreviewWatch watch;
+    watch.savePdfAs(pdf);
+    w->Picture7[0]->click();
+    EXPECT_EQ(watch.previews, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    // The file dialog may hand back the path of a folder that is not there in its own spelling.
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u) << inst.dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral("Não foi possível gravar o arquivo ")));
+    EXPECT_TRUE(inst.dialogs.last().endsWith(QStringLiteral("sem-pasta/etiquetas.pdf.")));
+}
 
 TEST_F(Etiquet2Test, LoadsItsControls) {
     ASSERT_TRUE(WriteTextFile(inst.data("pesquisa.txt"), "A\r\nB\r\n"));

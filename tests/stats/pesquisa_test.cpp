@@ -3,6 +3,7 @@
 #include "bars3d.h"
 #include "pesquisa.h"
 #include "picturebutton.h"
+#include "previewwatch.h"
 #include "statschartview.h"
 #include "statstesting.h"
 
@@ -183,6 +184,27 @@ TEST_F(PesquisaTest, NewConsultWaitsForTheNextClickOnTheChart) {
     QTest::mouseClick(w->Picture4, Qt::LeftButton); // hides
     QTest::mouseClick(w->Picture4, Qt::LeftButton); // shows the new groups
     EXPECT_EQ(w->chart->groupNames(), QStringList({QStringLiteral("__ Em branco __")}));
+}
+
+// A number that is none ("nan", "inf") in the printout's template is refused with its line; before,
+// it passed every check and the preview held an empty page.
+TEST_F(PesquisaTest, ATemplateNumberThatIsNoneIsRefusedWithItsLine) {
+    AddWorkedExample(*s);
+    tick(7);
+    QTest::mouseClick(w->Picture5, Qt::LeftButton);
+    QFile file(inst.data(QStringLiteral("estat.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("page a4\nmargins top 12 bottom inf\nband detail height 4.2\n"
+               "  field 0 0 186 4.2 t1\nend\n");
+    file.close();
+    PreviewWatch watch;
+    inst.dialogs.clear();
+    QTest::mouseClick(w->Picture6, Qt::LeftButton);
+    EXPECT_EQ(watch.previews, 0);
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(inst.dialogs.last().contains(
+        QStringLiteral("estat.rpt, linha 2: esperava um número em vez de 'inf'")))
+        << inst.dialogs.last().toStdString();
 }
 
 } // namespace

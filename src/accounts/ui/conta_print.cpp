@@ -7,6 +7,7 @@
 #include "reporttemplate.h"
 #include "reporttemplates.h"
 #include "services.h"
+#include "templaterepair.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -27,8 +28,9 @@ void Conta::print(const QString &path, const QList<ReportRow> &rows, const QStri
         tpl = LoadReportTemplateOrShipped(path);
     } catch (const ReportTemplateError &e) {
         LogFailure(lcApp, "accounts printout", e);
-        TellPrintPreparationFailed(m_services);
-        return;
+        tpl = OfferShippedTemplate(m_services, path, e);
+        if (!tpl)
+            return;
     }
     const bool printed =
         previewer ? previewer(*tpl, rows, title)

@@ -6,10 +6,12 @@
 #include "reportpreview.h"
 #include "reporttemplate.h"
 #include "printfailures.h"
+#include "templaterepair.h"
 #include "versions.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -173,14 +175,21 @@ void Agend::printPage() {
         TellPrintPreparationFailed(m_s);
         return;
     }
-    bool printed = false;
+    const QString path = m_s.root.data(QStringLiteral("mail.rpt"));
+    std::optional<ReportTemplate> tpl;
     try {
-        const ReportTemplate tpl = ReportTemplate::load(m_s.root.data(QStringLiteral("mail.rpt")));
-        printed = ShowReportPreview(this, tpl, VectorRowSourceFactory({row}), QStringLiteral("Agenda"));
+        tpl = ReportTemplate::load(path);
     } catch (const ReportTemplateError &e) {
         LogFailure(lcApp, "agenda print template", e);
+        // A file that is there but broken is shown with its line and may be replaced.
+        if (QFileInfo::exists(path)) {
+            tpl = OfferShippedTemplate(m_s, path, e);
+            if (!tpl)
+                return;
+        }
     }
-    if (!printed)
+    if (!tpl || !ShowReportPreview(this, *tpl, VectorRowSourceFactory({row}),
+                                   QStringLiteral("Agenda")))
         TellPrintEngineFailed(m_s);
 }
 

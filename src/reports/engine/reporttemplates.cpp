@@ -51,6 +51,41 @@ QStringList InstallReportTemplates(const QString &dataDir, const QString &norbel
     return failed;
 }
 
+bool PutBackShippedReportTemplate(const QString &path, const QString &asideName, QString *error) {
+    const QFileInfo info(path);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QByteArray shipped = ShippedReportTemplate(info.fileName()).toUtf8();
+    if (shipped.isEmpty())
+        return failed(QStringLiteral("O sistema não traz um modelo chamado %1.").arg(info.fileName()));
+    // The broken file is copied aside before anything is replaced, so the user's edits are never
+    // lost; the replacement itself is one atomic rename.
+    if (info.exists()) {
+        QFile broken(path);
+        if (!broken.open(QIODevice::ReadOnly))
+            return failed(QStringLiteral("Não foi possível ler o arquivo %1.")
+                              .arg(QDir::toNativeSeparators(path)));
+        const QByteArray bytes = broken.readAll();
+        QSaveFile aside(info.dir().filePath(asideName));
+        if (!aside.open(QIODevice::WriteOnly) || aside.write(bytes) != bytes.size() ||
+            !aside.commit())
+            return failed(QStringLiteral("Não foi possível gravar %1 na pasta %2 (a pasta não "
+                                         "permite gravação ou o disco está cheio).")
+                              .arg(asideName, folder));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(shipped) != shipped.size() ||
+        !file.commit())
+        return failed(QStringLiteral("Não foi possível gravar %1 na pasta %2 (a pasta não permite "
+                                     "gravação ou o disco está cheio).")
+                          .arg(info.fileName(), folder));
+    return true;
+}
+
 ReportTemplate LoadReportTemplateOrShipped(const QString &path) {
     if (QFile::exists(path))
         return ReportTemplate::load(path);

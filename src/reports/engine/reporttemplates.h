@@ -19,6 +19,11 @@ QString ShippedReportTemplate(const QString &name);
 // directory laid out before that printout existed). ReportTemplateError when it cannot be read.
 ReportTemplate LoadReportTemplateOrShipped(const QString &path);
 
+// Puts the shipped text of the template back at path, first keeping the file that was there as
+// asideName in the same folder. False with the reason when either file cannot be written; the
+// file at path is then as it was.
+bool PutBackShippedReportTemplate(const QString &path, const QString &asideName, QString *error);
+
 // Writes every template that is missing, creating the directories; never overwrites a file the
 // user may have edited. Returns the names that could not be written (empty when all is well).
 QStringList InstallReportTemplates(const QString &dataDir, const QString &norbelDir);

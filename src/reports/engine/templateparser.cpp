@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace votrana {
 
 namespace rpt {
@@ -49,7 +51,8 @@ double Parser::number(const Token &token) const {
     bool ok = false;
     QString text = token.text;
     const double value = text.replace(u',', u'.').toDouble(&ok);
-    if (!ok || token.quoted)
+    // "nan" and "inf" read as numbers but slip past every comparison below and lay out nothing.
+    if (!ok || token.quoted || !std::isfinite(value))
         fail(QStringLiteral("esperava um número em vez de '%1'").arg(token.text));
     return value;
 }

@@ -6,9 +6,11 @@
 #include "reportscreen.h"
 #include "reporttemplate.h"
 #include "services.h"
+#include "templaterepair.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QShortcut>
 
@@ -148,16 +150,27 @@ void Etiquet2::runReport(ReportKind kind) {
 
 void Etiquet2::showPrintout(ReportKind kind) {
     const int k = int(kind);
+    const QString path = m_s.root.data(QString::fromLatin1(kTemplates[k]));
+    std::optional<ReportTemplate> tpl;
     try {
-        const ReportTemplate tpl =
-            ReportTemplate::load(m_s.root.data(QString::fromLatin1(kTemplates[k])));
-        if (!ShowReportPreview(
-                this, tpl, PrinterRowSourceFactory(m_s), QString::fromLatin1(kTitles[k]),
-                [this](const QString &) { m_s.dialogs.message(SomethingWrongMessage()); }))
-            m_s.dialogs.message(SomethingWrongMessage());
+        tpl = ReportTemplate::load(path);
     } catch (const ReportTemplateError &e) {
         LogFailure(lcApp, "report template", e);
-        m_s.dialogs.message(SomethingWrongMessage());
+        // A broken file would stay broken across restarts, so the user is shown where it fails and
+        // may take the shipped one; a missing one is laid out again at the next start.
+        if (!QFileInfo::exists(path)) {
+            m_s.dialogs.message(SomethingWrongMessage());
+            return;
+        }
+        tpl = OfferShippedTemplate(m_s, path, e);
+        if (!tpl)
+            return;
+    }
+    try {
+        if (!ShowReportPreview(this, *tpl, PrinterRowSourceFactory(m_s),
+                               QString::fromLatin1(kTitles[k]),
+                               [this](const QString &m) { m_s.dialogs.message(m); }))
+            m_s.dialogs.message(SomethingWrongMessage());
     } catch (const StoreError &e) {
         LogFailure(lcStore, "report rows", e);
         m_s.dialogs.message(SomethingWrongMessage());

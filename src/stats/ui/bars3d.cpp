@@ -1,5 +1,7 @@
 #include "bars3d.h"
 
+#include "chartlegend.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +16,7 @@ namespace votrana {
 namespace {
 
 constexpr double kDepthX = 12, kDepthY = 9;
-constexpr double kLabelAngle = 90; // degrees, when the names do not fit side by side
+constexpr int kFlatLines = 3; // a name lies flat under its bar in at most this many lines
 
 } // namespace
 
@@ -29,6 +31,17 @@ double NiceStep(double max) {
     return 10 * mag;
 }
 
+QStringList DistinctNames(const QList<StatsGroup> &groups) {
+    QStringList names;
+    for (const StatsGroup &g : groups) {
+        QString name = g.key;
+        for (int n = 2; names.contains(name); ++n)
+            name = QStringLiteral("%1 (%2)").arg(g.key).arg(n);
+        names << name;
+    }
+    return names;
+}
+
 QColor StatsGroupColor(qsizetype i) {
     static const std::array<QColor, 12> kColors = {
         QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53), QColor(0xf6, 0xa6, 0x25),
@@ -38,19 +51,22 @@ QColor StatsGroupColor(qsizetype i) {
     return kColors[std::size_t(i) % kColors.size()];
 }
 
-Bars3d::Bars3d(QWidget *parent) : QWidget(parent) {
+Bars3d::Bars3d(bool depth, QWidget *parent) : QWidget(parent), m_depth(depth) {
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setAccessibleName(QStringLiteral("Gráfico de barras 3d"));
+    setAccessibleName(depth ? QStringLiteral("Gráfico de barras 3d")
+                            : QStringLiteral("Gráfico de colunas"));
 }
 
-void Bars3d::setData(const QList<StatsGroup> &groups, bool legend) {
+void Bars3d::setData(const QList<StatsGroup> &groups) {
     m_groups = groups;
-    m_legend = legend;
+    m_names = DistinctNames(groups);
     m_bars.clear();
+    m_lines.clear();
+    m_nameRects.clear();
     update();
 }
 
@@ -59,11 +75,12 @@ QRectF Bars3d::barRect(qsizetype i) const {
 }
 
 QString Bars3d::hoverText(const QPointF &at) const {
+    const double dx = m_depth ? kDepthX : 0, dy = m_depth ? kDepthY : 0;
     for (qsizetype i = 0; i < m_bars.size(); ++i) {
         // The whole bar with its top and side faces answers.
-        const QRectF r = m_bars[i].adjusted(0, -kDepthY, kDepthX, 0);
+        const QRectF r = m_bars[i].adjusted(0, -dy, dx, 0);
         if (r.contains(at))
-            return QStringLiteral("%1: %2").arg(m_groups[i].key).arg(m_groups[i].count);
+            return QStringLiteral("%1: %2").arg(m_names[i]).arg(m_groups[i].count);
     }
     return QString();
 }
@@ -81,18 +98,15 @@ void Bars3d::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::white);
     m_bars.clear();
+    m_lines.clear();
+    m_nameRects.clear();
     const qsizetype n = m_groups.size();
+    const double dx = m_depth ? kDepthX : 0, dy = m_depth ? kDepthY : 0;
     QFont small = font();
     small.setPointSizeF(9);
     p.setFont(small);
     const QFontMetricsF fm(small);
 
-    double legendWidth = 0;
-    if (m_legend && n > 0) {
-        for (const StatsGroup &g : m_groups)
-            legendWidth = std::max(legendWidth, fm.horizontalAdvance(g.key));
-        legendWidth = std::min(legendWidth + 30, width() * 0.45);
-    }
     qint64 max = 1;
     for (const StatsGroup &g : m_groups)
         max = std::max(max, g.count);
@@ -100,34 +114,69 @@ void Bars3d::paintEvent(QPaintEvent *) {
     const double top = std::ceil(double(max) / step) * step;
     const double axisWidth = fm.horizontalAdvance(QString::number(qint64(top))) + 14;
 
-    QRectF plot(axisWidth + 8, 16 + kDepthY, width() - axisWidth - 24 - kDepthX - legendWidth,
-                height() - 40);
+    QRectF plot(axisWidth + 8, 16 + dy, width() - axisWidth - 24 - dx, height() - 40);
     const double slot = n > 0 ? plot.width() / double(n) : plot.width();
-    // Names lie flat when they fit their slot, slanted otherwise; the plot makes room for them.
-    double longest = 0;
-    for (const StatsGroup &g : m_groups)
-        longest = std::max(longest, fm.horizontalAdvance(g.key));
-    const bool slanted = longest > slot - 4;
-    const double rad = kLabelAngle * M_PI / 180;
-    const double labelRoom =
-        slanted ? longest * std::sin(rad) + fm.height() + 6 : fm.height() + 8;
-    const double room = std::min(labelRoom, height() * 0.45);
+
+    // Every name is written whole: flat under its bar when it wraps there in a few lines
+    // without cutting a word, otherwise upright in as many lines as the slot holds; the letters
+    // get smaller before a name would be cut.
+    const double maxRoom = height() * 0.45;
+    auto flatFits = [&](const QFont &f) {
+        const QFontMetricsF m(f);
+        for (const QString &name : m_names) {
+            const QStringList lines = WrapName(name, m, slot - 4);
+            if (lines.size() > kFlatLines || lines.join(u' ') != name.simplified())
+                return false;
+        }
+        return true;
+    };
+    auto uprightFits = [&](const QFont &f) {
+        const QFontMetricsF m(f);
+        const qsizetype across = std::max<qsizetype>(1, qsizetype((slot - 2) / m.lineSpacing()));
+        for (const QString &name : m_names)
+            if (WrapName(name, m, maxRoom - 6).size() > across)
+                return false;
+        return true;
+    };
+    QFont nameFont = small;
+    bool flat = flatFits(nameFont);
+    if (!flat) {
+        nameFont.setPointSizeF(8);
+        flat = flatFits(nameFont);
+    }
+    if (!flat)
+        nameFont = ShrinkUntil(small, 9, uprightFits);
+    const QFontMetricsF nfm(nameFont);
+    double room = 0;
+    for (const QString &name : m_names) {
+        m_lines << WrapName(name, nfm, flat ? slot - 4 : maxRoom - 6);
+        if (flat) {
+            room = std::max(room, double(m_lines.last().size()) * nfm.lineSpacing() + 8);
+        } else {
+            for (const QString &line : m_lines.last())
+                room = std::max(room, nfm.horizontalAdvance(line) + 8);
+        }
+    }
+    room = std::max(room, fm.height() + 8);
     plot.setBottom(height() - 8 - room);
     if (plot.width() < 20 || plot.height() < 20)
         return;
 
     // Floor and back wall, set back by the depth, with the grid on the wall.
-    const QPointF depth(kDepthX, -kDepthY);
-    QPolygonF floor({plot.bottomLeft(), plot.bottomRight(), plot.bottomRight() + depth,
-                     plot.bottomLeft() + depth});
-    p.setPen(QPen(QColor(190, 190, 190), 1));
-    p.setBrush(QColor(235, 235, 235));
-    p.drawPolygon(floor);
+    const QPointF depth(dx, -dy);
+    if (m_depth) {
+        QPolygonF floor({plot.bottomLeft(), plot.bottomRight(), plot.bottomRight() + depth,
+                         plot.bottomLeft() + depth});
+        p.setPen(QPen(QColor(190, 190, 190), 1));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawPolygon(floor);
+    }
     for (double v = 0; v <= top + 0.5; v += step) {
         const double y = plot.bottom() - v / top * plot.height();
         p.setPen(QPen(QColor(215, 215, 215), 1));
         p.drawLine(QPointF(plot.left(), y) + depth, QPointF(plot.right(), y) + depth);
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.left(), y) + depth);
+        if (m_depth)
+            p.drawLine(QPointF(plot.left(), y), QPointF(plot.left(), y) + depth);
         p.setPen(Qt::black);
         p.drawText(QRectF(0, y - fm.height() / 2, axisWidth, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(qint64(v)));
@@ -136,7 +185,7 @@ void Bars3d::paintEvent(QPaintEvent *) {
     p.drawLine(plot.bottomLeft(), plot.topLeft());
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
 
-    const double barWidth = std::max(2.0, slot * 0.6);
+    const double barWidth = std::max(2.0, slot * (m_depth ? 0.6 : 0.7));
     for (qsizetype i = 0; i < n; ++i) {
         const StatsGroup &g = m_groups[i];
         const double x = plot.left() + slot * double(i) + (slot - barWidth) / 2;
@@ -145,51 +194,47 @@ void Bars3d::paintEvent(QPaintEvent *) {
         m_bars << front;
         const QColor c = StatsGroupColor(i);
         p.setPen(QPen(c.darker(160), 0.8));
-        p.setBrush(c.lighter(130));
-        p.drawPolygon(QPolygonF({front.topLeft(), front.topLeft() + depth,
-                                 front.topRight() + depth, front.topRight()}));
-        p.setBrush(c.darker(130));
-        p.drawPolygon(QPolygonF({front.topRight(), front.topRight() + depth,
-                                 front.bottomRight() + depth, front.bottomRight()}));
+        if (m_depth) {
+            p.setBrush(c.lighter(130));
+            p.drawPolygon(QPolygonF({front.topLeft(), front.topLeft() + depth,
+                                     front.topRight() + depth, front.topRight()}));
+            p.setBrush(c.darker(130));
+            p.drawPolygon(QPolygonF({front.topRight(), front.topRight() + depth,
+                                     front.bottomRight() + depth, front.bottomRight()}));
+        }
         p.setBrush(c);
         p.drawRect(front);
         // The count above the bar when it fits there.
+        p.setFont(small);
         const QString count = QString::number(g.count);
         if (fm.horizontalAdvance(count) <= slot) {
             p.setPen(Qt::black);
-            p.drawText(QRectF(x - slot, front.top() - kDepthY - fm.height() - 1,
-                              barWidth + 2 * slot, fm.height()),
+            p.drawText(QRectF(x - slot, front.top() - dy - fm.height() - 1, barWidth + 2 * slot,
+                              fm.height()),
                        Qt::AlignHCenter | Qt::AlignBottom, count);
         }
         // The group's name under its bar.
+        p.setFont(nameFont);
         p.setPen(Qt::black);
-        const QPointF anchor(x + barWidth / 2, plot.bottom() + 4);
-        if (slanted) {
-            p.save();
-            p.translate(anchor + QPointF(-fm.height() / 2, 2));
-            p.rotate(-kLabelAngle);
-            const QString name = fm.elidedText(g.key, Qt::ElideRight, room - 6);
-            const double w = fm.horizontalAdvance(name);
-            p.drawText(QRectF(-w, 0, w + 1, fm.height()), Qt::AlignRight | Qt::AlignTop, name);
-            p.restore();
+        const QStringList &lines = m_lines[i];
+        const double centre = x + barWidth / 2;
+        const double block = double(lines.size()) * nfm.lineSpacing();
+        double wide = 0;
+        for (const QString &line : lines)
+            wide = std::max(wide, nfm.horizontalAdvance(line));
+        if (flat) {
+            p.drawText(QRectF(centre - slot / 2, plot.bottom() + 4, slot, block),
+                       Qt::AlignHCenter | Qt::AlignTop, lines.join(u'\n'));
+            m_nameRects << QRectF(centre - wide / 2, plot.bottom() + 4, wide, block);
         } else {
-            p.drawText(QRectF(anchor.x() - slot / 2, anchor.y(), slot, fm.height()),
-                       Qt::AlignHCenter | Qt::AlignTop, g.key);
-        }
-    }
-
-    if (legendWidth > 0) {
-        double y = 16;
-        const double x = width() - legendWidth - 4;
-        for (qsizetype i = 0; i < n; ++i) {
-            p.setPen(QPen(StatsGroupColor(i).darker(160), 0.8));
-            p.setBrush(StatsGroupColor(i));
-            p.drawRect(QRectF(x, y + 2, 12, fm.height() - 4));
-            p.setPen(Qt::black);
-            p.drawText(QRectF(x + 18, y, legendWidth - 20, fm.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(m_groups[i].key, Qt::ElideRight, legendWidth - 20));
-            y += fm.height() + 2;
+            // Read from the bottom up, ending at the axis.
+            p.save();
+            p.translate(centre - block / 2, plot.bottom() + 4);
+            p.rotate(-90);
+            p.drawText(QRectF(-wide, 0, wide + 1, block), Qt::AlignRight | Qt::AlignTop,
+                       lines.join(u'\n'));
+            p.restore();
+            m_nameRects << QRectF(centre - block / 2, plot.bottom() + 4, block, wide);
         }
     }
 }

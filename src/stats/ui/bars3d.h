@@ -1,12 +1,14 @@
 #pragma once
-// Bars drawn with a visible depth (front, top and side faces), painted by hand so that they
-// look the same on screen, offscreen and in print.
+// Bars drawn by hand, flat (the column chart) or with a visible depth (front, top and side faces),
+// so that they look the same on screen, offscreen and in print, and every group's name is written
+// whole under its bar.
 
 #include "statistics.h"
 
 #include <QColor>
 #include <QList>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 
 namespace votrana {
@@ -14,14 +16,19 @@ namespace votrana {
 class Bars3d : public QWidget {
     Q_OBJECT
   public:
-    explicit Bars3d(QWidget *parent = nullptr);
+    // depth false: flat columns.
+    explicit Bars3d(bool depth, QWidget *parent = nullptr);
 
-    void setData(const QList<StatsGroup> &groups, bool legend);
+    void setData(const QList<StatsGroup> &groups);
     const QList<StatsGroup> &data() const { return m_groups; }
-    bool legendShown() const { return m_legend; }
+    // The groups' names as the axis writes them, made distinct.
+    const QStringList &names() const { return m_names; }
+    // The lines each name was written in, and the box it took, as last painted.
+    const QList<QStringList> &shownLines() const { return m_lines; }
+    const QList<QRectF> &nameRects() const { return m_nameRects; }
     // The front face of bar i in widget coordinates, as last painted; empty when not painted.
     QRectF barRect(qsizetype i) const;
-    // "key: count" of the bar under the point; empty when none.
+    // "name: count" of the bar under the point; empty when none.
     QString hoverText(const QPointF &at) const;
 
   protected:
@@ -29,10 +36,16 @@ class Bars3d : public QWidget {
     void mouseMoveEvent(QMouseEvent *e) override;
 
   private:
+    bool m_depth;
     QList<StatsGroup> m_groups;
-    bool m_legend = true;
+    QStringList m_names;
     QList<QRectF> m_bars;
+    QList<QStringList> m_lines;
+    QList<QRectF> m_nameRects;
 };
+
+// Names made distinct for an axis that cannot hold the same name twice: "CENTRO", "CENTRO (2)".
+QStringList DistinctNames(const QList<StatsGroup> &groups);
 
 // A round whole step for about five grid lines from 0 up to max.
 double NiceStep(double max);

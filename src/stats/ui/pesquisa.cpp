@@ -7,6 +7,7 @@
 #include "services.h"
 #include "statschartview.h"
 #include "statsprint.h"
+#include "templaterepair.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -188,17 +189,19 @@ void Pesquisa::print() {
     }
     const QList<ReportRow> rows =
         StatsReportRows(Text2_3->toPlainText(), m_stats.lastHeading(), png);
+    const QString path = m_services.root.data(StatsReportTemplateName());
+    std::optional<ReportTemplate> tpl;
     try {
-        const ReportTemplate tpl =
-            LoadReportTemplateOrShipped(m_services.root.data(StatsReportTemplateName()));
-        if (!ShowReportPreview(this, tpl, VectorRowSourceFactory(rows),
-                               QStringLiteral("Estatistica"),
-                               [this](const QString &m) { m_services.dialogs.message(m); }))
-            m_services.dialogs.message(StatsPrintFailedMessage());
+        tpl = LoadReportTemplateOrShipped(path);
     } catch (const ReportTemplateError &e) {
         LogFailure(lcApp, "statistics printout", e);
-        m_services.dialogs.message(e.text());
+        tpl = OfferShippedTemplate(m_services, path, e);
+        if (!tpl)
+            return;
     }
+    if (!ShowReportPreview(this, *tpl, VectorRowSourceFactory(rows), QStringLiteral("Estatistica"),
+                           [this](const QString &m) { m_services.dialogs.message(m); }))
+        m_services.dialogs.message(StatsPrintFailedMessage());
 }
 
 } // namespace votrana

@@ -1,39 +1,61 @@
 #include "statschartview.h"
 
 #include "bars3d.h"
+#include "chartlegend.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QFontMetricsF>
+#include <QGraphicsPathItem>
+#include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QStackedBarSeries>
 #include <QStackedLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 
 namespace votrana {
+namespace {
 
-QStringList DistinctNames(const QList<StatsGroup> &groups) {
-    QStringList names;
-    for (const StatsGroup &g : groups) {
-        QString name = g.key;
-        for (int n = 2; names.contains(name); ++n)
-            name = QStringLiteral("%1 (%2)").arg(g.key).arg(n);
-        names << name;
+constexpr double kArm = 14;    // leader line beyond the pie's edge
+constexpr double kNameGap = 3; // between two names on one side of the pie
+
+struct PieName {
+    qsizetype slice;
+    QPointF edge, elbow;
+    bool right;
+    QStringList lines;
+    double height = 0, wanted = 0, y = 0;
+};
+
+// Spreads the names of one side down the column so that none covers another, keeping each as
+// near its slice as it can; false when they do not fit between top and bottom.
+bool Spread(QList<PieName *> side, double top, double bottom) {
+    std::sort(side.begin(), side.end(),
+              [](const PieName *a, const PieName *b) { return a->wanted < b->wanted; });
+    double next = top;
+    for (PieName *n : side) {
+        n->y = std::max(n->wanted, next);
+        next = n->y + n->height + kNameGap;
     }
-    return names;
+    double limit = bottom;
+    for (auto it = side.rbegin(); it != side.rend(); ++it) {
+        (*it)->y = std::min((*it)->y, limit - (*it)->height);
+        limit = (*it)->y - kNameGap;
+    }
+    return side.isEmpty() || side.first()->y >= top - 0.5;
 }
+
+} // namespace
 
 StatsChartView::StatsChartView(QWidget *parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Gráfico"));
@@ -45,15 +67,23 @@ StatsChartView::StatsChartView(QWidget *parent) : QWidget(parent) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
     auto *holder = new QWidget(this);
     m_stack = new QStackedLayout(holder);
     m_view = new QChartView(new QChart, holder);
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setAccessibleName(QStringLiteral("Gráfico de colunas ou pizza"));
-    m_bars = new Bars3d(holder);
-    m_stack->addWidget(m_view);
+    m_view->setAccessibleName(QStringLiteral("Gráfico de pizza"));
+    m_columns = new Bars3d(false, holder);
+    m_bars = new Bars3d(true, holder);
+    m_stack->addWidget(m_columns);
     m_stack->addWidget(m_bars);
-    outer->addWidget(holder, 1);
+    m_stack->addWidget(m_view);
+    m_key = new ChartLegend(this);
+    m_key->hide();
+    row->addWidget(holder, 64);
+    row->addWidget(m_key, 36);
+    outer->addLayout(row, 1);
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
     m_note->setAccessibleName(QStringLiteral("Grupos fora do gráfico"));
@@ -71,95 +101,37 @@ void StatsChartView::display(const StatsChartState &state) {
     m_values.clear();
     for (const StatsGroup &g : groups)
         m_values << g.count;
-    if (m_type == kChartBars3d) {
-        m_bars->setData(groups, m_legend);
-        m_stack->setCurrentWidget(m_bars);
-    } else {
-        if (m_type == kChartPie)
-            pie(groups, m_legend);
-        else
-            columns(groups, m_legend);
+    if (m_type == kChartPie) {
+        pie(groups);
         m_stack->setCurrentWidget(m_view);
+    } else {
+        Bars3d *bars = m_type == kChartBars3d ? m_bars : m_columns;
+        bars->setData(groups);
+        m_stack->setCurrentWidget(bars);
     }
+    m_key->setNames(m_names);
+    m_key->setVisible(m_legend);
     m_note->setText(state.omittedText());
     m_note->setVisible(!m_note->text().isEmpty());
 }
 
-void StatsChartView::columns(const QList<StatsGroup> &groups, bool legend) {
+void StatsChartView::pie(const QList<StatsGroup> &groups) {
+    qDeleteAll(m_pieItems);
+    m_pieItems.clear();
+    m_pieLines.clear();
+    m_pieRects.clear();
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    // One set per group, each standing only on its own category, so that the legend names
-    // every group in its own colour.
-    auto *series = new QStackedBarSeries;
-    series->setBarWidth(0.7);
-    qint64 max = 1;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        auto *set = new QBarSet(m_names[i]);
-        set->setColor(StatsGroupColor(i));
-        set->setBorderColor(StatsGroupColor(i).darker(150));
-        for (qsizetype j = 0; j < groups.size(); ++j)
-            *set << (j == i ? double(groups[i].count) : 0.0);
-        const QString tip = QStringLiteral("%1: %2").arg(m_names[i]).arg(groups[i].count);
-        connect(set, &QBarSet::hovered, this, [tip](bool on, int) {
-            if (on)
-                QToolTip::showText(QCursor::pos(), tip);
-            else
-                QToolTip::hideText();
-        });
-        series->append(set);
-        max = std::max(max, groups[i].count);
-    }
-    chart->addSeries(series);
-    auto *names = new QBarCategoryAxis;
-    names->append(m_names);
-    if (groups.size() > 6)
-        names->setLabelsAngle(-90);
-    // Every group's name whole: the chart gives the axis the room it needs.
-    names->setTruncateLabels(false);
-    QFont small = names->labelsFont();
-    small.setPointSizeF(8);
-    names->setLabelsFont(small);
-    chart->addAxis(names, Qt::AlignBottom);
-    series->attachAxis(names);
-    auto *counts = new QValueAxis;
-    counts->setLabelFormat(QStringLiteral("%d"));
-    // Whole counts on round grid lines, also for a chart without points yet.
-    const double step = NiceStep(double(max));
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(step);
-    counts->setRange(0, std::ceil(double(max) / step) * step);
-    chart->addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(counts);
-    finish(chart, legend);
-}
-
-void StatsChartView::finish(QChart *chart, bool legend) {
-    QFont small = chart->legend()->font();
-    small.setPointSizeF(8);
-    chart->legend()->setFont(small);
-    chart->legend()->setVisible(legend);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setVisible(false); // the key beside the chart names the slices
     chart->setMargins(QMargins(4, 4, 4, 4));
-    QChart *old = m_view->chart();
-    m_view->setChart(chart);
-    delete old;
-}
-
-void StatsChartView::pie(const QList<StatsGroup> &groups, bool legend) {
-    auto *chart = new QChart;
-    chart->setAnimationOptions(QChart::NoAnimation);
     auto *series = new QPieSeries;
-    // Small enough that the names around it are written whole.
-    series->setPieSize(legend ? 0.36 : 0.5);
+    // Room on both sides for the names when they are written beside the pie.
+    series->setPieSize(m_legend ? 0.8 : 0.5);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         auto *slice = new QPieSlice(m_names[i], double(groups[i].count));
         slice->setColor(StatsGroupColor(i));
-        slice->setLabelVisible(true);
-        slice->setLabelArmLengthFactor(0.08);
-        QFont small = slice->labelFont();
-        small.setPointSizeF(7.5);
-        slice->setLabelFont(small);
+        // Qt's own labels are placed without regard to each other; ours are spread apart.
+        slice->setLabelVisible(false);
         const QString tip = QStringLiteral("%1: %2").arg(m_names[i]).arg(groups[i].count);
         connect(slice, &QPieSlice::hovered, this, [slice, tip](bool on) {
             slice->setExploded(on);
@@ -171,40 +143,128 @@ void StatsChartView::pie(const QList<StatsGroup> &groups, bool legend) {
         series->append(slice);
     }
     chart->addSeries(series);
-    finish(chart, legend);
+    connect(chart, &QChart::plotAreaChanged, this, &StatsChartView::placePieNames);
+    QChart *old = m_view->chart();
+    m_view->setChart(chart);
+    delete old;
+    placePieNames();
 }
 
-QStringList StatsChartView::legendNames() const {
-    QStringList names;
-    if (m_type == kChartBars3d) {
-        if (m_bars->legendShown())
-            for (const StatsGroup &g : m_bars->data())
-                names << g.key;
-        return names;
+void StatsChartView::placePieNames() {
+    QChart *c = chart();
+    // The items belong to the chart and went with an earlier one.
+    if (!m_pieItems.isEmpty() && m_pieItems.first()->parentItem() == c)
+        qDeleteAll(m_pieItems);
+    m_pieItems.clear();
+    m_pieLines.clear();
+    m_pieRects.clear();
+    const auto *series = qobject_cast<QPieSeries *>(c->series().value(0));
+    if (m_type != kChartPie || m_legend || !series || series->count() == 0)
+        return;
+    const QRectF area = c->plotArea();
+    const QRectF whole = c->rect().adjusted(2, 2, -2, -2);
+    if (area.width() < 20 || area.height() < 20)
+        return;
+    const QPointF centre = area.center();
+    const double radius = std::min(area.width(), area.height()) / 2 * series->pieSize();
+    const double columnWidth =
+        std::max(30.0, std::min(centre.x() - radius - kArm - 6 - whole.left(),
+                                whole.right() - (centre.x() + radius + kArm + 6)));
+    QList<PieName> names;
+    for (qsizetype i = 0; i < series->count(); ++i) {
+        const QPieSlice *slice = series->slices()[i];
+        // Qt turns clockwise from twelve o'clock.
+        const double a = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180;
+        const QPointF ray(std::sin(a), -std::cos(a));
+        PieName n;
+        n.slice = i;
+        n.edge = centre + ray * radius;
+        n.elbow = centre + ray * (radius + kArm);
+        n.right = ray.x() >= 0;
+        names << n;
     }
-    if (!chart()->legend()->isVisible())
-        return names;
-    for (QLegendMarker *marker : chart()->legend()->markers())
-        names << marker->label();
+    auto layOut = [&](const QFont &font) {
+        const QFontMetricsF fm(font);
+        QList<PieName *> left, right;
+        for (PieName &n : names) {
+            n.lines = WrapName(m_names[n.slice], fm, columnWidth);
+            n.height = double(n.lines.size()) * fm.lineSpacing();
+            n.wanted = n.elbow.y() - n.height / 2;
+            (n.right ? right : left) << &n;
+        }
+        return Spread(left, whole.top(), whole.bottom()) &&
+               Spread(right, whole.top(), whole.bottom());
+    };
+    QFont font = this->font();
+    font = ShrinkUntil(font, 8, layOut);
+    layOut(font);
+    const QFontMetricsF fm(font);
+    for (const PieName &n : names) {
+        double wide = 0;
+        for (const QString &line : n.lines)
+            wide = std::max(wide, fm.horizontalAdvance(line));
+        const double x = n.right ? centre.x() + radius + kArm + 6
+                                 : centre.x() - radius - kArm - 6 - wide;
+        auto *text = new QGraphicsSimpleTextItem(n.lines.join(u'\n'), c);
+        text->setFont(font);
+        text->setPos(x, n.y);
+        QPainterPath leader(n.edge);
+        leader.lineTo(n.elbow);
+        leader.lineTo(QPointF(n.right ? x - 2 : x + wide + 2, n.y + fm.lineSpacing() / 2));
+        auto *line = new QGraphicsPathItem(leader, c);
+        line->setPen(QPen(QColor(90, 90, 90), 0.8));
+        m_pieItems << text << line;
+        m_pieLines << n.lines;
+        m_pieRects << QRectF(x, n.y, wide, n.height);
+    }
+}
+
+QStringList StatsChartView::legendNames() const { return m_legend ? m_key->names() : QStringList(); }
+
+QStringList StatsChartView::groupNames() const {
+    if (m_type == kChartBars3d)
+        return m_bars->names();
+    if (m_type == kChartColumn)
+        return m_columns->names();
+    QStringList names;
+    for (QAbstractSeries *series : chart()->series())
+        for (QPieSlice *slice : static_cast<QPieSeries *>(series)->slices())
+            names << slice->label();
     return names;
 }
 
-QStringList StatsChartView::groupNames() const {
-    if (m_type == kChartBars3d) {
-        QStringList names;
-        for (const StatsGroup &g : m_bars->data())
-            names << g.key;
-        return names;
-    }
+QList<QStringList> StatsChartView::writtenNames() const {
+    if (m_type == kChartPie)
+        return m_pieLines;
+    return (m_type == kChartBars3d ? m_bars : m_columns)->shownLines();
+}
+
+QList<QRectF> StatsChartView::writtenNameRects() const {
+    QList<QRectF> rects;
     if (m_type == kChartPie) {
-        QStringList names;
-        for (QAbstractSeries *series : chart()->series())
-            for (QPieSlice *slice : static_cast<QPieSeries *>(series)->slices())
-                names << slice->label();
-        return names;
+        for (const QRectF &r : m_pieRects) {
+            const QPolygon inView = m_view->mapFromScene(chart()->mapToScene(r));
+            rects << QRectF(m_view->mapTo(this, inView.boundingRect().topLeft()),
+                            inView.boundingRect().size());
+        }
+        return rects;
     }
-    const QList<QAbstractAxis *> axes = chart()->axes(Qt::Horizontal);
-    return axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
+    const Bars3d *bars = m_type == kChartBars3d ? m_bars : m_columns;
+    for (const QRectF &r : bars->nameRects())
+        rects << r.translated(bars->mapTo(this, QPoint(0, 0)));
+    return rects;
+}
+
+QList<QStringList> StatsChartView::legendLines() const {
+    return m_legend ? m_key->shownLines() : QList<QStringList>();
+}
+
+QList<QRectF> StatsChartView::legendRects() const {
+    QList<QRectF> rects;
+    if (m_legend)
+        for (const QRectF &r : m_key->entryRects())
+            rects << r.translated(m_key->mapTo(this, QPoint(0, 0)));
+    return rects;
 }
 
 QList<qint64> StatsChartView::values() const { return m_values; }
