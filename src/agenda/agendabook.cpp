@@ -113,6 +113,11 @@ void AgendaBook::chooseCell(int cell) {
 }
 
 void AgendaBook::stepMonth(int delta) {
+    const YearMonth to = StepMonth({m_year, m_month}, delta);
+    if (to.year > 9999 || to.year < 1) {
+        m_s.dialogs.message(to.year > 9999 ? kLastMonthMessage : kFirstMonthMessage, MsgIcon::Information);
+        return;
+    }
     saveOnScreen();
     page.clear();
     notes.clear();

@@ -22,6 +22,13 @@ inline const QString kKeptBothMessage = QStringLiteral(
     "Nada foi perdido: o texto do outro computador foi mantido na página, abaixo da linha\r\n"
     "\"TEXTO GRAVADO EM OUTRO COMPUTADOR\", e a página foi gravada com os dois textos.");
 
+// The calendar runs from January of the year 1 to December of the year 9999: a day beyond has
+// no "DD/MM/YYYY" key, so no page could be read or stored for it.
+inline const QString kLastMonthMessage = QStringLiteral(
+    "A agenda vai até Dezembro de 9999; não é possível avançar além desse mês.");
+inline const QString kFirstMonthMessage = QStringLiteral(
+    "A agenda começa em Janeiro do ano 1; não é possível voltar antes desse mês.");
+
 class AgendaBook {
 public:
     explicit AgendaBook(Services &s);
@@ -37,7 +44,8 @@ public:
     bool opened() const { return m_opened; }
     // Saves the page on screen, then shows the day of cell i.
     void chooseCell(int cell);
-    // "<" (delta -1) and ">" (+1): saves, empties the boxes and draws the other month.
+    // "<" (delta -1) and ">" (+1): saves, empties the boxes and draws the other month. A step
+    // past either end of the calendar is refused with a message and changes nothing.
     void stepMonth(int delta);
     // The owner list was clicked: the chosen day is loaded again for that owner.
     void chooseOwner(const QString &name);
