@@ -4,6 +4,30 @@
 
 namespace votrana {
 
+QString AgendaFailureMessage(const StoreError &e) {
+    QString reason;
+    switch (e.kind()) {
+    case StoreError::Busy:
+        reason = QStringLiteral("O arquivo da agenda está sendo gravado por outro computador e não foi "
+                                "liberado a tempo.");
+        break;
+    case StoreError::ReadOnly:
+        reason = QStringLiteral("A pasta de dados não permite gravar (está somente para leitura ou sem "
+                                "permissão de gravação).");
+        break;
+    case StoreError::Full:
+        reason = QStringLiteral("O disco da pasta de dados está cheio.");
+        break;
+    default:
+        reason = QStringLiteral("Erro no arquivo da agenda: ") + QString::fromUtf8(e.what());
+        break;
+    }
+    if (dynamic_cast<const PageNotSaved *>(&e))
+        return reason + QStringLiteral("\r\nA página NÃO foi gravada, nem a cópia dela nos backups da agenda. "
+                                       "O texto continua na tela; grave de novo quando o problema for resolvido.");
+    return reason + QStringLiteral("\r\nA agenda não pôde ser lida agora; tente novamente.");
+}
+
 AgendaBook::AgendaBook(Services &s) : m_s(s), m_store(s) {}
 
 QDate AgendaBook::shownDate() const { return QDate(m_year, m_month, m_day); }
@@ -21,9 +45,10 @@ void AgendaBook::draw() {
 }
 
 void AgendaBook::loadShown() {
-    const DayPage p = m_store.load(dateLabel(), owner);
+    const DayPage p = m_store.load(dateLabel(), owner, &m_base);
     page = p.page;
     notes = p.notes;
+    m_shown = p;
     m_loaded = true;
 }
 
@@ -38,11 +63,13 @@ void AgendaBook::firstOpening() {
     m_day = today.day();
     draw();
     m_chosen = m_today;
+    m_base = {};
     if (m_store.find(dateLabel(), owner)) {
         page = m_store.pages().text(AgendaField::Agend);
         notes = m_store.pages().text(AgendaField::Pes);
+        m_base = {page, notes};
     } else {
-        m_store.create(dateLabel(), owner);
+        RunStep(lcStore, "create agenda page", [&] { m_store.create(dateLabel(), owner); });
     }
     m_loaded = true;
     m_opened = true;
@@ -54,12 +81,25 @@ void AgendaBook::firstOpening() {
             manualShown = true;
         }
     }
+    m_shown = {page, notes};
 }
 
+bool AgendaBook::unsaved() const { return m_loaded && (page != m_shown.page || notes != m_shown.notes); }
+
 void AgendaBook::saveOnScreen() {
-    if (!m_loaded)
+    // A page nobody changed is not stored again: it would add a version and, on a folder that
+    // may not be written, keep the user from reading other days.
+    if (!unsaved())
         return;
-    m_store.save(dateLabel(), owner, page, notes);
+    AgendaStore::Saved saved;
+    try {
+        saved = m_store.save(dateLabel(), owner, page, notes, m_base);
+    } catch (const StoreError &e) {
+        throw PageNotSaved(e);
+    }
+    m_shown = {page, notes};
+    if (saved == AgendaStore::Saved::Merged)
+        m_s.dialogs.message(kKeptBothMessage, MsgIcon::Warning);
 }
 
 void AgendaBook::chooseCell(int cell) {
@@ -73,6 +113,11 @@ void AgendaBook::chooseCell(int cell) {
 }
 
 void AgendaBook::stepMonth(int delta) {
+    const YearMonth to = StepMonth({m_year, m_month}, delta);
+    if (to.year > 9999 || to.year < 1) {
+        m_s.dialogs.message(to.year > 9999 ? kLastMonthMessage : kFirstMonthMessage, MsgIcon::Information);
+        return;
+    }
     saveOnScreen();
     page.clear();
     notes.clear();

@@ -1,6 +1,7 @@
 #include "agendastore.h"
 
 #include "fields.h"
+#include "logging.h"
 
 namespace votrana {
 
@@ -22,11 +23,9 @@ QDate DayOfKey(const QString &key) {
     return QDate(parts[2], parts[1], parts[0]);
 }
 
-AgendaStore::AgendaStore(Services &s)
-    : m_s(s), m_pages(s.store.open(Area::Agenda)), m_versions(s.store.open(Area::AgendaVersions)) {}
+namespace {
 
-bool AgendaStore::find(const QString &key, const QString &owner) {
-    Table &t = *m_pages;
+bool FindIn(Table &t, const QString &key, const QString &owner) {
     t.setIndex(AgendaIndex::ByDay);
     t.seek(QStringLiteral("="), key);
     if (t.noMatch())
@@ -42,10 +41,7 @@ bool AgendaStore::find(const QString &key, const QString &owner) {
     return false;
 }
 
-void AgendaStore::create(const QString &key, const QString &owner) {
-    if (!DayOfKey(key).isValid())
-        return;
-    Table &t = *m_pages;
+void AddPage(Table &t, const QString &key, const QString &owner) {
     t.addNew();
     t.setValue(AgendaField::Data2, key);
     t.setValue(AgendaField::Pes, QString());
@@ -55,45 +51,92 @@ void AgendaStore::create(const QString &key, const QString &owner) {
     t.update();
 }
 
-DayPage AgendaStore::load(const QString &key, const QString &owner) {
+// Ours first, then the other workstation's under the mark; nothing to keep when the other
+// stored what we hold or did not change the text.
+bool KeepBoth(QString &ours, const QString &stored, const QString &base) {
+    if (stored == base || stored == ours)
+        return false;
+    ours = ours + kLineBreak + kOtherWorkstationMark + kLineBreak + stored;
+    return true;
+}
+
+} // namespace
+
+AgendaStore::AgendaStore(Services &s) : m_s(s), m_pages(s.store.open(Area::Agenda)) {}
+
+bool AgendaStore::find(const QString &key, const QString &owner) { return FindIn(*m_pages, key, owner); }
+
+void AgendaStore::create(const QString &key, const QString &owner) {
+    if (!DayOfKey(key).isValid())
+        return;
+    AddPage(*m_pages, key, owner);
+}
+
+DayPage AgendaStore::load(const QString &key, const QString &owner, StoredDay *base) {
     if (!DayOfKey(key).isValid())
         return {};
-    if (find(key, owner))
-        return {m_pages->text(AgendaField::Agend), m_pages->text(AgendaField::Pes)};
-    create(key, owner);
+    if (find(key, owner)) {
+        const DayPage stored{m_pages->text(AgendaField::Agend), m_pages->text(AgendaField::Pes)};
+        if (base)
+            *base = {stored.page, stored.notes};
+        return stored;
+    }
+    RunStep(lcStore, "create agenda page", [&] { create(key, owner); });
+    if (base)
+        *base = {};
     return {pageTemplate(), QString()};
 }
 
 AgendaStore::Saved AgendaStore::save(const QString &key, const QString &owner, QString &page,
                                      const QString &notes) {
+    StoredDay base;
+    if (find(key, owner))
+        base = {m_pages->text(AgendaField::Agend), m_pages->text(AgendaField::Pes)};
+    QString n = notes;
+    return save(key, owner, page, n, base);
+}
+
+AgendaStore::Saved AgendaStore::save(const QString &key, const QString &owner, QString &page,
+                                     QString &notes, StoredDay &base) {
     if (!DayOfKey(key).isValid())
         return Saved::Refused;
+    // The page and its version commit together, and the stored page is read under the same
+    // locks, so that no other workstation's save lands between reading and writing it.
+    const auto tables = m_s.store.openTogether({Area::Agenda, Area::AgendaVersions});
+    Table &t = *tables[0];
+    Table &v = *tables[1];
+    Transaction tx(t);
     // A page that went missing is made again so that the text on screen is never dropped.
-    if (!find(key, owner)) {
-        create(key, owner);
-        if (!find(key, owner))
+    if (!FindIn(t, key, owner)) {
+        AddPage(t, key, owner);
+        if (!FindIn(t, key, owner))
             return Saved::Refused;
     }
-    Table &t = *m_pages;
+    QString newPage = page, newNotes = notes;
+    bool merged = KeepBoth(newPage, t.text(AgendaField::Agend), base.page);
+    merged = KeepBoth(newNotes, t.text(AgendaField::Pes), base.notes) || merged;
+    if (newPage.size() < 20)
+        newPage += pageTemplate();
+    if (newPage.isEmpty())
+        newPage = QStringLiteral(" ");
     t.edit();
-    t.setValue(AgendaField::Pes, notes);
-    if (page.size() < 20)
-        page += pageTemplate();
-    if (page.isEmpty())
-        page = QStringLiteral(" ");
-    t.setValue(AgendaField::Agend, page);
+    t.setValue(AgendaField::Pes, newNotes);
+    t.setValue(AgendaField::Agend, newPage);
     t.update();
 
-    Table &v = *m_versions;
     v.addNew();
     v.setValue(AgendaField::Data2, key);
     v.setValue(AgendaField::Medico, owner);
-    v.setValue(AgendaField::Pes, notes);
-    v.setValue(AgendaField::Agend, page);
+    v.setValue(AgendaField::Pes, newNotes);
+    v.setValue(AgendaField::Agend, newPage);
     v.setValue(AgendaField::Gravacao,
                key + u' ' + m_s.clock.now().time().toString(QStringLiteral("HH:mm:ss")));
     v.update();
-    return Saved::Stored;
+    tx.commit();
+    page = newPage;
+    notes = newNotes;
+    base = {newPage, newNotes};
+    return merged ? Saved::Merged : Saved::Stored;
 }
 
 QString AgendaStore::pageTemplate() const { return m_s.settings.text(SettingField::AgendaTmp); }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace votrana {
 
@@ -25,6 +26,8 @@ public:
         NoCurrent,  // no current record, or a cursor used in the wrong state
         Constraint, // a value the table refuses
         Io,         // the disk or the file failed
+        ReadOnly,   // the file or its folder may not be written
+        Full,       // the disk holds no more
         Other
     };
     explicit StoreError(const QString &what, Kind kind = Other)
@@ -174,6 +177,11 @@ public:
 
     // A new cursor on the area's table, on its first record; StoreError when it cannot open.
     virtual std::shared_ptr<Table> open(Area area) = 0;
+    // Cursors on several areas, in the order given, whose writes go together: a Transaction on
+    // the first takes every area's write lock, and its commit stores what was written through
+    // all of them, or nothing, though each area is a file of its own. For one grouped write:
+    // open them for it and let them go after.
+    virtual std::vector<std::shared_ptr<Table>> openTogether(const std::vector<Area> &areas) = 0;
     virtual bool exists(Area area) const = 0;
     // Lays the area out when missing, with fill run inside the same commit (for a first
     // record); true when it was created. A failed creation leaves nothing behind.
@@ -199,6 +207,9 @@ std::unique_ptr<Store> OpenFileStore(const HostRoot &root);
 // How long a write waits for another workstation's lock before failing as Busy (15 s unless a
 // test shortens it); applies to connections opened afterwards.
 void SetStoreBusyTimeout(int milliseconds);
+// Told true when a write of this program's main thread starts waiting for another
+// workstation's lock, and false when the wait is over, so that the window can show it waits.
+void WatchLockWaits(std::function<void(bool waiting)> watcher);
 
 // The one text order of every key: case never separates keys; accents order with their base
 // letter but still separate keys in equality.

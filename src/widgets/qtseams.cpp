@@ -2,7 +2,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,6 +38,72 @@ QMessageBox::Icon toQt(MsgIcon icon) {
 
 QString caption(const QString &title) { return title.isEmpty() ? QStringLiteral("Votrana") : title; }
 
+QRect availableArea(QWidget *near) {
+    QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// A text that a plain message box would draw taller or wider than about two thirds of the
+// screen, pushing its buttons out of reach.
+bool needsScrolling(const QString &text, const QRect &area) {
+    const QFontMetrics fm(QApplication::font("QMessageBox"));
+    const QRect needed = fm.boundingRect(QRect(0, 0, area.width() * 2 / 3, 1 << 24),
+                                         Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return needed.height() > area.height() * 2 / 3 || needed.width() > area.width() * 2 / 3;
+}
+
+// The box for a long text: the text scrolls inside, and the box with its buttons fits the
+// screen. True on OK.
+bool ScrollingBox(QMessageBox::Icon icon, const QString &title, const QString &text, bool withCancel,
+                  bool cancelIsDefault) {
+    QWidget *parent = QApplication::activeWindow();
+    QDialog box(parent);
+    box.setWindowTitle(caption(title));
+    box.setAccessibleName(caption(title));
+    auto *layout = new QVBoxLayout(&box);
+    auto *row = new QHBoxLayout;
+    if (icon != QMessageBox::NoIcon) {
+        auto *picture = new QLabel(&box);
+        const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        const QStyle::StandardPixmap kind =
+            icon == QMessageBox::Warning    ? QStyle::SP_MessageBoxWarning
+            : icon == QMessageBox::Critical ? QStyle::SP_MessageBoxCritical
+            : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                            : QStyle::SP_MessageBoxInformation;
+        picture->setPixmap(box.style()->standardIcon(kind, nullptr, &box).pixmap(side, side));
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+    }
+    auto *view = new QPlainTextEdit(text, &box);
+    view->setObjectName(QStringLiteral("mensagem"));
+    view->setReadOnly(true);
+    view->setAccessibleName(caption(title).trimmed());
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    row->addWidget(view, 1);
+    layout->addLayout(row, 1);
+    auto *buttons = new QDialogButtonBox(&box);
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    QPushButton *cancel = nullptr;
+    if (withCancel) {
+        cancel = buttons->addButton(QDialogButtonBox::Cancel);
+        cancel->setText(QStringLiteral("Cancelar"));
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    (cancel && cancelIsDefault ? cancel : ok)->setDefault(true);
+    (cancel && cancelIsDefault ? cancel : ok)->setFocus();
+
+    // As large as the screen allows, less room for the window's frame.
+    const QRect area = availableArea(parent);
+    const QSize most(area.width() * 9 / 10, area.height() * 9 / 10 - 40);
+    box.setMaximumSize(most);
+    box.resize(std::min(most.width(), 900), most.height());
+    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+    return box.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 QString ForDisplay(QString text) {
@@ -39,6 +113,10 @@ QString ForDisplay(QString text) {
 }
 
 void QtDialogs::message(const QString &text, MsgIcon icon, const QString &title) {
+    if (needsScrolling(ForDisplay(text), availableArea(QApplication::activeWindow()))) {
+        ScrollingBox(toQt(icon), title, ForDisplay(text), false, false);
+        return;
+    }
     QMessageBox box(toQt(icon), caption(title), ForDisplay(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
@@ -46,6 +124,8 @@ void QtDialogs::message(const QString &text, MsgIcon icon, const QString &title)
 
 bool QtDialogs::okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
                          const QString &title) {
+    if (needsScrolling(ForDisplay(text), availableArea(QApplication::activeWindow())))
+        return ScrollingBox(toQt(icon), title, ForDisplay(text), true, cancelIsDefault);
     QMessageBox box(toQt(icon), caption(title), ForDisplay(text),
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));

@@ -40,6 +40,10 @@ public:
     // Moves the screen to the working-screen position.
     void placeAtWorkPosition();
     const Look &look() const { return m_look; }
+    // Stores what was typed on the screen and would be lost if the program ended now; the
+    // program calls it on every open screen before it ends. False when it could not be stored
+    // (the screen has told the user why).
+    virtual bool saveUnsaved() { return true; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

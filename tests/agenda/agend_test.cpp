@@ -5,11 +5,18 @@
 #include "agendatesting.h"
 #include "agendbk.h"
 #include "padro2.h"
+#include "faultydisk.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace votrana;
 using namespace votrana::test;
@@ -114,6 +121,48 @@ TEST_F(AgendWindow, EscSavesOnceAndTheScreenKeepsItsDayForTheNextOpening) {
     agend->open();
     EXPECT_EQ(agend->Dt->text(), QStringLiteral("20/03/2024"));
     EXPECT_EQ(agend->Text1->toPlainText(), QStringLiteral("09:00 VISITA AO HOSPITAL REGIONAL\n10:00 RADIO"));
+}
+
+TEST_F(AgendWindow, AFailedSaveTellsItsReasonAndKeepsTheTextOnTheScreen) {
+    FaultyDisk disk(inst.root().dataDir(), FaultyDisk::ReadOnly);
+    agend->show();
+    const QString typed = QStringLiteral("16:00 CAMINHADA NO CENTRO COM APOIADORES");
+    agend->Text1->setPlainText(typed);
+    cell(20)->click();
+    EXPECT_EQ(agend->Dt->text(), QStringLiteral("14/03/2024"));
+    EXPECT_EQ(agend->Text1->toPlainText(), typed);
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral("A pasta de dados não permite gravar")))
+        << inst.dialogs.last().toStdString();
+    QTest::keyClick(agend->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(agend->isVisible());
+    EXPECT_EQ(agend->Text1->toPlainText(), typed);
+    EXPECT_EQ(inst.dialogs.shown.size(), 2u);
+}
+
+TEST_F(AgendWindow, WaitingForAnotherWorkstationsLockShowsTheWaitCursorUntilTheSaveIsDone) {
+    ShowWaitCursorWhileStoreWaits();
+    agend->Text1->setPlainText(QStringLiteral("17:00 COMICIO NA PRACA DA MATRIZ"));
+    std::promise<void> locked;
+    std::atomic<int> seen{-1};
+    std::thread other([&] {
+        auto holder = OpenArea(inst.root(), Area::AgendaVersions);
+        Transaction held(*holder);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const QCursor *c = QGuiApplication::overrideCursor();
+        seen = c ? int(c->shape()) : -1;
+        held.rollback();
+    });
+    locked.get_future().wait();
+    cell(20)->click();
+    other.join();
+    WatchLockWaits({});
+    EXPECT_EQ(seen, int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(agend->Dt->text(), QStringLiteral("20/03/2024"));
+    EXPECT_EQ(AllPages(*s, Area::AgendaVersions).size(), 1u);
+    EXPECT_TRUE(inst.dialogs.shown.empty());
 }
 
 TEST_F(AgendWindow, VersionsBrowserListsAndShowsTheSaves) {

@@ -93,6 +93,35 @@ TEST_F(AgendaBookTest, MonthStepsFromTheThirtyFirstStandOnAValidDay) {
         EXPECT_TRUE(DayOfKey(p.day).isValid()) << p.day.toStdString();
 }
 
+TEST_F(AgendaBookTest, MonthStepsStopAtTheEndsOfTheCalendarWithAMessage) {
+    struct {
+        QDate today;
+        int delta;
+        QString message;
+    } cases[] = {{QDate(9999, 12, 20), 1, kLastMonthMessage}, {QDate(1, 1, 5), -1, kFirstMonthMessage}};
+    for (const auto &c : cases) {
+        setTime(QDateTime(c.today, QTime(9, 0)));
+        inst.dialogs.clear();
+        AgendaBook far(s->services);
+        far.firstOpening();
+        const QString label = far.dateLabel(), longDate = far.longDate();
+        far.page = QStringLiteral("REUNIAO NO FIM OU NO COMECO DO CALENDARIO");
+        far.stepMonth(c.delta);
+        EXPECT_EQ(inst.dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(far.dateLabel(), label);
+        EXPECT_EQ(far.longDate(), longDate);
+        EXPECT_EQ(far.page, QStringLiteral("REUNIAO NO FIM OU NO COMECO DO CALENDARIO"));
+        EXPECT_TRUE(far.pageLoaded());
+        // The typed text is stored under its day as usual, and the other way is open.
+        far.stepMonth(-c.delta);
+        far.stepMonth(c.delta);
+        EXPECT_EQ(inst.dialogs.shown.size(), 1u);
+        far.chooseCell(CellOfDay(far.cells(), c.today.day()));
+        EXPECT_EQ(far.page, QStringLiteral("REUNIAO NO FIM OU NO COMECO DO CALENDARIO"));
+        EXPECT_EQ(far.dateLabel(), label);
+    }
+}
+
 TEST_F(AgendaBookTest, DecemberToJanuaryAndBack) {
     book->firstOpening();
     book->stepMonth(1);

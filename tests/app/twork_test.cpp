@@ -6,6 +6,8 @@
 #include "twork.h"
 #include "agend.h"
 #include "padro2.h"
+#include "fields.h"
+#include "faultydisk.h"
 
 #include <QFile>
 #include <QTest>
@@ -279,6 +281,61 @@ TEST(TWorkTest, GeneralExitClosesTheScreensAndOffersTheArchive) {
     EXPECT_EQ(f.t.dialogs.last(), QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!"));
     ASSERT_EQ(f.t.shell.ran.size(), 2u); // the archive, then its test
     EXPECT_EQ(f.t.shell.ran[0].program, "/usr/bin/arj");
+    EXPECT_EQ(f.ends, 1);
+}
+
+// The page of the day as the agenda file holds it.
+QString StoredAgendaPage(AppState &s, const QString &day) {
+    auto t = s.store.open(Area::Agenda);
+    t->setIndex(QString());
+    for (t->moveFirst(); t->hasCurrent(); t->moveNext())
+        if (t->text(AgendaField::Data2) == day)
+            return t->text(AgendaField::Agend);
+    return {};
+}
+
+TEST(TWorkTest, TextTypedInTheAgendaIsStoredHoweverTheProgramEnds) {
+    const std::pair<const char *, std::function<void(TWork &)>> ways[] = {
+        {"Saida geral", [](TWork &w) { w.Picture7->click(); }},
+        {"window closed", [](TWork &w) { w.close(); }},
+        {"ended elsewhere", [](TWork &w) { w.saveOpenScreens(); }}};
+    for (const auto &[name, leave] : ways) {
+        MainFixture f;
+        TWork &w = f.open();
+        w.AGENDA->trigger();
+        QPointer<Agend> agenda = w.findChild<Agend *>();
+        ASSERT_TRUE(agenda);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(agenda.data()));
+        agenda->Text1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(agenda->Text1, "14:00 VISITA A FEIRA LIVRE");
+        // The click on the main window takes the activation: the agenda's own save on leaving
+        // is queued behind the exit's question.
+        w.activateWindow();
+        f.t.dialogs.answerOk(false);
+        leave(w);
+        EXPECT_TRUE(StoredAgendaPage(f.s, "13/12/2026").endsWith("14:00 VISITA A FEIRA LIVRE")) << name;
+    }
+}
+
+TEST(TWorkTest, AnAgendaTextThatCannotBeStoredAtTheExitIsNotLeftBehindWithoutAsking) {
+    MainFixture f;
+    TWork &w = f.open();
+    w.AGENDA->trigger();
+    QPointer<Agend> agenda = w.findChild<Agend *>();
+    ASSERT_TRUE(agenda);
+    agenda->Text1->setPlainText("18:00 JANTAR COM OS COORDENADORES DE BAIRRO");
+    FaultyDisk disk(f.t.root().dataDir(), FaultyDisk::ReadOnly);
+    f.t.dialogs.answerOk(false); // stay
+    w.Picture7->click();
+    EXPECT_EQ(f.ends, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(agenda->Text1->toPlainText(), "18:00 JANTAR COM OS COORDENADORES DE BAIRRO");
+    ASSERT_EQ(f.t.dialogs.shown.size(), 2u);
+    EXPECT_TRUE(f.t.dialogs.shown[0].text.startsWith(QString::fromUtf8("A pasta de dados não permite gravar")));
+    EXPECT_EQ(f.t.dialogs.shown[1].text, kLeaveUnsavedQuestion);
+    f.t.dialogs.answerOk(true);  // leave all the same
+    f.t.dialogs.answerOk(false); // no archive
+    w.Picture7->click();
     EXPECT_EQ(f.ends, 1);
 }
 

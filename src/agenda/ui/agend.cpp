@@ -93,11 +93,20 @@ void Agend::paintCells() {
     }
 }
 
-void Agend::act(const char *what, const std::function<void()> &work) {
-    RunStep(lcApp, what, work, &m_s.dialogs,
-            QStringLiteral("Não foi possível gravar ou ler a agenda agora (o arquivo pode estar em uso em "
-                           "outro computador). O texto continua na tela; tente novamente."));
+bool Agend::act(const char *what, const std::function<void()> &work) {
+    bool done = false;
+    try {
+        work();
+        done = true;
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, what, e);
+        m_s.dialogs.message(AgendaFailureMessage(e), MsgIcon::Warning);
+    } catch (const std::exception &e) {
+        LogFailure(lcApp, what, e);
+        m_s.dialogs.message(AgendaFailureMessage(StoreError(QString::fromUtf8(e.what()))), MsgIcon::Warning);
+    }
     showBook();
+    return done;
 }
 
 void Agend::open() {
@@ -134,11 +143,24 @@ void Agend::saveAndLeave() {
     if (m_leaving)
         return;
     m_leaving = true;
-    act("agenda leave", [&] {
+    // A page that could not be stored stays on the screen, where its text is safe.
+    const bool left = act("agenda leave", [&] {
         readBoxes();
         m_book.leave();
     });
-    hide();
+    if (left)
+        hide();
+    else
+        m_leaving = false;
+}
+
+bool Agend::saveUnsaved() {
+    if (!m_book.opened() || !m_book.pageLoaded())
+        return true;
+    return act("agenda save before the end", [&] {
+        readBoxes();
+        m_book.saveOnScreen();
+    });
 }
 
 void Agend::addStandardTimes() {

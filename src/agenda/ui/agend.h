@@ -68,6 +68,8 @@ public:
     static QString toBox(const QString &stored);
     static QString fromBox(const QString &box);
 
+    bool saveUnsaved() override;
+
 public slots:
     void chooseDay(int cell);
     void stepMonth(int delta);
@@ -91,8 +93,9 @@ private:
     void readBoxes();
     void showBook();
     void paintCells();
-    // Runs one action of the book; a store failure keeps the boxes as they are and is told.
-    void act(const char *what, const std::function<void()> &work);
+    // Runs one action of the book; a store failure keeps the boxes as they are and is told with
+    // its reason. False when the action did not complete.
+    bool act(const char *what, const std::function<void()> &work);
     void leftForAnotherWindow();
 
     Services &m_s;

@@ -60,6 +60,15 @@ void Padro2::storeAndLeave() {
     hide();
 }
 
+bool Padro2::saveUnsaved() {
+    if (!isVisible() || m_stored)
+        return true;
+    m_stored = RunStep(lcStore, "agenda template store", [&] {
+        StoreTemplate(m_s, Text1->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+    }, &m_s.dialogs, QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
+    return m_stored;
+}
+
 void Padro2::closeEvent(QCloseEvent *e) {
     // Leaving always stores, whichever way the screen is left.
     storeAndLeave();

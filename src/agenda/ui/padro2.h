@@ -24,6 +24,8 @@ public slots:
     void generate();
     void storeAndLeave();
 
+    bool saveUnsaved() override;
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 

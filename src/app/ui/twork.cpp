@@ -6,6 +6,7 @@
 #include "picturebutton.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -107,6 +108,11 @@ TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     connect(Timer1, &QTimer::timeout, this, &TWork::tickClock);
     Timer1->start();
     tickClock();
+
+    // Ways out other than the general exit (an installer or the password form ending the run,
+    // the desktop session closing) still store what the screens hold.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveOpenScreens(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveOpenScreens(); });
 }
 
 TWork::~TWork() {
@@ -261,14 +267,28 @@ void TWork::openRegistry() {
     glideTo(kTourRestPosition, false, 0);
 }
 
+bool TWork::saveOpenScreens() {
+    bool all = true;
+    for (WorkScreen *w : findChildren<WorkScreen *>())
+        all = w->saveUnsaved() && all;
+    return all;
+}
+
 void TWork::generalExit() {
     if (m_exiting)
+        return;
+    // What was typed is stored first, before any box of the exit can reorder the events that
+    // would otherwise store it.
+    if (!saveOpenScreens() &&
+        !m_s.dialogs.okCancel(kLeaveUnsavedQuestion, MsgIcon::Warning, true))
         return;
     m_exiting = true;
     // Screens close in a fixed order; the ones this release lacks are simply not open.
     for (QWidget *w : std::initializer_list<QWidget *>{m_cadcli, m_dadosCand, m_confRede})
         if (w)
             w->close();
+    for (WorkScreen *w : findChildren<WorkScreen *>(QString(), Qt::FindDirectChildrenOnly))
+        w->hide();
     hide();
     ExitAndBackup(m_s);
 }

@@ -26,6 +26,10 @@ namespace votrana {
 
 class WorkScreen;
 
+inline const QString kLeaveUnsavedQuestion =
+    QStringLiteral("Há texto digitado que NÃO foi gravado (veja a mensagem anterior).\r\n"
+                   "Sair do sistema mesmo assim e perder esse texto?");
+
 class PictureButton;
 
 // The client area under the menu bar; draws the current background picture.
@@ -110,6 +114,9 @@ public:
     ConfRede *networkForm() const { return m_confRede; }
     bool glideRunning() const { return m_glideTimer.isActive(); }
     int pointerFrame() const { return m_frame; }
+    // Every open working screen stores what was typed on it; false when one could not (it has
+    // said why). Runs before the program ends, however it ends.
+    bool saveOpenScreens();
 
 public slots:
     void openRegistry();

@@ -4,7 +4,11 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <atomic>
+#include <functional>
+#include <iterator>
 
 #include <sqlite3.h>
 
@@ -23,11 +27,19 @@ StoreError SqliteError(sqlite3 *db, const QString &context) {
     case SQLITE_MISMATCH:
         kind = StoreError::Constraint;
         break;
-    case SQLITE_IOERR:
-    case SQLITE_CORRUPT:
-    case SQLITE_FULL:
-    case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
+    // A file that is there but cannot be opened, or a journal that cannot be made beside it,
+    // is a folder or file this user may not write.
+    case SQLITE_CANTOPEN:
+        kind = StoreError::ReadOnly;
+        break;
+    case SQLITE_FULL:
+        kind = StoreError::Full;
+        break;
+    case SQLITE_IOERR:
+        kind = sqlite3_system_errno(db) == ENOSPC ? StoreError::Full : StoreError::Io;
+        break;
+    case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         kind = StoreError::Io;
         break;
@@ -63,6 +75,50 @@ sqlite3_stmt *Prepare(sqlite3 *db, const QString &sql) {
 constexpr int kKeptStatements = 48;
 
 } // namespace
+
+namespace {
+
+std::function<void(bool)> g_lockWaitWatcher;
+// Whether this thread's statement is waiting for a lock and the watcher was told so.
+thread_local bool t_waiting = false;
+
+} // namespace
+
+void WatchLockWaits(std::function<void(bool waiting)> watcher) { g_lockWaitWatcher = std::move(watcher); }
+
+LockWaitScope::~LockWaitScope() {
+    if (!t_waiting)
+        return;
+    t_waiting = false;
+    if (g_lockWaitWatcher)
+        g_lockWaitWatcher(false);
+}
+
+// SQLite's own waiting, with the start of each wait told to the watcher; the statement that
+// waited tells its end when it returns (LockWaitScope).
+int WaitForLock(void *data, int count) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto *db = static_cast<Database *>(data);
+    if (count == 0) {
+        db->m_waitedMs = 0;
+        if (!t_waiting && g_lockWaitWatcher) {
+            t_waiting = true;
+            g_lockWaitWatcher(true);
+        }
+    }
+    const int timeout = BusyTimeoutMs();
+    if (db->m_waitedMs >= timeout)
+        return 0;
+    const int delay = std::min(kDelays[std::min<size_t>(size_t(count), std::size(kDelays) - 1)],
+                               timeout - db->m_waitedMs);
+    sqlite3_sleep(delay);
+    db->m_waitedMs += delay;
+    return 1;
+}
+
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {
+    sqlite3_busy_handler(m_db, WaitForLock, this);
+}
 
 Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db), m_s(Prepare(db, sql)) {}
 
@@ -129,6 +185,7 @@ void Stmt::bind(int i, const QVariant &v) {
 }
 
 bool Stmt::step() {
+    const LockWaitScope scope;
     const int rc = sqlite3_step(m_s);
     if (rc == SQLITE_ROW)
         return true;
@@ -152,6 +209,7 @@ namespace {
 std::atomic<int> g_busyTimeoutMs{15000};
 
 void execSql(sqlite3 *db, const QString &sql) {
+    const LockWaitScope scope;
     char *err = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         sqlite3_free(err);
@@ -242,9 +300,27 @@ bool Database::hasTable(const QString &table) const {
     return s.step();
 }
 
-void Database::applyBusyTimeout() { sqlite3_busy_timeout(m_db, BusyTimeoutMs()); }
+void Database::applyBusyTimeout() { sqlite3_busy_handler(m_db, WaitForLock, this); }
 
-qint64 Database::dataVersion() const {
+void Database::attach(const QString &path, const QString &schema) {
+    // ATTACH would create a missing file; an area that is not there is missing, as on opening.
+    if (!QFileInfo(path).isFile())
+        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path), StoreError::Missing);
+    Stmt a(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quoted(schema)));
+    a.bind(1, QFileInfo(path).absoluteFilePath());
+    a.step();
+    // The attached file commits as durably as the connection's own.
+    Stmt sync(m_db, QStringLiteral("PRAGMA main.synchronous"));
+    sync.step();
+    exec(QStringLiteral("PRAGMA %1.synchronous = %2").arg(Quoted(schema)).arg(sqlite3_column_int(sync.get(), 0)));
+}
+
+qint64 Database::dataVersion(const QString &schemaPrefix) const {
+    if (!schemaPrefix.isEmpty()) {
+        Stmt s(const_cast<Database &>(*this), QStringLiteral("PRAGMA %1data_version").arg(schemaPrefix));
+        s.step();
+        return sqlite3_column_int64(s.get(), 0);
+    }
     if (!m_version)
         m_version = std::make_unique<Stmt>(m_db, QStringLiteral("PRAGMA data_version"));
     m_version->step();

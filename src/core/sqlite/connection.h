@@ -17,6 +17,14 @@ namespace votrana {
 // The StoreError of the connection's last failure, with its kind.
 StoreError SqliteError(sqlite3 *db, const QString &context = QString());
 
+// Tells the lock-wait watcher that a wait which started during the statement is over.
+struct LockWaitScope {
+    LockWaitScope() = default;
+    ~LockWaitScope();
+    LockWaitScope(const LockWaitScope &) = delete;
+    LockWaitScope &operator=(const LockWaitScope &) = delete;
+};
+
 class Database {
 public:
     // Opens an existing file; a missing file is an error (the installation creates them).
@@ -33,9 +41,14 @@ public:
     // Copies a consistent snapshot of this database to another file.
     void backupTo(const QString &targetPath) const;
     sqlite3 *handle() const { return m_db; }
-    // Changes whenever another connection commits to the file.
-    qint64 dataVersion() const;
+    // Changes whenever another connection commits to the file (to the attached one whose
+    // statement prefix is given).
+    qint64 dataVersion(const QString &schemaPrefix = QString()) const;
+    // Opens another existing file on this connection under the schema name, so that one
+    // transaction takes both files' locks and commits both or neither.
+    void attach(const QString &path, const QString &schema);
     // Takes up the wait in force now (a test may have shortened it since the file was opened).
+    // The wait is told to the lock-wait watcher, so that the window can show it.
     void applyBusyTimeout();
 
     // A prepared statement for sql, from those this connection has kept or newly prepared;
@@ -44,13 +57,15 @@ public:
     void recycle(const QString &sql, sqlite3_stmt *statement);
 
 private:
-    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    Database(sqlite3 *db, QString path);
     friend std::shared_ptr<Database> OpenDatabase(const QString &, int);
     sqlite3 *m_db;
     QString m_path;
     mutable std::unique_ptr<class Stmt> m_version;
     QHash<QString, std::vector<sqlite3_stmt *>> m_kept;
     int m_keptCount = 0;
+    int m_waitedMs = 0;
+    friend int WaitForLock(void *, int);
 };
 
 class Stmt {

@@ -156,10 +156,11 @@ void SplitValues(const QByteArray &values, std::vector<QByteArrayView> &out) {
 std::optional<std::vector<bool>> SqliteTable::keyCollations() const {
     std::vector<bool> keyOrder;
     const QByteArray table = m_table.toUtf8();
+    const QByteArray schema = m_schemaName.toUtf8();
     for (int k : m_keyColumns) {
         const QByteArray col = m_columns[size_t(k)].name.toUtf8();
         const char *collation = nullptr;
-        if (sqlite3_table_column_metadata(m_db->handle(), nullptr, table.constData(),
+        if (sqlite3_table_column_metadata(m_db->handle(), schema.isEmpty() ? nullptr : schema.constData(), table.constData(),
                                           col.constData(), nullptr, &collation, nullptr, nullptr,
                                           nullptr) != SQLITE_OK ||
             !collation)
@@ -193,7 +194,7 @@ void SqliteTable::countAlike(
             names << Quoted(m_columns[size_t(k)].name);
         names << m_rid;
         sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" ORDER BY ") + m_rid;
+              QStringLiteral(" FROM ") + m_from + QStringLiteral(" ORDER BY ") + m_rid;
     } else {
         sql = scanQuery(fields, cols);
     }

@@ -160,6 +160,23 @@ public:
         return std::make_shared<SqliteTable>(db, def.table);
     }
 
+    std::vector<std::shared_ptr<Table>> openTogether(const std::vector<Area> &areas) override {
+        std::vector<std::shared_ptr<Table>> out;
+        if (areas.empty())
+            return out;
+        // Each file is brought to the current layout on its own first, as a lone opening does.
+        for (Area a : areas)
+            upgrade(*Database::open(path(a)), AreaDef(a));
+        auto db = Database::open(path(areas[0]));
+        out.push_back(std::make_shared<SqliteTable>(db, AreaDef(areas[0]).table));
+        for (size_t i = 1; i < areas.size(); ++i) {
+            const QString schema = QStringLiteral("area%1").arg(i);
+            db->attach(path(areas[i]), schema);
+            out.push_back(std::make_shared<SqliteTable>(db, AreaDef(areas[i]).table, schema));
+        }
+        return out;
+    }
+
     bool exists(Area area) const override { return QFileInfo(path(area)).isFile(); }
 
     bool create(Area area, const std::function<void(Table &)> &fill) override {

@@ -36,16 +36,19 @@ QDate IsoDate(const char *s, int len) {
 
 // ---------------------------------------------------------------- Table
 
-SqliteTable::SqliteTable(std::shared_ptr<Database> db, const QString &table) : m_db(std::move(db)) {
-    Stmt find(m_db->handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
-                                             "AND lower(name)=lower(?)"));
+SqliteTable::SqliteTable(std::shared_ptr<Database> db, const QString &table, const QString &schema)
+    : m_db(std::move(db)), m_schema(schema.isEmpty() ? QString() : Quoted(schema) + u'.'),
+      m_schemaName(schema) {
+    Stmt find(m_db->handle(), QStringLiteral("SELECT name FROM %1sqlite_master WHERE type='table' "
+                                             "AND lower(name)=lower(?)").arg(m_schema));
     find.bind(1, table);
     if (!find.step())
         throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(table), StoreError::Missing);
     m_table = find.text(0);
+    m_from = m_schema + Quoted(m_table);
     m_rid = QStringLiteral("rowid");
 
-    Stmt info(m_db->handle(), QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(m_table)));
+    Stmt info(m_db->handle(), QStringLiteral("PRAGMA %1table_info(%2)").arg(m_schema, Quoted(m_table)));
     while (info.step()) {
         const QString name =
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
@@ -127,15 +130,15 @@ void SqliteTable::setIndex(const QString &name) {
     std::vector<int> cols;
     if (!name.isEmpty()) {
         Stmt find(m_db->handle(),
-                  QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
-                                 "lower(tbl_name)=lower(?) AND lower(name)=lower(?)"));
+                  QStringLiteral("SELECT name FROM %1sqlite_master WHERE type='index' AND "
+                                 "lower(tbl_name)=lower(?) AND lower(name)=lower(?)").arg(m_schema));
         find.bind(1, m_table);
         find.bind(2, QLatin1String(kIndexPrefix) + name);
         if (!find.step())
             throw StoreError(QStringLiteral("Índice %1 não existe em %2").arg(name, m_table), StoreError::Missing);
         const QString physical = QString::fromUtf8(
             reinterpret_cast<const char *>(sqlite3_column_text(find.get(), 0)));
-        Stmt info(m_db->handle(), QStringLiteral("PRAGMA index_info(%1)").arg(Quoted(physical)));
+        Stmt info(m_db->handle(), QStringLiteral("PRAGMA %1index_info(%2)").arg(m_schema, Quoted(physical)));
         while (info.step()) {
             const QString col = QString::fromUtf8(
                 reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 2)));
@@ -289,7 +292,7 @@ int SqliteTable::runQuery(Batch &out, const QString &where, const QVariantList &
     for (size_t c = 0; c < m_columns.size(); ++c)
         if (!columns || (*columns)[c])
             sql += QStringLiteral(", ") + Quoted(m_columns[c].name);
-    sql += QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ") + where;
     if (filter)
         sql += QStringLiteral(" AND ") + filterCondition(*filter);
     const QString dir = forward ? QString() : QStringLiteral(" DESC");
@@ -653,7 +656,7 @@ void SqliteTable::seek(const QString &op, const QVariantList &keys) {
 
 qint64 SqliteTable::recordCount() const {
     requireOpen();
-    Stmt s(m_db->handle(), QStringLiteral("SELECT count(*) FROM ") + Quoted(m_table));
+    Stmt s(m_db->handle(), QStringLiteral("SELECT count(*) FROM ") + m_from);
     s.step();
     return sqlite3_column_int64(s.get(), 0);
 }
@@ -702,7 +705,7 @@ void SqliteTable::update() {
     const EditMode mode = m_editMode;
     m_editMode = NoEdit;
     if (mode == Adding) {
-        QString sql = QStringLiteral("INSERT INTO ") + Quoted(m_table);
+        QString sql = QStringLiteral("INSERT INTO ") + m_from;
         if (cols.isEmpty()) {
             sql += QStringLiteral(" DEFAULT VALUES");
         } else {
@@ -727,7 +730,7 @@ void SqliteTable::update() {
     }
     const qint64 rowid = m_batch.rowids[size_t(m_pos)];
     if (!cols.isEmpty()) {
-        QString sql = QStringLiteral("UPDATE ") + Quoted(m_table) + QStringLiteral(" SET ");
+        QString sql = QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ");
         for (int i = 0; i < cols.size(); ++i)
             sql += (i ? QStringLiteral(", ") : QStringLiteral("")) + cols[i] + QStringLiteral(" = ?");
         sql += QStringLiteral(" WHERE ") + m_rid + QStringLiteral(" = ?");
@@ -748,7 +751,7 @@ void SqliteTable::remove() {
     if (m_editMode != NoEdit)
         cancelUpdate();
     const qint64 rowid = m_batch.rowids[size_t(m_pos)];
-    Stmt s(m_db->handle(), QStringLiteral("DELETE FROM ") + Quoted(m_table) + QStringLiteral(" WHERE ") +
+    Stmt s(m_db->handle(), QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") +
                                m_rid + QStringLiteral(" = ?"));
     s.bind(1, rowid);
     s.step();
@@ -809,7 +812,7 @@ void SqliteTable::loadColumn(int col) const {
 QStringList SqliteTable::fieldTexts(const QString &field, const FieldFilter *filter) const {
     requireOpen();
     const QString f = Quoted(m_columns[size_t(column(field))].name);
-    QString sql = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + Quoted(m_table);
+    QString sql = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + m_from;
     if (filter)
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
     sql += QStringLiteral(" ORDER BY ");
@@ -834,7 +837,7 @@ QString SqliteTable::scanQuery(const QStringList &fields, std::vector<int> &cols
         names << Quoted(m_columns[size_t(cols.back())].name);
     }
     QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" ORDER BY ");
+                  QStringLiteral(" FROM ") + m_from + QStringLiteral(" ORDER BY ");
     for (int k : m_keyColumns)
         sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
     return sql + m_rid;
@@ -868,14 +871,14 @@ void SqliteTable::close() {
 void SqliteTable::beginFetch() {
     if (!m_db)
         return;
-    m_fetchVersion = m_db->dataVersion();
+    m_fetchVersion = m_db->dataVersion(m_schema);
     m_versionCheckedAt = std::chrono::steady_clock::now();
 }
 
 void SqliteTable::noteVersion() {
     if (!m_db)
         return;
-    m_version = m_db->dataVersion();
+    m_version = m_db->dataVersion(m_schema);
     m_versionCheckedAt = std::chrono::steady_clock::now();
 }
 
@@ -889,7 +892,7 @@ void SqliteTable::refreshIfStale() {
     if (now - m_versionCheckedAt < kFreshnessInterval)
         return;
     m_versionCheckedAt = now;
-    const qint64 v = m_db->dataVersion();
+    const qint64 v = m_db->dataVersion(m_schema);
     if (v == m_version)
         return;
     m_version = v;

@@ -14,7 +14,8 @@ namespace votrana {
 
 class SqliteTable final : public Table {
 public:
-    SqliteTable(std::shared_ptr<Database> db, const QString &table);
+    // schema names an attached database of the connection; empty for its main file.
+    SqliteTable(std::shared_ptr<Database> db, const QString &table, const QString &schema = QString());
     ~SqliteTable() override;
 
     QString name() const override { return m_table; }
@@ -113,6 +114,10 @@ private:
 
     std::shared_ptr<Database> m_db;
     QString m_table;
+    // The table as statements name it, with the attached database's prefix when there is one.
+    QString m_schema;
+    QString m_schemaName;
+    QString m_from;
     // The column that orders records by adding: ours, or SQLite's own for a foreign table.
     QString m_rid;
     std::vector<Column> m_columns;
