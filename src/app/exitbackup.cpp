@@ -6,10 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 
-#include <unistd.h>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace votrana {
 namespace {
@@ -29,40 +36,131 @@ QString ArchiveName(const QDate &day) {
     return QStringLiteral("SB") + day.toString(QStringLiteral("yyMMdd"));
 }
 
-Command ArchiverCommand(const AppState &s, const QString &folder, const QStringList &names) {
+QString ArchivePath(const HostRoot &root, const QDate &day) {
+    return root.backupDir() + u'/' + ArchiveName(day) + QStringLiteral(".arj");
+}
+
+Command ArchiverCommand(const AppState &s, const QString &folder, const QString &archive,
+                        const QStringList &names) {
     QString arj = s.settings.text(SettingField::CmdArj).trimmed();
     if (arj.isEmpty())
         arj = QStringLiteral("/usr/bin/arj");
     Command c = CommandFromSetting(arj);
-    c.arguments << QStringLiteral("a")
-                << s.root.backupDir() + u'/' + ArchiveName(s.clock.today());
+    // The work folder keeps the archiver's ARJTEMP files inside this exit's own staging folder,
+    // never beside the archives.
+    c.arguments << QStringLiteral("a") << QStringLiteral("-w") + folder << archive;
     c.arguments << names;
     c.workingDirectory = folder;
     return c;
 }
 
-QString ExitStagingDir(const HostRoot &root) { return root.data(QStringLiteral("copia_saida")); }
+QString ExitStagingPattern(const HostRoot &root) {
+    return root.data(QStringLiteral("copia_saida-XXXXXX"));
+}
+
+namespace {
+
+// How long an exit waits for another workstation's exit to finish the day's archive.
+constexpr std::chrono::minutes kArchiveLockWait{5};
+
+// An exclusive lock on a file of the shared folder for as long as it lives, so that the
+// workstations' exits take turns on the day's archive. The kernel lets go when the process
+// ends, however it ends, so a dead exit never blocks the next one.
+class ArchiveLock {
+public:
+    explicit ArchiveLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+    ~ArchiveLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ArchiveLock(const ArchiveLock &) = delete;
+    ArchiveLock &operator=(const ArchiveLock &) = delete;
+
+    void acquire(std::chrono::milliseconds wait) {
+        if (m_fd < 0)
+            throw StoreError(QStringLiteral("trava da cópia de saída"), StoreError::Io);
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                throw StoreError(QStringLiteral("trava da cópia de saída"), StoreError::Io);
+            if (std::chrono::steady_clock::now() >= until)
+                throw StoreError(QStringLiteral("outra estação fazendo a cópia de saída"), StoreError::Busy);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// What an exit that was killed midway leaves: its staging folder, a partial archive, the
+// archiver's temporary files. Only removed while holding the lock, when no exit is working.
+void RemoveLeftovers(const HostRoot &root) {
+    QDir data(root.dataDir());
+    for (const QString &d : data.entryList({QStringLiteral("copia_saida*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(data.filePath(d)).removeRecursively();
+    QDir backups(root.backupDir());
+    for (const QString &f : backups.entryList({QStringLiteral("ARJTEMP.*"), QStringLiteral(".SB*.parcial.arj")},
+                                              QDir::Files | QDir::Hidden))
+        backups.remove(f);
+}
+
+void SyncPath(const QString &path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw StoreError(QStringLiteral("gravar a cópia de saída"), StoreError::Io);
+    }
+    ::close(fd);
+}
+
+} // namespace
 
 bool MakeExitArchive(AppState &s) {
-    const QString staging = ExitStagingDir(s.root);
-    QDir(staging).removeRecursively();
+    QString partial;
     bool ok = RunStep(lcApp, "exit archive", [&] {
-        if (!QDir().mkpath(staging) || !QDir().mkpath(s.root.backupDir()))
+        if (!QDir().mkpath(s.root.backupDir()))
+            throw StoreError(QStringLiteral("pastas da cópia"), StoreError::Io);
+        ArchiveLock lock(s.root.backupDir() + QStringLiteral("/.copia_saida.trava"));
+        lock.acquire(kArchiveLockWait);
+        RemoveLeftovers(s.root);
+
+        QTemporaryDir staging(ExitStagingPattern(s.root));
+        if (!staging.isValid())
             throw StoreError(QStringLiteral("pastas da cópia"), StoreError::Io);
         // Other workstations may keep writing: the archive holds the store's snapshots, never
         // the live files.
-        const QStringList names = s.store.snapshotAll(staging);
-        const Command add = ArchiverCommand(s, staging, names);
+        const QStringList names = s.store.snapshotAll(staging.path());
+
+        // The archiver works on a copy under another name; the day's archive is replaced only
+        // once the copy has tested whole, so a failed or killed exit never leaves half an
+        // archive under the day's name.
+        const QString archive = ArchivePath(s.root, s.clock.today());
+        partial = s.root.backupDir() + QStringLiteral("/.") + ArchiveName(s.clock.today()) + u'.' +
+                  QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".parcial.arj");
+        if (QFileInfo::exists(archive) && !QFile::copy(archive, partial))
+            throw StoreError(QStringLiteral("copiar o arquivo do dia"), StoreError::Io);
+
+        const Command add = ArchiverCommand(s, staging.path(), partial, names);
         const int added = s.shell.run(add);
         if (added != 0)
             throw std::runtime_error(("arquivador terminou com " + QString::number(added)).toStdString());
         Command test = add;
-        test.arguments = QStringList{QStringLiteral("t"), add.arguments.value(1)};
+        test.arguments = QStringList{QStringLiteral("t"), partial};
         const int tested = s.shell.run(test);
         if (tested != 0)
             throw std::runtime_error(("teste do arquivo terminou com " + QString::number(tested)).toStdString());
+        if (!QFileInfo::exists(partial))
+            throw std::runtime_error("o arquivador não deixou o arquivo");
+        SyncPath(partial, O_RDONLY);
+        if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0)
+            throw StoreError(QStringLiteral("renomear o arquivo do dia"), StoreError::Io);
+        SyncPath(s.root.backupDir(), O_RDONLY | O_DIRECTORY);
     });
-    QDir(staging).removeRecursively();
+    if (!partial.isEmpty())
+        QFile::remove(partial);
     return ok;
 }
 

@@ -10,12 +10,19 @@ namespace votrana {
 
 // "SB" and the date as yymmdd.
 QString ArchiveName(const QDate &day);
-// The archiver with the command word "a", the dated archive and the named files of folder.
-Command ArchiverCommand(const AppState &s, const QString &folder, const QStringList &names);
-// Where the consistent copies wait for the archiver, inside the data directory.
-QString ExitStagingDir(const HostRoot &root);
+// The day's archive in the backup folder: ArchiveName with ".arj".
+QString ArchivePath(const HostRoot &root, const QDate &day);
+// The archiver with the command word "a", its work folder (where it keeps its temporary
+// files), the archive and the named files of folder.
+Command ArchiverCommand(const AppState &s, const QString &folder, const QString &archive,
+                        const QStringList &names);
+// The pattern of the folders where each exit's consistent copies wait for the archiver, inside
+// the data directory: every exit has one of its own.
+QString ExitStagingPattern(const HostRoot &root);
 // Archives a consistent snapshot of every database and tests the archive; false (the failure
-// logged) when the archive could not be made or did not test whole.
+// logged) when the archive could not be made or did not test whole. One exit at a time works on
+// the day's archive, which is replaced only by a whole, tested archive; what an interrupted exit
+// left behind is removed first.
 bool MakeExitArchive(AppState &s);
 // Writes the kept settings back, offers the archive, then ends the program.
 void ExitAndBackup(AppState &s);

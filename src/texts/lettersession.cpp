@@ -20,20 +20,21 @@ std::optional<QString> StoredFieldName(const Table &t, const QString &name) {
 
 } // namespace
 
-std::function<std::optional<QString>(const QString &)> VoterFieldsForLetter(Store &store,
-                                                                            const QString &code) {
+std::optional<VoterFields> VoterFieldsForLetter(Store &store, const QString &code) {
     std::shared_ptr<Table> voters = store.open(Area::Voters);
     voters->setIndex(VoterIndex::Codigo);
     bool found = false;
     if (!code.trimmed().isEmpty()) {
         voters->seek(QStringLiteral("="), code);
-        found = !voters->noMatch();
-    }
-    if (!found && voters->recordCount() > 0) {
+        // Another voter in its place would get a letter meant for someone else.
+        if (voters->noMatch())
+            return std::nullopt;
+        found = true;
+    } else if (voters->recordCount() > 0) {
         voters->moveFirst();
         found = voters->hasCurrent();
     }
-    return [voters, found](const QString &field) -> std::optional<QString> {
+    return VoterFields([voters, found](const QString &field) -> std::optional<QString> {
         const std::optional<QString> name = StoredFieldName(*voters, field);
         if (!name)
             return std::nullopt;
@@ -42,7 +43,13 @@ std::function<std::optional<QString>(const QString &)> VoterFieldsForLetter(Stor
         QString value;
         RunStep(lcStore, "reading a voter field for a letter", [&] { value = voters->text(*name); });
         return value;
-    };
+    });
+}
+
+QString VoterGoneMessage(const QString &code) {
+    return QStringLiteral("O eleitor mostrado por último no cadastro (código ") + code.trimmed() +
+           QStringLiteral(") não existe mais: foi excluído depois de mostrado.\r\n"
+                          "A carta não foi montada; volte ao cadastro e escolha o eleitor.");
 }
 
 QString StandardTexts::MergeIntoWordProcessor(const QString &templateText) {
@@ -58,7 +65,12 @@ QString StandardTexts::MergeIntoWordProcessor(const QString &templateText) {
         return typed;
     };
     try {
-        sources.voterField = VoterFieldsForLetter(m_s.store, m_current.code);
+        std::optional<VoterFields> fields = VoterFieldsForLetter(m_s.store, m_current.code);
+        if (!fields) {
+            m_s.dialogs.message(VoterGoneMessage(m_current.code), MsgIcon::Warning);
+            return QString();
+        }
+        sources.voterField = std::move(*fields);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
         // Without the voter table the letter still goes out, its voter fields left empty.

@@ -62,7 +62,8 @@ public:
     bool UnlockWith(const QString &boxText);
 
     // "Abrir Word": the editor's text merged for the current voter, put on the clipboard, and
-    // the word processor started. Returns the letter.
+    // the word processor started. Returns the letter; the empty text, nothing merged and the
+    // user told, when the voter last shown is no longer there.
     QString MergeIntoWordProcessor(const QString &templateText);
 
     const PlaceholderDictionary &dictionary() const { return m_dictionary; }
@@ -81,11 +82,14 @@ private:
     PlaceholderDictionary m_dictionary;
 };
 
+using VoterFields = std::function<std::optional<QString>(const QString &)>;
 // The voter a letter is merged for: the one with the code the registry last showed, or the
-// first voter in code order when there is none (or it was deleted since). nullopt for a field
-// the record does not have; the empty text for a null and for an empty table.
-std::function<std::optional<QString>(const QString &)> VoterFieldsForLetter(Store &store,
-                                                                            const QString &code);
+// first voter in code order when it showed none. nullopt for a field the record does not have;
+// the empty text for a null and for an empty table. nullopt instead of the fields when the voter
+// shown is no longer there (deleted since, maybe by another workstation).
+std::optional<VoterFields> VoterFieldsForLetter(Store &store, const QString &code);
+// Told instead of merging when the voter last shown is no longer there.
+QString VoterGoneMessage(const QString &code);
 
 // Stored texts end their lines with CR LF; the editor with "\n".
 QString ToStoredLines(const QString &editorText);

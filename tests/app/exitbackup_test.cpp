@@ -58,9 +58,10 @@ TEST(ExitBackupTest, ArchiveNameAndTheArchiversArguments) {
     AppState &s = t.startedSession();
     WriteTextFile(t.data("Extra.Mdb"), "x");
     WriteTextFile(t.data("notas.mdb.txt"), "x");
-    const Command c = ArchiverCommand(s, "/tmp/staging", {"cadcli.MDB", "system.MDB"});
+    EXPECT_EQ(ArchivePath(t.root(), QDate(2026, 3, 5)), t.root().backupDir() + "/SB260305.arj");
+    const Command c = ArchiverCommand(s, "/tmp/staging", "/tmp/a.arj", {"cadcli.MDB", "system.MDB"});
     EXPECT_EQ(c.program, "/usr/bin/arj");
-    EXPECT_EQ(c.arguments, QStringList({"a", t.root().backupDir() + "/SB260305", "cadcli.MDB", "system.MDB"}));
+    EXPECT_EQ(c.arguments, QStringList({"a", "-w/tmp/staging", "/tmp/a.arj", "cadcli.MDB", "system.MDB"}));
     EXPECT_EQ(c.workingDirectory, "/tmp/staging");
     const QStringList files = DatabaseFiles(t.root());
     QStringList sorted = files;
@@ -93,22 +94,58 @@ TEST(ExitBackupTest, CancelWritesTheSettingsAndEndsWithoutArchiving) {
     EXPECT_EQ(sys->number("valorch"), 0);
 }
 
+// Staging folders of exits, in the data directory.
+QStringList stagingFolders(const TempInstall &t) {
+    return QDir(t.root().dataDir()).entryList({"copia_saida*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Everything in the backup folder, hidden files too, but the exits' lock.
+QStringList backupFiles(const TempInstall &t) {
+    QStringList files = QDir(t.root().backupDir()).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(".copia_saida.trava");
+    return files;
+}
+
+// Stands for the archiver: "a" writes a small archive at its archive argument, "t" finds it whole.
+void WriteFakeArchiver(const TempInstall &t, AppState &s) {
+    WriteTextFile(t.data("arquivador.sh"), "#!/bin/sh\nif [ \"$1\" = a ]; then echo arquivo > \"$3\"; fi\n");
+    QFile::setPermissions(t.data("arquivador.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    s.settings.write("cmd_arj", t.data("arquivador.sh"));
+}
+
 TEST(ExitBackupTest, OkArchivesSnapshotsTestsTheArchiveAndEnds) {
     TempInstall t;
-    AppState &s = t.startedSession();
     int ends = 0;
+    struct Recording : public WaitingShell {
+        int run(const Command &c) override {
+            ran.push_back(c);
+            stagingSeen << QDir(c.workingDirectory).entryList(QDir::Files);
+            return WaitingShell::run(c);
+        }
+        std::vector<Command> ran;
+        QStringList stagingSeen;
+    } recording;
+    AppState s(t.root(), t.dialogs, t.clock, recording);
+    ASSERT_TRUE(StartUp(s, 1280, 1024));
     s.services.endProgram = [&] { ++ends; };
     QDir(t.root().backupDir()).removeRecursively();
+    WriteFakeArchiver(t, s);
     t.dialogs.answerOk(true);
     ExitAndBackup(s);
-    ASSERT_EQ(t.shell.ran.size(), 2u);
-    EXPECT_EQ(t.shell.ran[0].arguments.value(0), "a");
-    EXPECT_EQ(t.shell.ran[0].arguments.value(1), t.root().backupDir() + "/SB261213");
-    EXPECT_TRUE(t.shell.ran[0].arguments.contains("cadcli.MDB"));
-    EXPECT_EQ(t.shell.ran[0].workingDirectory, ExitStagingDir(t.root()));
-    EXPECT_EQ(t.shell.ran[1].arguments, QStringList({"t", t.root().backupDir() + "/SB261213"}));
-    EXPECT_TRUE(QDir(t.root().backupDir()).exists());
-    EXPECT_FALSE(QDir(ExitStagingDir(t.root())).exists());
+    ASSERT_EQ(recording.ran.size(), 2u);
+    const QStringList add = recording.ran[0].arguments;
+    EXPECT_EQ(add.value(0), "a");
+    EXPECT_EQ(add.value(1), "-w" + recording.ran[0].workingDirectory);
+    EXPECT_TRUE(recording.ran[0].workingDirectory.startsWith(t.data("copia_saida-")));
+    // The archiver writes beside the day's archive, under a name of its own.
+    EXPECT_EQ(QFileInfo(add.value(2)).path(), t.root().backupDir());
+    EXPECT_NE(add.value(2), ArchivePath(t.root(), t.clock.today()));
+    EXPECT_TRUE(add.contains("cadcli.MDB"));
+    EXPECT_TRUE(recording.stagingSeen.contains("cadcli.MDB"));
+    EXPECT_EQ(recording.ran[1].arguments, QStringList({"t", add.value(2)}));
+    EXPECT_EQ(backupFiles(t), QStringList({"SB261213.arj"}));
+    EXPECT_EQ(ReadTextFile(ArchivePath(t.root(), t.clock.today())).value_or(""), "arquivo\n");
+    EXPECT_TRUE(stagingFolders(t).isEmpty());
     EXPECT_EQ(t.dialogs.texts().size(), 1);
     EXPECT_EQ(ends, 1);
 
@@ -121,7 +158,7 @@ TEST(ExitBackupTest, OkArchivesSnapshotsTestsTheArchiveAndEnds) {
         u.dialogs.answerOk(true);
         ExitAndBackup(s2);
         EXPECT_EQ(u.dialogs.last(), kArchiveFailed) << code;
-        EXPECT_FALSE(QDir(ExitStagingDir(u.root())).exists());
+        EXPECT_TRUE(stagingFolders(u).isEmpty());
     }
     EXPECT_EQ(ends, 3);
 }
@@ -229,6 +266,73 @@ TEST(ExitBackupTest, ArchivesMadeWhileAnotherWorkstationWritesAreWhole) {
     stop = true;
     writer.join();
     EXPECT_GT(written.load(), 0);
+}
+
+// Two workstations leave at the same moment, over and over: every exit archives, and the day's
+// archive is always whole and holds every database.
+TEST(ExitBackupTest, TwoExitsAtOnceBothArchiveWhole) {
+    if (!QFile::exists("/usr/bin/arj"))
+        GTEST_SKIP() << "arj is not installed";
+    TempInstall t;
+    WaitingShell shellA, shellB;
+    ScriptedDialogs dialogsB;
+    AppState a(t.root(), t.dialogs, t.clock, shellA);
+    AppState b(t.root(), dialogsB, t.clock, shellB);
+    ASSERT_TRUE(StartUp(a, 1280, 1024));
+    ASSERT_TRUE(StartUp(b, 1280, 1024));
+    addVoter(*a.store.open(Area::Voters), "000001", "ANA");
+    for (int round = 0; round < 4; ++round) {
+        std::atomic<bool> okB{false};
+        std::thread other([&] { okB = MakeExitArchive(b); });
+        const bool okA = MakeExitArchive(a);
+        other.join();
+        EXPECT_TRUE(okA) << round;
+        EXPECT_TRUE(okB) << round;
+        EXPECT_EQ(backupFiles(t), QStringList({"SB261213.arj"})) << round;
+        EXPECT_TRUE(stagingFolders(t).isEmpty()) << round;
+
+        QTemporaryDir out;
+        QProcess extract;
+        extract.setWorkingDirectory(out.path());
+        extract.start("/usr/bin/arj", {"e", ArchivePath(t.root(), t.clock.today()), "-y"});
+        ASSERT_TRUE(extract.waitForFinished(60000));
+        EXPECT_EQ(extract.exitCode(), 0) << round;
+        for (const QString &f : DatabaseFiles(t.root()))
+            EXPECT_TRUE(QFile::exists(out.path() + "/" + QFileInfo(f).fileName())) << round << f.toStdString();
+        EXPECT_EQ(IntegrityCheck(out.path() + "/cadcli.MDB"), "ok") << round;
+    }
+}
+
+// An exit killed midway left its staging folder, a partial archive and the archiver's temporary
+// file; the next exit removes them, and an archiver that fails leaves the day's archive as it was.
+TEST(ExitBackupTest, LeftoversGoAndAFailedArchiverKeepsTheDaysArchive) {
+    TempInstall t;
+    WaitingShell shell;
+    AppState s(t.root(), t.dialogs, t.clock, shell);
+    ASSERT_TRUE(StartUp(s, 1280, 1024));
+    const QString archive = ArchivePath(t.root(), t.clock.today());
+    WriteTextFile(archive, "arquivo de hoje");
+    WriteTextFile(t.root().backupDir() + "/ARJTEMP.$00", "x");
+    WriteTextFile(t.root().backupDir() + "/.SB261213.5f3a.parcial.arj", "x");
+    WriteTextFile(t.root().backupDir() + "/SB261212.arj", "arquivo de ontem");
+    QDir().mkpath(t.data("copia_saida-Ab12Cd"));
+    WriteTextFile(t.data("copia_saida-Ab12Cd/cadcli.MDB"), "x");
+    QDir().mkpath(t.data("copia_saida"));
+    WriteTextFile(t.data("copia_saida/ARJTEMP.$01"), "x");
+
+    // The archiver writes half an archive, then dies.
+    WriteTextFile(t.data("arquivador.sh"), "#!/bin/sh\nif [ \"$1\" = a ]; then echo meio > \"$3\"; exit 3; fi\n");
+    QFile::setPermissions(t.data("arquivador.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    s.settings.write("cmd_arj", t.data("arquivador.sh"));
+    EXPECT_FALSE(MakeExitArchive(s));
+    EXPECT_EQ(ReadTextFile(archive).value_or(""), QString("arquivo de hoje"));
+    EXPECT_EQ(backupFiles(t), QStringList({"SB261212.arj", "SB261213.arj"}));
+    EXPECT_TRUE(stagingFolders(t).isEmpty());
+
+    WriteFakeArchiver(t, s);
+    EXPECT_TRUE(MakeExitArchive(s));
+    EXPECT_EQ(ReadTextFile(archive).value_or(""), QString("arquivo\n"));
+    EXPECT_EQ(ReadTextFile(t.root().backupDir() + "/SB261212.arj").value_or(""), QString("arquivo de ontem"));
 }
 
 class PenDriveTest : public ::testing::Test {

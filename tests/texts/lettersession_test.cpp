@@ -120,15 +120,22 @@ TEST_F(LetterSessionTest, RegistryLeftEmptyWarnsAndTakesTheFirstVoter) {
     EXPECT_EQ(dialogs().texts(), QStringList{NoVoterShownMessage()});
 }
 
-TEST_F(LetterSessionTest, VoterDeletedSinceItWasShownGivesWayToTheFirst) {
+// Another workstation deletes the voter this one last showed: no letter goes to anyone else.
+TEST_F(LetterSessionTest, VoterDeletedSinceItWasShownIsToldAndNothingIsMerged) {
     showInRegistry(QStringLiteral("BIA"));
-    auto t = s->store.open(Area::Voters);
-    t->setIndex(VoterIndex::Codigo);
-    t->seek(QStringLiteral("="), QStringLiteral("3"));
-    ASSERT_FALSE(t->noMatch());
-    t->remove();
-    EXPECT_EQ(merge(QStringLiteral("[i01]")), QStringLiteral("ANA"));
-    EXPECT_TRUE(dialogs().texts().isEmpty());
+    {
+        auto other = OpenFileStore(inst.root());
+        auto t = other->open(Area::Voters);
+        t->setIndex(VoterIndex::Codigo);
+        t->seek(QStringLiteral("="), QStringLiteral("3"));
+        ASSERT_FALSE(t->noMatch());
+        t->remove();
+    }
+    EXPECT_EQ(merge(QStringLiteral("Caro [i01]")), QString());
+    EXPECT_EQ(dialogs().texts(), QStringList{VoterGoneMessage(QStringLiteral("3"))});
+    EXPECT_TRUE(dialogs().texts()[0].contains(QStringLiteral("não existe mais")));
+    EXPECT_TRUE(clipboard.texts.isEmpty());
+    EXPECT_TRUE(inst.shell.started.empty());
 }
 
 TEST_F(LetterSessionTest, DictionaryEntryNamingNoFieldIsToldOnce) {
