@@ -4,6 +4,7 @@
 #include "qtseams.h"
 #include "shellwindows.h"
 #include "startup.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Votrana"));
     app.setQuitOnLastWindowClosed(false);
+    votrana::InstallQtTranslations(app);
 
     votrana::QtDialogs dialogs;
     votrana::SystemClock clock;
