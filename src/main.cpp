@@ -5,6 +5,7 @@
 #include "shellwindows.h"
 #include "startup.h"
 #include "waitcursor.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[]) {
     app.setApplicationName(QStringLiteral("Votrana"));
     app.setQuitOnLastWindowClosed(false);
     votrana::ShowWaitCursorWhileStoreWaits();
+    votrana::InstallQtTranslations(app);
 
     votrana::QtDialogs dialogs;
     votrana::SystemClock clock;

@@ -133,6 +133,8 @@ QSize DevicePixelSize(const QSize &logical, qreal pixelRatio) {
 }
 
 bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
+    // Everything written from here on (copies, lists, printouts) is as private as the data.
+    KeepNewFilesPrivate(s.root);
     // A first start on a new account lays the data directory out as the installation does;
     // a directory that is there but damaged still stops below with its message.
     if (!QFileInfo::exists(s.root.dataDir()))

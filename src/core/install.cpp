@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <sys/stat.h>
+
 namespace votrana {
 namespace {
 
@@ -39,11 +41,24 @@ const char *kPlaceholders =
     "i16 = distrito\r\ni17 = natural\r\ni18 = titulo\r\ni19 = prox\r\ni20 = filiacao\r\n"
     "i21 = CODIGO\r\ni22 = estciv2\r\ni23 = sexo2\r\n";
 
+} // namespace
+
+void KeepNewFilesPrivate(const HostRoot &root) {
+    struct stat folder {};
+    const bool sharedWithGroup = ::stat(QFile::encodeName(root.dataDir()).constData(), &folder) == 0 &&
+                                 (folder.st_mode & S_ISGID) != 0;
+    const mode_t current = ::umask(0);
+    ::umask(current | (sharedWithGroup ? S_IRWXO : (S_IRWXG | S_IRWXO)));
+}
+
+namespace {
+
 class Installer {
 public:
     Installer(const HostRoot &root, const QString &program) : m_root(root), m_program(program) {}
 
     QStringList run() {
+        KeepNewFilesPrivate(m_root);
         QDir().mkpath(m_root.dataDir());
         QDir().mkpath(m_root.secondDir());
         QDir().mkpath(m_root.backupDir());

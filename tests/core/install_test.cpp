@@ -2,11 +2,14 @@
 #include "schema.h"
 #include "store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace votrana;
 
@@ -52,4 +55,56 @@ TEST(InstallTest, LaysOutEveryFileAndNeverOverwrites) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("Candidata"));
     EXPECT_GT(created.size(), 25);
+}
+
+namespace {
+
+int ModeOf(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Sets the process umask for one test and puts the earlier one back.
+struct Umask {
+    explicit Umask(mode_t m) : before(::umask(m)) {}
+    ~Umask() { ::umask(before); }
+    mode_t before;
+};
+
+} // namespace
+
+// The data folder holds personal details of many people: what the installation lays out, and
+// what the program writes there later, is its owner's alone, whatever umask the session had.
+TEST(InstallTest, TheDataFolderIsItsOwnersAlone) {
+    const Umask common(022);
+    QTemporaryDir dir;
+    const HostRoot root(dir.path());
+    QStringList laidOut = InstallDataDirectory(root);
+    laidOut << root.dataDir() << root.secondDir() << root.backupDir();
+    for (const QString &path : laidOut)
+        EXPECT_EQ(ModeOf(path), QFileInfo(path).isDir() ? 0700 : 0600) << path.toStdString();
+    const QString copy = root.data(QStringLiteral("copia.MDB"));
+    OpenFileStore(root)->backup(Area::Voters, copy);
+    EXPECT_EQ(ModeOf(copy), 0600);
+}
+
+// An office that gave its folder to a group (setgid folder, umask 007) keeps it shared with
+// the group; other users still get nothing.
+TEST(InstallTest, AFolderGivenToAGroupStaysTheGroups) {
+    for (const mode_t session : {mode_t(007), mode_t(022)}) {
+        SCOPED_TRACE(int(session));
+        const Umask um(session);
+        QTemporaryDir dir;
+        const HostRoot root(dir.path());
+        ASSERT_TRUE(QDir().mkpath(root.dataDir()));
+        ASSERT_EQ(::chmod(QFile::encodeName(root.dataDir()).constData(), 02770), 0);
+        InstallDataDirectory(root);
+        EXPECT_EQ(ModeOf(root.data(QStringLiteral("cadcli.MDB"))), session == 007 ? 0660 : 0640);
+        EXPECT_EQ(ModeOf(root.data(QStringLiteral("cand.txt"))), session == 007 ? 0660 : 0640);
+        // The other workstations must be able to write what the store makes later, too.
+        const QString copy = root.data(QStringLiteral("copia.MDB"));
+        OpenFileStore(root)->backup(Area::Voters, copy);
+        EXPECT_EQ(ModeOf(copy), session == 007 ? 0660 : 0640);
+        EXPECT_EQ(ModeOf(root.dataDir()), 02770);
+    }
 }

@@ -5,6 +5,7 @@
 #include "picturebutton.h"
 #include "services.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -75,8 +76,12 @@ void Conta::layOut() {
 
     const QStringList options = {QStringLiteral("Dat Vencimento"), QStringLiteral("Dat Pagamento"),
                                  QStringLiteral("Descrição / Nome")};
+    // Each set of options is its own group: by parent alone, these would also take in the
+    // settings panel's options, and a second click would untick the chosen one.
+    auto *dateOptions = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         Option1[size_t(i)] = new QRadioButton(options[i], this);
+        dateOptions->addButton(Option1[size_t(i)], i);
         Option1[size_t(i)]->setGeometry(12 + i * 136, 44, 134, 22);
         Option1[size_t(i)]->setAccessibleName(options[i]);
         Option1[size_t(i)]->setPalette(pal);
@@ -198,8 +203,10 @@ void Conta::layOutSettings() {
     title->setGeometry(10, 8, 200, 22);
     title->setAccessibleName(QStringLiteral("Total parcial por"));
     const QStringList captions = GroupingCaptions();
+    auto *groupings = new QButtonGroup(Conf);
     for (int i = 0; i < 5; ++i) {
         Option2[size_t(i)] = new QRadioButton(captions[i], Conf);
+        groupings->addButton(Option2[size_t(i)], i);
         Option2[size_t(i)]->setGeometry(14, 32 + i * 26, 190, 24);
         Option2[size_t(i)]->setAccessibleName(captions[i].trimmed());
     }

@@ -1,6 +1,8 @@
 #include "connection.h"
 #include "store_internal.h"
+#include "logging.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -11,6 +13,7 @@
 #include <iterator>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace votrana {
 
@@ -237,6 +240,16 @@ void makeDurable(sqlite3 *db) {
         connectionObserver()(db);
 }
 
+// SQLite makes a new file 0644 less the umask; a file made here gets what the umask gives every
+// other file of the program (its owner's alone, or its group's too in a folder given to a group,
+// where the other workstations must be able to write it).
+void giveUmaskMode(const QString &path) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(QFile::encodeName(path).constData(), 0666 & ~mask) != 0)
+        qCWarning(lcStore) << "could not set the mode of" << path;
+}
+
 } // namespace
 
 void SetConnectionObserver(std::function<void(sqlite3 *)> observer) {
@@ -247,6 +260,7 @@ int BusyTimeoutMs() { return g_busyTimeoutMs; }
 void SetStoreBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
 
 std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
+    const bool isNew = (flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
                                    flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -270,6 +284,8 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
         throw StoreError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, e.what()),
                          e.kind() == StoreError::Busy ? StoreError::Busy : StoreError::Io);
     }
+    if (isNew)
+        giveUmaskMode(path);
     return std::shared_ptr<Database>(new Database(db, path));
 }
 
@@ -330,6 +346,7 @@ qint64 Database::dataVersion(const QString &schemaPrefix) const {
 }
 
 void Database::backupTo(const QString &targetPath) const {
+    const bool isNew = !QFileInfo::exists(targetPath);
     sqlite3 *dest = nullptr;
     if (sqlite3_open_v2(targetPath.toUtf8().constData(), &dest,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -359,6 +376,8 @@ void Database::backupTo(const QString &targetPath) const {
     sqlite3_backup_finish(b);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
     sqlite3_close(dest);
+    if (isNew && QFileInfo::exists(targetPath))
+        giveUmaskMode(targetPath);
     if (rc != SQLITE_DONE)
         throw StoreError(QStringLiteral("Cópia de %1 falhou: %2").arg(m_path, msg), StoreError::Io);
 }

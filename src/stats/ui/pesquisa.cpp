@@ -10,6 +10,7 @@
 #include "templaterepair.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,8 +72,10 @@ void Pesquisa::layOut() {
     TipoVoto->setFont(heading);
     TipoVoto->setStyleSheet(QLatin1String(kLabelStyle));
     TipoVoto->setAccessibleName(QStringLiteral("Tipo de Voto"));
+    auto *votes = new QButtonGroup(this); // its own group, whatever else the screen holds
     for (int i = 0; i < 4; ++i) {
         auto *option = new QRadioButton(StatsVoteChoiceCaption(i), this);
+        votes->addButton(option, i);
         option->setGeometry(20 + (i % 2) * 150, 350 + (i / 2) * 25, 148, 23);
         option->setAccessibleName(StatsVoteChoiceCaption(i).trimmed());
         onBackground(option);
