@@ -195,7 +195,7 @@ BENCHMARK(ReportPassBirthOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReportRenderLabelsBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReportRenderLabels)->Unit(benchmark::kMillisecond)->Iterations(2);
 const bench::Comparison bairro("report-pass-bairro", "ReportPassBairro/iterations:3",
-                               "ReportPassBairroBaseline/iterations:3", 2.0);
+                               "ReportPassBairroBaseline/iterations:3", 1.5);
 const bench::Comparison all("report-pass-all", "ReportPassAllLarge/iterations:1",
                             "ReportPassAllSmall/iterations:3", 120.0);
 const bench::Comparison render("report-render-labels", "ReportRenderLabels/iterations:2",

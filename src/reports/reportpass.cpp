@@ -4,6 +4,7 @@
 #include "services.h"
 #include "textfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 
@@ -191,10 +192,14 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
 
 void ReportPass::visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                        const ReportProgress &progress) {
+    visit(VoterSnapshot::read(*m_voters), filters, output, out, progress);
+}
+
+void ReportPass::visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+                       ReportOutcome &out, const ReportProgress &progress) {
     if (progress && out.examined % kProgressEvery == 0)
         progress(out.examined);
     ++out.examined;
-    VoterSnapshot record = VoterSnapshot::read(*m_voters);
     QString summary;
     if (!filters.select(record, summary))
         return;
@@ -208,16 +213,29 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
     const std::optional<FieldFilter> pre = storeFilter(filters.criteria());
     m_voters->setIndex(VoterIndex::Nome);
     m_voters->setIndex(ReportOrderIndex(filters.criteria().order));
+    if (pre) {
+        // A narrow pass reads the table in storage order and sorts only the records the store
+        // lets through; walking the index would fetch each record with a random read.
+        m_voters->visitOrdered(
+            VoterSnapshot::fields(), &*pre,
+            [&](const QVariantList &values) {
+                visit(VoterSnapshot::fromValues(values), filters, output, out, progress);
+                return true;
+            },
+            [&, clock = QElapsedTimer()]() mutable {
+                // While the store reads and sorts, the window still paints now and then.
+                if (progress && (!clock.isValid() || clock.elapsed() >= 50)) {
+                    clock.start();
+                    progress(out.examined);
+                }
+                return true;
+            });
+        return;
+    }
     m_voters->moveFirst();
-    bool on = !m_voters->eof() && (!pre || m_voters->nextMatching(*pre, true));
-    while (on) {
+    while (!m_voters->eof()) {
         visit(filters, output, out, progress);
-        if (pre) {
-            on = m_voters->nextMatching(*pre, false);
-        } else {
-            m_voters->moveNext();
-            on = !m_voters->eof();
-        }
+        m_voters->moveNext();
     }
 }
 

@@ -60,6 +60,8 @@ class ReportPass {
                     ReportOutcome &out, const ReportProgress &progress);
     void visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                const ReportProgress &progress);
+    void visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+               ReportOutcome &out, const ReportProgress &progress);
 
     Services &m_s;
     const ConsultSelection &m_selection;

@@ -46,6 +46,9 @@ public:
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
     void scanUtf8(const QStringList &fields,
                   const std::function<void(const QByteArrayView *values)> &visit) const override;
+    void visitOrdered(const QStringList &fields, const FieldFilter *filter,
+                      const std::function<bool(const QVariantList &values)> &visit,
+                      const std::function<bool()> &tick = {}) const override;
     void countAlike(const QStringList &fields,
                     const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
                     const std::function<void(qint64 read)> &progress = {}) const override;
