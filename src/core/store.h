@@ -98,6 +98,11 @@ public:
 
     virtual qint64 recordCount() const = 0;
 
+    // The current record's mark, and a move back onto the record it marks (StoreError NoCurrent
+    // when it is gone); moves go on from there in the current order.
+    virtual qint64 bookmark() const = 0;
+    virtual void moveToBookmark(qint64 mark) = 0;
+
     virtual void addNew() = 0;
     virtual void edit() = 0;
     virtual void update() = 0;

@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,16 +32,25 @@ QList<ReportRow> Rows(int count) {
 
 TEST(ReportPreview, ShowsEveryPageAndOffersPdf) {
     int pages = -1;
+    QList<int> shown;
     QStringList actions;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(top);
+            auto *dialog = dynamic_cast<ReportPreviewDialog *>(top);
             if (!dialog || !dialog->isVisible())
                 continue;
-            pages = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
-            for (const QAction *action : dialog->findChildren<QAction *>())
+            EXPECT_TRUE(dialog->countAll());
+            pages = dialog->pagesKnown();
+            for (QAction *action : dialog->findChildren<QAction *>())
                 actions << action->text();
+            for (const char *step :
+                 {"Última página", "Próxima página", "Primeira página", "Próxima página"})
+                for (QAction *action : dialog->findChildren<QAction *>())
+                    if (action->text() == QString::fromUtf8(step)) {
+                        action->trigger();
+                        shown << dialog->currentPage();
+                    }
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Listagem"));
             dialog->reject();
         }
@@ -52,7 +59,10 @@ TEST(ReportPreview, ShowsEveryPageAndOffersPdf) {
     EXPECT_TRUE(ShowReportPreview(nullptr, TenPerPage(), VectorRowSourceFactory(Rows(25)),
                                   QStringLiteral("Listagem")));
     EXPECT_EQ(pages, 3);
-    EXPECT_TRUE(actions.contains(QStringLiteral("Salvar PDF")));
+    // The last, past the last stays there, the first, the second.
+    EXPECT_EQ(shown, (QList<int>{2, 2, 0, 1}));
+    for (const char *text : {"Salvar PDF", "Imprimir", "Aumentar", "Diminuir", "Fechar"})
+        EXPECT_TRUE(actions.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST(ReportPreview, SavePdfWritesTheWholeReport) {
@@ -71,7 +81,7 @@ TEST(ReportPreview, SavePdfWritesTheWholeReport) {
     });
     QObject::connect(&preview, &QTimer::timeout, [&]() {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(top);
+            auto *dialog = dynamic_cast<ReportPreviewDialog *>(top);
             if (!dialog || !dialog->isVisible())
                 continue;
             if (saved) {

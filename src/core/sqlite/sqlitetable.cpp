@@ -658,6 +658,21 @@ qint64 SqliteTable::recordCount() const {
     return sqlite3_column_int64(s.get(), 0);
 }
 
+qint64 SqliteTable::bookmark() const {
+    requireCurrent();
+    return m_batch.rowids[size_t(m_pos)];
+}
+
+void SqliteTable::moveToBookmark(qint64 mark) {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    m_nextBatch = 32; // a jump is usually followed by a short read, not a long walk
+    reloadRow(mark);
+    if (m_state != OnRecord)
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+}
+
 void SqliteTable::addNew() {
     requireOpen();
     m_editMode = Adding;

@@ -34,6 +34,8 @@ public:
     bool bof() const override { return m_state == BeforeStart || m_empty; }
     bool hasCurrent() const override { return m_state == OnRecord; }
     qint64 recordCount() const override;
+    qint64 bookmark() const override;
+    void moveToBookmark(qint64 mark) override;
     void addNew() override;
     void edit() override;
     void update() override;
