@@ -249,9 +249,20 @@ public:
         return file;
     }
 
+    // A connection to the area's file; the working table's is tuned to be read front to back.
+    std::shared_ptr<Database> connect(Area area) {
+        auto db = Database::open(workPath(area));
+        if (area == Area::Report)
+            // A printout reads the working table once per painting, front to back, while its
+            // preview stays open: mapped or cached, the pages read would stay in the program's
+            // memory for nothing (a million voters' listing is some 700 MB).
+            db->exec(QStringLiteral("PRAGMA mmap_size=0; PRAGMA cache_size=-2048"));
+        return db;
+    }
+
     std::shared_ptr<Table> open(Area area) override {
         const TableDef &def = AreaDef(area);
-        auto db = Database::open(workPath(area));
+        auto db = connect(area);
         upgrade(*db, def);
         return std::make_shared<SqliteTable>(db, def.table);
     }
@@ -393,7 +404,7 @@ public:
     void bulkAdd(Area area, const QStringList &fields,
                  const std::function<bool(QVariantList &)> &next) override {
         const TableDef &def = AreaDef(area);
-        auto db = Database::open(workPath(area));
+        auto db = connect(area);
         upgrade(*db, def);
         QStringList cols, marks;
         for (const QString &f : fields) {
