@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace votrana;
@@ -106,6 +107,63 @@ TEST(ReportPreview, SavePdfWritesTheWholeReport) {
     if (!info.waitForFinished(30000))
         GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           3"));
+}
+
+// Rows that fail to be read after a few, as a working table on a failing disk.
+class FailingSource : public VectorRowSource {
+  public:
+    using VectorRowSource::VectorRowSource;
+    bool next() override {
+        if (++m_read > 12)
+            throw std::runtime_error("disco com defeito");
+        return VectorRowSource::next();
+    }
+
+  private:
+    int m_read = 0;
+};
+
+TEST(ReportPreview, RowsThatFailWhileSavingAreToldAndNoFileIsLeft) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("listagem.pdf"));
+    QStringList warnings;
+    int sources = 0;
+    // The preview's own two sources read well; the one for the PDF fails on its thirteenth row.
+    const RowSourceFactory rows = [&sources]() -> std::unique_ptr<RowSource> {
+        if (++sources <= 2)
+            return std::make_unique<VectorRowSource>(Rows(25));
+        return std::make_unique<FailingSource>(Rows(25));
+    };
+    bool saved = false;
+    QTimer preview, files;
+    QObject::connect(&files, &QTimer::timeout, [&]() {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible()) {
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+    });
+    QObject::connect(&preview, &QTimer::timeout, [&]() {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = dynamic_cast<ReportPreviewDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (saved) {
+                dialog->reject();
+                return;
+            }
+            saved = true;
+            for (QAction *action : dialog->findChildren<QAction *>())
+                if (action->text() == QStringLiteral("Salvar PDF"))
+                    action->trigger();
+        }
+    });
+    preview.start(50);
+    files.start(50);
+    EXPECT_TRUE(ShowReportPreview(nullptr, TenPerPage(), rows, QStringLiteral("Listagem"),
+                                  [&](const QString &message) { warnings << message; }));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Não foi possível ler o relatório.")});
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(ReportPreview, PrinterThatCannotStartReportsFailure) {

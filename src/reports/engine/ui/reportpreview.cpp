@@ -161,7 +161,7 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate &tpl, const RowSou
         a->setToolTip(text);
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
+        connect(a, &QAction::triggered, this, [this, slot] { safely(slot); });
         return a;
     };
     action(QStyle::SP_MediaSkipBackward, QStringLiteral("Primeira página"),
@@ -175,7 +175,7 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate &tpl, const RowSou
     m_pageBox->setKeyboardTracking(false);
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) {
         if (v - 1 != m_current)
-            showPage(v - 1);
+            safely([this, v] { showPage(v - 1); });
     });
     bar->addWidget(m_pageBox);
     m_ofPages = new QLabel(bar);
@@ -232,13 +232,28 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate &tpl, const RowSou
     m_pages.count(50);
     showPage(0);
     m_view->setZoom(m_zoom);
-    connect(&m_counting, &QTimer::timeout, this, [this] { countStep(); });
+    connect(&m_counting, &QTimer::timeout, this, [this] { safely([this] { countStep(); }); });
     if (!m_pages.counted())
         m_counting.start(0);
     QTimer::singleShot(0, this, [this] { fitWidth(); });
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+// The rows are read while the window runs; a read that fails stops what was asked and says so.
+void ReportPreviewDialog::safely(const std::function<void()> &step) {
+    try {
+        step();
+    } catch (const std::exception &e) {
+        qCWarning(lcReportPreview) << "report rows not read:" << e.what();
+        m_counting.stop();
+        const QString message = QStringLiteral("Não foi possível ler o relatório.");
+        if (m_warn)
+            m_warn(message);
+        else
+            QMessageBox::warning(this, windowTitle(), message);
+    }
+}
 
 void ReportPreviewDialog::countStep() {
     if (m_pages.count(30))

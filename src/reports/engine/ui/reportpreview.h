@@ -55,6 +55,7 @@ class ReportPreviewDialog : public QDialog {
     void print();
 
   private:
+    void safely(const std::function<void()> &step);
     void countStep();
     void updateStatus();
     void fitWidth();
