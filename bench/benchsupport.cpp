@@ -26,22 +26,57 @@ std::vector<Entry> &comparisons() {
     return all;
 }
 
+struct FigureEntry {
+    std::string name, benchmark, counter, unit;
+    double goal;
+};
+
+std::vector<FigureEntry> &figures() {
+    static std::vector<FigureEntry> all;
+    return all;
+}
+
 // Keeps the real time per iteration of every benchmark run.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                for (const auto &[name, counter] : r.counters)
+                    counters[r.benchmark_name()][name] = counter.value;
+            }
     }
     std::map<std::string, double> times;
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 } // namespace
 
 Comparison::Comparison(const char *name, const char *measured, const char *baseline, double goal) {
     comparisons().push_back({name, measured, baseline, goal});
+}
+
+Figure::Figure(const char *name, const char *benchmark, const char *counter, const char *unit,
+               double goal) {
+    figures().push_back({name, benchmark, counter, unit, goal});
+}
+
+double PeakRssMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void ResetPeakRss() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 namespace {
@@ -99,6 +134,19 @@ int main(int argc, char **argv) {
         if (ratio > c.goal)
             ++failed;
         std::printf("%s: %.2f (goal <= %.1f)\n", c.name.c_str(), ratio, c.goal);
+    }
+    for (const auto &f : votrana::bench::figures()) {
+        const auto b = reporter.counters.find(f.benchmark);
+        const auto v = b == reporter.counters.end() ? decltype(b->second)::const_iterator()
+                                                    : b->second.find(f.counter);
+        if (b == reporter.counters.end() || v == b->second.end()) {
+            std::printf("%s: not run (goal <= %.0f %s)\n", f.name.c_str(), f.goal, f.unit.c_str());
+            continue;
+        }
+        if (v->second > f.goal)
+            ++failed;
+        std::printf("%s: %.0f %s (goal <= %.0f %s)\n", f.name.c_str(), v->second, f.unit.c_str(),
+                    f.goal, f.unit.c_str());
     }
     benchmark::Shutdown();
     return failed == 0 ? 0 : 1;

@@ -39,4 +39,15 @@ struct Comparison {
     Comparison(const char *name, const char *measured, const char *baseline, double goal);
 };
 
+// After the run, prints "name: value unit (goal <= goal)" from a counter of one benchmark.
+struct Figure {
+    Figure(const char *name, const char *benchmark, const char *counter, const char *unit,
+           double goal);
+};
+
+// The most memory resident at once since the last reset, in MB (Linux's high-water mark).
+double PeakRssMb();
+// Starts the high-water mark again from what is resident now.
+void ResetPeakRss();
+
 } // namespace votrana::bench

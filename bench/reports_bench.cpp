@@ -1,10 +1,13 @@
 // The reports' selection pass and label printout on generated registries: the pass with a
 // neighbourhood filter against one prepared statement, every voter's labels at 1,000,000 against
-// 10,000, and 30,000 labels to PDF against a plain PDF loop. VOTRANA_REPORT_BENCH_N sets the
+// 10,000, 30,000 labels to PDF against a plain PDF loop, and the memory that the listing of every
+// voter takes from the pass to its PDF. VOTRANA_REPORT_BENCH_N sets the
 // large registry (default 1,000,000) for a quick run; the small one is a hundredth of it.
 #include "benchsupport.h"
 #include "connection.h"
 #include "fields.h"
+#include "reportoutputs.h"
+#include "reportpages.h"
 #include "reportpass.h"
 #include "reportrenderer.h"
 #include "reporttemplate.h"
@@ -13,6 +16,7 @@
 #include "settings.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -139,16 +143,6 @@ QList<ReportRow> labelRows() {
     return rows;
 }
 
-double peakRssMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 void ReportRenderLabels(benchmark::State &state) {
     const ReportTemplate tpl = ReportTemplate::parse(
         ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
@@ -159,7 +153,7 @@ void ReportRenderLabels(benchmark::State &state) {
         if (!SaveReportPdf(dir.filePath(QStringLiteral("etiquetas.pdf")), tpl, source))
             state.SkipWithError("pdf");
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench::PeakRssMb();
 }
 
 void ReportRenderLabelsBaseline(benchmark::State &state) {
@@ -184,7 +178,42 @@ void ReportRenderLabelsBaseline(benchmark::State &state) {
                                rows[r].value(ReportField::T(5 * (c + 1) - 4 + line)));
         }
     }
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench::PeakRssMb();
+}
+
+// What a person does with the listing of every voter: the pass, the preview counting its pages
+// and showing the first and the last, and the whole report saved as PDF; the figure is the most
+// memory resident at once.
+void ReportPreviewMemory(benchmark::State &state) {
+    Desk desk(large());
+    ReportCriteria c;
+    c.allRecords = true;
+    const ReportTemplate tpl = LoadReportTemplateOrShipped(large().data(QStringLiteral("relres.rpt")));
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        bench::ResetPeakRss();
+        const ReportOutcome out = desk.pass.run(ReportKind::Listing, c);
+        if (out.status != ReportOutcome::Done) {
+            state.SkipWithError("pass");
+            return;
+        }
+        const RowSourceFactory rows = PrinterRowSourceFactory(desk.services);
+        ReportPages pages(tpl, rows);
+        while (!pages.count(1000))
+            continue;
+        QImage screen(1100, 800, QImage::Format_RGB32);
+        for (const int k : {0, pages.known() - 1, pages.known() / 2}) {
+            screen.fill(Qt::white);
+            QPainter painter(&screen);
+            PaintLayoutPage(painter, pages.page(k), 96 / 25.4, 96 / 25.4);
+        }
+        auto source = rows();
+        if (!SaveReportPdf(dir.filePath(QStringLiteral("listagem.pdf")), tpl, *source))
+            state.SkipWithError("pdf");
+        state.counters["records"] = double(out.selected);
+        state.counters["pages"] = double(pages.known());
+    }
+    state.counters["peak_rss_mb"] = bench::PeakRssMb();
 }
 
 BENCHMARK(ReportPassBairroBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -194,11 +223,15 @@ BENCHMARK(ReportPassAllLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReportPassBirthOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReportRenderLabelsBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReportRenderLabels)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ReportPreviewMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 const bench::Comparison bairro("report-pass-bairro", "ReportPassBairro/iterations:3",
-                               "ReportPassBairroBaseline/iterations:3", 2.0);
+                               "ReportPassBairroBaseline/iterations:3", 1.5);
 const bench::Comparison all("report-pass-all", "ReportPassAllLarge/iterations:1",
                             "ReportPassAllSmall/iterations:3", 120.0);
 const bench::Comparison render("report-render-labels", "ReportRenderLabels/iterations:2",
                                "ReportRenderLabelsBaseline/iterations:2", 2.0);
+
+const bench::Figure memory("report-preview-memory", "ReportPreviewMemory/iterations:1",
+                          "peak_rss_mb", "MB", 400.0);
 
 } // namespace

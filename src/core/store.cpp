@@ -6,7 +6,10 @@
 namespace votrana {
 
 QString Table::text(const QString &field) const {
-    const QVariant v = value(field);
+    return textOf(value(field));
+}
+
+QString Table::textOf(const QVariant &v) {
     if (!v.isValid())
         return QString();
     if (v.typeId() == QMetaType::QDate)

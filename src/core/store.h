@@ -101,6 +101,11 @@ public:
 
     virtual qint64 recordCount() const = 0;
 
+    // The current record's mark, and a move back onto the record it marks (StoreError NoCurrent
+    // when it is gone); moves go on from there in the current order.
+    virtual qint64 bookmark() const = 0;
+    virtual void moveToBookmark(qint64 mark) = 0;
+
     virtual void addNew() = 0;
     virtual void edit() = 0;
     virtual void update() = 0;
@@ -111,6 +116,8 @@ public:
     // Null reads as an invalid QVariant; text() and number() replace it by "" and 0.
     virtual QVariant value(const QString &field) const = 0;
     QString text(const QString &field) const;
+    // A value as text() reads it.
+    static QString textOf(const QVariant &value);
     double number(const QString &field) const;
     bool isNull(const QString &field) const { return !value(field).isValid(); }
     virtual void setValue(const QString &field, const QVariant &value) = 0;
@@ -128,6 +135,17 @@ public:
     // does not move. For walks that only count, over a million records.
     virtual void scanUtf8(const QStringList &fields,
                           const std::function<void(const QByteArrayView *values)> &visit) const = 0;
+
+    // Visits the given fields of every record passing the filter (all of them without one), in
+    // index order, as value() reads them. The table is read once in adding order and the records
+    // that pass are put in order apart (on disk when they are many), so that no record is
+    // fetched through the index and the time does not hang on what the disk cache holds: for
+    // walks that keep few of many records. visit returns false to stop; tick, when given, is
+    // called now and then while the records are read and sorted (for a window to paint) and
+    // stops the walk when it returns false. The cursor does not move.
+    virtual void visitOrdered(const QStringList &fields, const FieldFilter *filter,
+                              const std::function<bool(const QVariantList &values)> &visit,
+                              const std::function<bool()> &tick = {}) const = 0;
 
     // Visits once every combination of the given fields' texts as the store keeps them (UTF-8;
     // a null has no data and stays apart from an empty text) with how many records hold it, in

@@ -25,39 +25,38 @@ bool inRange(const QString &text, const QDate &from, const QDate &to) {
 
 } // namespace
 
-VoterSnapshot VoterSnapshot::read(const Table &t) {
+const QStringList &VoterSnapshot::fields() {
     using namespace VoterField;
+    static const QStringList f = {Codigo,   NomeLid,  Nome,   Endereco, Bairro, Cep,    CidEst,
+                                  Fones,    Sexo,     EstCiv, DataNasc, Prof,   EndProf, Natural,
+                                  Zona,     Secao,    Distrito, Titulo, Rg,     CpfCgc, Prox,
+                                  Email,    Filiacao, Obs,    Obs2,     Obs3,   Voto};
+    return f;
+}
+
+VoterSnapshot VoterSnapshot::fromValues(const QVariantList &v) {
     VoterSnapshot r;
-    r.codigo = t.text(Codigo);
-    r.nomeLid = t.text(NomeLid);
-    r.nome = t.text(Nome);
-    r.endereco = t.text(Endereco);
-    r.bairro = t.text(Bairro);
-    r.cep = t.text(Cep);
-    r.cidEst = t.text(CidEst);
-    r.fones = t.text(Fones);
-    r.sexo = t.text(Sexo);
-    r.estCiv = t.text(EstCiv);
-    r.dataNasc = t.text(DataNasc);
-    r.prof = t.text(Prof);
-    r.endProf = t.text(EndProf);
-    r.natural = t.text(Natural);
-    r.zona = t.text(Zona);
-    r.secao = t.text(Secao);
-    r.distrito = t.text(Distrito);
-    r.titulo = t.text(Titulo);
-    r.rg = t.text(Rg);
-    r.cpf = t.text(CpfCgc);
-    r.prox = t.text(Prox);
-    r.email = t.text(Email);
-    r.filiacao = t.text(Filiacao);
-    r.obs = t.text(Obs);
-    r.obs2 = t.text(Obs2);
-    r.obs3 = t.text(Obs3);
-    const QVariant v = t.value(Voto);
-    r.voto = v.isValid() ? v.toInt() : 2;
+    QString *const texts[] = {&r.codigo, &r.nomeLid,  &r.nome,   &r.endereco, &r.bairro,
+                              &r.cep,    &r.cidEst,   &r.fones,  &r.sexo,     &r.estCiv,
+                              &r.dataNasc, &r.prof,   &r.endProf, &r.natural, &r.zona,
+                              &r.secao,  &r.distrito, &r.titulo, &r.rg,       &r.cpf,
+                              &r.prox,   &r.email,    &r.filiacao, &r.obs,    &r.obs2,
+                              &r.obs3};
+    constexpr qsizetype kTexts = qsizetype(std::size(texts));
+    for (qsizetype i = 0; i < kTexts && i < v.size(); ++i)
+        *texts[i] = Table::textOf(v[i]);
+    const QVariant voto = v.value(kTexts);
+    r.voto = voto.isValid() ? voto.toInt() : 2;
     r.name = r.nome;
     return r;
+}
+
+VoterSnapshot VoterSnapshot::read(const Table &t) {
+    QVariantList values;
+    values.reserve(fields().size());
+    for (const QString &f : fields())
+        values << t.value(f);
+    return fromValues(values);
 }
 
 QDate ReportDate(const QString &text) {

@@ -41,6 +41,9 @@ struct VoterSnapshot {
     QString name; // the name the outputs print: NOME, or a relative's name with " *"
 
     static VoterSnapshot read(const Table &voters);
+    // The voter fields a snapshot holds, and a snapshot from their values in that order.
+    static const QStringList &fields();
+    static VoterSnapshot fromValues(const QVariantList &values);
 };
 
 // A strict "dd/mm/yyyy" date (the first ten characters); invalid when the text is not one.

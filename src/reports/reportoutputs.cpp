@@ -241,6 +241,8 @@ TableRowSource::TableRowSource(std::shared_ptr<Table> table) : m_table(std::move
 bool TableRowSource::next() {
     if (!m_started) {
         m_started = true;
+        if (m_table->eof())
+            return false; // an empty table: labels of voters without an address
         m_table->moveFirst();
     } else if (!m_table->eof()) {
         m_table->moveNext();
@@ -250,6 +252,21 @@ bool TableRowSource::next() {
 
 QString TableRowSource::value(const QString &field) const {
     return m_table->hasField(field) ? m_table->text(field) : QString();
+}
+
+qint64 TableRowSource::position() const {
+    return m_table->hasCurrent() ? m_table->bookmark() : -1;
+}
+
+bool TableRowSource::seek(qint64 position) {
+    try {
+        m_table->moveToBookmark(position);
+        m_started = true;
+        return true;
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "report row by position", e);
+        return false;
+    }
 }
 
 RowSourceFactory PrinterRowSourceFactory(Services &services) {

@@ -57,12 +57,15 @@ class PrinterRows {
 // The output for a kind; the table outputs write into rows, the e-mail list into its file.
 std::unique_ptr<ReportOutput> MakeReportOutput(ReportKind kind, Services &services);
 
-// Rows of the report working table in the order they were added, read afresh for each painting.
+// Rows of the report working table in the order they were added, read afresh for each painting
+// and by position for a page laid out again.
 class TableRowSource : public RowSource {
   public:
     explicit TableRowSource(std::shared_ptr<Table> table);
     bool next() override;
     QString value(const QString &field) const override;
+    qint64 position() const override;
+    bool seek(qint64 position) override;
 
   private:
     std::shared_ptr<Table> m_table;

@@ -4,6 +4,7 @@
 #include "services.h"
 #include "textfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 
@@ -158,6 +159,7 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
         filters.setSelectionCodes(std::move(*codes));
     }
     m_s.store.resetReport();
+    m_stopped = false;
     try {
         m_voters = m_s.store.open(Area::Voters);
         if (!output.prepare())
@@ -168,7 +170,7 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
         else
             walkByDate(dateField, filters, output, out, progress);
         // Records the store skipped for the pass were examined there: the counter ends at all.
-        if (storeFilter(out.criteria))
+        if (storeFilter(out.criteria) && !m_stopped)
             out.examined = std::max(out.examined, m_voters->recordCount());
     } catch (const StoreError &e) {
         LogFailure(lcStore, "report pass", e);
@@ -177,8 +179,13 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
         out.status = ReportOutcome::Failed;
         return out;
     }
-    if (progress)
-        progress(out.examined);
+    if (progress && !m_stopped)
+        m_stopped = !progress(out.examined);
+    if (m_stopped) {
+        output.abandon();
+        out.status = ReportOutcome::Stopped;
+        return out;
+    }
     if (out.selected == 0) {
         output.abandon();
         m_s.dialogs.message(NothingFoundMessage());
@@ -191,10 +198,14 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
 
 void ReportPass::visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                        const ReportProgress &progress) {
-    if (progress && out.examined % kProgressEvery == 0)
-        progress(out.examined);
+    visit(VoterSnapshot::read(*m_voters), filters, output, out, progress);
+}
+
+void ReportPass::visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+                       ReportOutcome &out, const ReportProgress &progress) {
+    if (progress && out.examined % kProgressEvery == 0 && !progress(out.examined))
+        m_stopped = true;
     ++out.examined;
-    VoterSnapshot record = VoterSnapshot::read(*m_voters);
     QString summary;
     if (!filters.select(record, summary))
         return;
@@ -208,16 +219,29 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
     const std::optional<FieldFilter> pre = storeFilter(filters.criteria());
     m_voters->setIndex(VoterIndex::Nome);
     m_voters->setIndex(ReportOrderIndex(filters.criteria().order));
+    if (pre) {
+        // A narrow pass reads the table in storage order and sorts only the records the store
+        // lets through; walking the index would fetch each record with a random read.
+        m_voters->visitOrdered(
+            VoterSnapshot::fields(), &*pre,
+            [&](const QVariantList &values) {
+                visit(VoterSnapshot::fromValues(values), filters, output, out, progress);
+                return !m_stopped;
+            },
+            [&, clock = QElapsedTimer()]() mutable {
+                // While the store reads and sorts, the window still paints now and then.
+                if (progress && (!clock.isValid() || clock.elapsed() >= 50)) {
+                    clock.start();
+                    m_stopped = m_stopped || !progress(out.examined);
+                }
+                return !m_stopped;
+            });
+        return;
+    }
     m_voters->moveFirst();
-    bool on = !m_voters->eof() && (!pre || m_voters->nextMatching(*pre, true));
-    while (on) {
+    while (!m_voters->eof() && !m_stopped) {
         visit(filters, output, out, progress);
-        if (pre) {
-            on = m_voters->nextMatching(*pre, false);
-        } else {
-            m_voters->moveNext();
-            on = !m_voters->eof();
-        }
+        m_voters->moveNext();
     }
 }
 
@@ -250,12 +274,12 @@ void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filte
     });
     const auto runOf = [&](const QVariant &key, const std::function<bool()> &same) {
         m_voters->seek(key.isValid() ? QStringLiteral(">=") : QStringLiteral("="), key);
-        while (!m_voters->noMatch() && m_voters->hasCurrent() && same()) {
+        while (!m_stopped && !m_voters->noMatch() && m_voters->hasCurrent() && same()) {
             visit(filters, output, out, progress);
             m_voters->moveNext();
         }
     };
-    for (size_t k = 0; k < keys.size(); ++k) {
+    for (size_t k = 0; k < keys.size() && !m_stopped; ++k) {
         const QString &text = keys[k].text;
         // Texts the index holds as one key (letter case) are read once.
         if (k > 0 && CompareKeys(keys[k - 1].text, text) == 0)

@@ -28,6 +28,7 @@ struct ReportOutcome {
         NotRun,          // a date or the part of a long selection file was refused
         NothingSelected, // "Nenhuma ficha foi localizada !!!" was shown
         Failed,          // the output failed and said so
+        Stopped,         // the user stopped the pass: nothing written, nothing said
         Done             // rows written (or the e-mail file opened): the window prints
     } status = NotRun;
     ReportCriteria criteria; // as the pass used it: the end dates filled from the start dates
@@ -35,8 +36,9 @@ struct ReportOutcome {
     qint64 selected = 0;
 };
 
-// Told the number of records examined so far; the window shows it and keeps painting.
-using ReportProgress = std::function<void(qint64 examined)>;
+// Told the number of records examined so far; the window shows it and keeps painting. Returns
+// false when the user asked to stop the pass.
+using ReportProgress = std::function<bool(qint64 examined)>;
 
 class ReportPass {
   public:
@@ -60,10 +62,13 @@ class ReportPass {
                     ReportOutcome &out, const ReportProgress &progress);
     void visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                const ReportProgress &progress);
+    void visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+               ReportOutcome &out, const ReportProgress &progress);
 
     Services &m_s;
     const ConsultSelection &m_selection;
     std::shared_ptr<Table> m_voters;
+    bool m_stopped = false;
 };
 
 // The part prompt for a selection file of count lines.

@@ -6,12 +6,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace votrana;
@@ -34,16 +33,25 @@ QList<ReportRow> Rows(int count) {
 
 TEST(ReportPreview, ShowsEveryPageAndOffersPdf) {
     int pages = -1;
+    QList<int> shown;
     QStringList actions;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(top);
+            auto *dialog = dynamic_cast<ReportPreviewDialog *>(top);
             if (!dialog || !dialog->isVisible())
                 continue;
-            pages = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
-            for (const QAction *action : dialog->findChildren<QAction *>())
+            EXPECT_TRUE(dialog->countAll());
+            pages = dialog->pagesKnown();
+            for (QAction *action : dialog->findChildren<QAction *>())
                 actions << action->text();
+            for (const char *step :
+                 {"Última página", "Próxima página", "Primeira página", "Próxima página"})
+                for (QAction *action : dialog->findChildren<QAction *>())
+                    if (action->text() == QString::fromUtf8(step)) {
+                        action->trigger();
+                        shown << dialog->currentPage();
+                    }
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Listagem"));
             dialog->reject();
         }
@@ -52,7 +60,10 @@ TEST(ReportPreview, ShowsEveryPageAndOffersPdf) {
     EXPECT_TRUE(ShowReportPreview(nullptr, TenPerPage(), VectorRowSourceFactory(Rows(25)),
                                   QStringLiteral("Listagem")));
     EXPECT_EQ(pages, 3);
-    EXPECT_TRUE(actions.contains(QStringLiteral("Salvar PDF")));
+    // The last, past the last stays there, the first, the second.
+    EXPECT_EQ(shown, (QList<int>{2, 2, 0, 1}));
+    for (const char *text : {"Salvar PDF", "Imprimir", "Aumentar", "Diminuir", "Fechar"})
+        EXPECT_TRUE(actions.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST(ReportPreview, SavePdfWritesTheWholeReport) {
@@ -71,7 +82,7 @@ TEST(ReportPreview, SavePdfWritesTheWholeReport) {
     });
     QObject::connect(&preview, &QTimer::timeout, [&]() {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(top);
+            auto *dialog = dynamic_cast<ReportPreviewDialog *>(top);
             if (!dialog || !dialog->isVisible())
                 continue;
             if (saved) {
@@ -96,6 +107,63 @@ TEST(ReportPreview, SavePdfWritesTheWholeReport) {
     if (!info.waitForFinished(30000))
         GTEST_SKIP() << "poppler-utils not installed";
     EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           3"));
+}
+
+// Rows that fail to be read after a few, as a working table on a failing disk.
+class FailingSource : public VectorRowSource {
+  public:
+    using VectorRowSource::VectorRowSource;
+    bool next() override {
+        if (++m_read > 12)
+            throw std::runtime_error("disco com defeito");
+        return VectorRowSource::next();
+    }
+
+  private:
+    int m_read = 0;
+};
+
+TEST(ReportPreview, RowsThatFailWhileSavingAreToldAndNoFileIsLeft) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("listagem.pdf"));
+    QStringList warnings;
+    int sources = 0;
+    // The preview's own two sources read well; the one for the PDF fails on its thirteenth row.
+    const RowSourceFactory rows = [&sources]() -> std::unique_ptr<RowSource> {
+        if (++sources <= 2)
+            return std::make_unique<VectorRowSource>(Rows(25));
+        return std::make_unique<FailingSource>(Rows(25));
+    };
+    bool saved = false;
+    QTimer preview, files;
+    QObject::connect(&files, &QTimer::timeout, [&]() {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible()) {
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+    });
+    QObject::connect(&preview, &QTimer::timeout, [&]() {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = dynamic_cast<ReportPreviewDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (saved) {
+                dialog->reject();
+                return;
+            }
+            saved = true;
+            for (QAction *action : dialog->findChildren<QAction *>())
+                if (action->text() == QStringLiteral("Salvar PDF"))
+                    action->trigger();
+        }
+    });
+    preview.start(50);
+    files.start(50);
+    EXPECT_TRUE(ShowReportPreview(nullptr, TenPerPage(), rows, QStringLiteral("Listagem"),
+                                  [&](const QString &message) { warnings << message; }));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Não foi possível ler o relatório.")});
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(ReportPreview, PrinterThatCannotStartReportsFailure) {

@@ -7,11 +7,18 @@
 #include "sqlitetable.h"
 #include "store_internal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace votrana {
 namespace {
@@ -143,19 +150,143 @@ void upgrade(Database &db, const TableDef &def) {
     }
 }
 
+// A folder of this program's own, outside the data directory, for what no other workstation may
+// see or change: made on first use and removed with the store. A lock held on a file inside it
+// for the program's life tells a later program whether the folder's owner still runs; the
+// system lets the lock go however the program ends, so folders left by a crash or a power cut
+// are removed by the next program, and never one in use.
+class WorkFolder {
+public:
+    WorkFolder() = default;
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    ~WorkFolder() {
+        if (m_path.isEmpty())
+            return;
+        if (!QDir(m_path).removeRecursively())
+            qCWarning(lcFiles) << "working folder left behind:" << m_path;
+        ::close(m_lock);
+    }
+
+    QString path() {
+        if (m_path.isEmpty())
+            make();
+        return m_path;
+    }
+
+private:
+    static constexpr const char *kLockName = "/dono.lock";
+
+    // The lock on folder's lock file, as an open descriptor; -1 when another program holds it.
+    static int lockIn(const QString &folder, bool create) {
+        const QByteArray file = QFile::encodeName(folder + QLatin1String(kLockName));
+        const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    static QString base() {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        for (const QString &place : {cache, QDir::tempPath()}) {
+            if (place.isEmpty())
+                continue;
+            const QString dir = place + QStringLiteral("/votrana-impressao");
+            if (QDir().mkpath(dir)) {
+                // The rows printed are voters' personal data.
+                QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+                return dir;
+            }
+        }
+        throw StoreError(QStringLiteral("Não foi possível criar a pasta de trabalho da impressão"),
+                         StoreError::Io);
+    }
+
+    // Folders come into view only under their final name, lock already held (see make).
+    static void sweep(const QString &base) {
+        const QStringList folders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &name : folders) {
+            const QString folder = base + u'/' + name;
+            const int fd = lockIn(folder, false);
+            if (fd < 0)
+                continue; // its program still runs (or it is no folder of ours)
+            QDir(folder).removeRecursively();
+            ::close(fd);
+        }
+    }
+
+    void make() {
+        const QString dir = base();
+        sweep(dir);
+        const QString name = QStringLiteral("%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                      QLatin1Char('0'));
+        const QString making = dir + QStringLiteral("/.") + name;
+        const QString path = dir + u'/' + name;
+        int fd = -1;
+        if (QDir().mkdir(making)) {
+            fd = lockIn(making, true);
+            if (fd >= 0 && !QDir().rename(making, path)) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        if (fd < 0) {
+            QDir(making).removeRecursively();
+            throw StoreError(QStringLiteral("Não foi possível criar a pasta de trabalho em %1").arg(dir),
+                             StoreError::Io);
+        }
+        m_lock = fd;
+        m_path = path;
+    }
+
+    QString m_path;
+    int m_lock = -1;
+};
+
 class FileStore final : public Store {
 public:
     explicit FileStore(const HostRoot &root)
         : m_root(root), m_dataDir(root.dataDir()), m_secondDir(root.secondDir()) {}
 
+    // Where the installation lays the area out.
     QString path(Area area) const {
         const TableDef &def = AreaDef(area);
         return (def.inSecondDir ? m_secondDir : m_dataDir) + u'/' + def.file;
     }
 
+    // Where the area is read and written. The report working table is this program's own: a
+    // printout re-reads it while its preview is open, and another workstation's pass or reset
+    // must not change what this one shows, prints or saves.
+    QString workPath(Area area) {
+        if (area != Area::Report)
+            return path(area);
+        const QString file = m_work.path() + u'/' + AreaDef(area).file;
+        if (!QFileInfo::exists(file))
+            layOutWorkingTable(file);
+        return file;
+    }
+
+    // A connection to the area's file; the working table's is tuned to be read front to back.
+    std::shared_ptr<Database> connect(Area area) {
+        auto db = Database::open(workPath(area));
+        if (area == Area::Report)
+            // A printout reads the working table once per painting, front to back, while its
+            // preview stays open: mapped or cached, the pages read would stay in the program's
+            // memory for nothing (a million voters' listing is some 700 MB).
+            db->exec(QStringLiteral("PRAGMA mmap_size=0; PRAGMA cache_size=-2048"));
+        return db;
+    }
+
     std::shared_ptr<Table> open(Area area) override {
         const TableDef &def = AreaDef(area);
-        auto db = Database::open(path(area));
+        auto db = connect(area);
         upgrade(*db, def);
         return std::make_shared<SqliteTable>(db, def.table);
     }
@@ -232,7 +363,10 @@ public:
     }
 
     void resetReport() override {
-        const QString target = path(Area::Report);
+        QString target;
+        RunStep(lcStore, "report working folder", [&] { target = workPath(Area::Report); });
+        if (target.isEmpty())
+            return;
         const QString table = AreaDef(Area::Report).table;
         std::shared_ptr<Database> db;
         RunStep(lcStore, "open report table", [&] {
@@ -311,7 +445,7 @@ public:
     void bulkAdd(Area area, const QStringList &fields,
                  const std::function<bool(QVariantList &)> &next) override {
         const TableDef &def = AreaDef(area);
-        auto db = Database::open(path(area));
+        auto db = connect(area);
         upgrade(*db, def);
         QStringList cols, marks;
         for (const QString &f : fields) {
@@ -353,9 +487,36 @@ public:
     }
 
 private:
+    // From the empty copy of the data directory, as the installation keeps it; laid out afresh
+    // from the schema when that copy is gone or broken.
+    void layOutWorkingTable(const QString &file) {
+        const TableDef &def = AreaDef(Area::Report);
+        const QString tmp = file + QStringLiteral(".novo");
+        QFile::remove(tmp);
+        const bool copied = RunStep(lcStore, "copy of the empty report table", [&] {
+            Database::open(path(Area::ReportTemplate))->backupTo(tmp);
+            if (!Database::open(tmp)->hasTable(def.table))
+                throw StoreError(QStringLiteral("printer ausente da cópia"), StoreError::Missing);
+        });
+        if (!copied) {
+            QFile::remove(tmp);
+            auto db = Database::create(tmp);
+            db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const auto &sql : createStatements(def, def.table) + indexStatements(def))
+                db->exec(sql);
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            db->exec(QStringLiteral("COMMIT"));
+        }
+        if (!QFile::rename(tmp, file)) {
+            QFile::remove(tmp);
+            throw StoreError(QStringLiteral("Não foi possível criar %1").arg(file), StoreError::Io);
+        }
+    }
+
     HostRoot m_root;
     QString m_dataDir;
     QString m_secondDir;
+    WorkFolder m_work;
 };
 
 } // namespace

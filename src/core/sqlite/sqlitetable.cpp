@@ -661,6 +661,21 @@ qint64 SqliteTable::recordCount() const {
     return sqlite3_column_int64(s.get(), 0);
 }
 
+qint64 SqliteTable::bookmark() const {
+    requireCurrent();
+    return m_batch.rowids[size_t(m_pos)];
+}
+
+void SqliteTable::moveToBookmark(qint64 mark) {
+    requireOpen();
+    if (m_editMode != NoEdit)
+        cancelUpdate();
+    m_nextBatch = 32; // a jump is usually followed by a short read, not a long walk
+    reloadRow(mark);
+    if (m_state != OnRecord)
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+}
+
 void SqliteTable::addNew() {
     requireOpen();
     m_editMode = Adding;
@@ -856,6 +871,80 @@ void SqliteTable::scanUtf8(const QStringList &fields,
         }
         visit(values.data());
     }
+}
+
+void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
+                               const std::function<bool(const QVariantList &values)> &visit,
+                               const std::function<bool()> &tick) const {
+    requireOpen();
+    std::vector<int> cols;
+    QStringList names;
+    for (const QString &f : fields) {
+        cols.push_back(column(f));
+        names << Quoted(m_columns[size_t(cols.back())].name);
+    }
+    // NOT INDEXED: the index would hand the records over in order, each one a random read.
+    QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" NOT INDEXED");
+    if (filter)
+        sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
+    sql += QStringLiteral(" ORDER BY ");
+    for (int k : m_keyColumns)
+        sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
+    sql += m_rid;
+    Stmt s(m_db->handle(), sql);
+    if (filter)
+        s.bind(1, filter->pattern);
+    struct Ticker {
+        sqlite3 *db;
+        const std::function<bool()> *tick;
+        bool stopped = false;
+    } ticker{m_db->handle(), &tick};
+    if (tick)
+        sqlite3_progress_handler(
+            ticker.db, 200000,
+            [](void *p) {
+                auto *t = static_cast<Ticker *>(p);
+                t->stopped = !(*t->tick)();
+                return t->stopped ? 1 : 0;
+            },
+            &ticker);
+    QVariantList values;
+    values.reserve(qsizetype(cols.size()));
+    try {
+        while (s.step()) {
+            values.clear();
+            for (size_t i = 0; i < cols.size(); ++i) {
+                const int c = int(i);
+                switch (sqlite3_column_type(s.get(), c)) {
+                case SQLITE_NULL:
+                    values << QVariant();
+                    break;
+                case SQLITE_INTEGER:
+                    values << QVariant(qint64(sqlite3_column_int64(s.get(), c)));
+                    break;
+                case SQLITE_FLOAT:
+                    values << QVariant(sqlite3_column_double(s.get(), c));
+                    break;
+                default: {
+                    const char *t = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), c));
+                    const int n = sqlite3_column_bytes(s.get(), c);
+                    const QDate d = m_columns[size_t(cols[i])].type == Column::Date ? IsoDate(t, n)
+                                                                                   : QDate();
+                    values << (d.isValid() ? QVariant(d) : QVariant(QString::fromUtf8(t, n)));
+                }
+                }
+            }
+            if (!visit(values))
+                break;
+        }
+    } catch (const StoreError &) {
+        sqlite3_progress_handler(ticker.db, 0, nullptr, nullptr);
+        if (ticker.stopped)
+            return; // stopped by the caller, not a failure
+        throw;
+    }
+    sqlite3_progress_handler(ticker.db, 0, nullptr, nullptr);
 }
 
 void SqliteTable::close() {

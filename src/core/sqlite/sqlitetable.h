@@ -35,6 +35,8 @@ public:
     bool bof() const override { return m_state == BeforeStart || m_empty; }
     bool hasCurrent() const override { return m_state == OnRecord; }
     qint64 recordCount() const override;
+    qint64 bookmark() const override;
+    void moveToBookmark(qint64 mark) override;
     void addNew() override;
     void edit() override;
     void update() override;
@@ -47,6 +49,9 @@ public:
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
     void scanUtf8(const QStringList &fields,
                   const std::function<void(const QByteArrayView *values)> &visit) const override;
+    void visitOrdered(const QStringList &fields, const FieldFilter *filter,
+                      const std::function<bool(const QVariantList &values)> &visit,
+                      const std::function<bool()> &tick = {}) const override;
     void countAlike(const QStringList &fields,
                     const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
                     const std::function<void(qint64 read)> &progress = {}) const override;

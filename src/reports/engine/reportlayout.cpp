@@ -209,22 +209,76 @@ bool ReportLayout::flow(LayoutPage &page, double &cursor, bool pageEmpty) {
         page.items << item;
         placed = true;
         m_pending.pieces.pop_front();
+        ++m_pendingPlaced;
     }
     cursor = origin + m_pending.height;
     m_consumed = 0;
+    m_pendingKind = Checkpoint::Pending::None;
+    return true;
+}
+
+void ReportLayout::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    advance();
+    if (m_haveRow)
+        for (const QString &field : std::as_const(m_fixedFields))
+            m_firstRow.insert(field, m_rows.value(field));
+}
+
+ReportLayout::Checkpoint ReportLayout::checkpoint() const {
+    Checkpoint at;
+    at.started = m_started;
+    at.haveRow = m_haveRow;
+    at.summaryDone = m_summaryDone;
+    at.done = m_done;
+    at.pageNumber = m_pageNumber;
+    at.row = m_haveRow ? m_rows.position() : -1;
+    if (!m_pending.pieces.empty()) {
+        at.pending = m_pendingKind;
+        at.pendingRow = m_pendingRow;
+        at.pendingPage = m_pendingPage;
+        at.pendingPlaced = m_pendingPlaced;
+        at.consumed = m_consumed;
+    }
+    return at;
+}
+
+bool ReportLayout::restore(const Checkpoint &at) {
+    if (!at.started)
+        return false; // a layout that has begun cannot go back before its first row
+    start();
+    m_pending = Block();
+    m_pendingKind = at.pending;
+    m_pendingRow = at.pendingRow;
+    m_pendingPage = at.pendingPage;
+    m_pendingPlaced = 0;
+    m_consumed = at.consumed;
+    if (at.pending == Checkpoint::Pending::Detail) {
+        if (!m_rows.seek(at.pendingRow))
+            return false;
+        m_pending = build(m_tpl.detail, [this](const QString &f) { return m_rows.value(f); },
+                          m_tpl.marginLeft, at.pendingPage);
+    } else if (at.pending == Checkpoint::Pending::Summary && m_tpl.summary) {
+        m_pending = build(*m_tpl.summary, [this](const QString &f) { return fixed(f); },
+                          m_tpl.marginLeft, at.pendingPage);
+    }
+    for (; m_pendingPlaced < at.pendingPlaced && !m_pending.pieces.empty(); ++m_pendingPlaced)
+        m_pending.pieces.pop_front();
+    if (at.haveRow && !m_rows.seek(at.row))
+        return false;
+    m_haveRow = at.haveRow;
+    m_summaryDone = at.summaryDone;
+    m_done = at.done;
+    m_pageNumber = at.pageNumber;
     return true;
 }
 
 bool ReportLayout::nextPage(LayoutPage &page) {
     if (m_done)
         return false;
-    if (!m_started) {
-        m_started = true;
-        advance();
-        if (m_haveRow)
-            for (const QString &field : std::as_const(m_fixedFields))
-                m_firstRow.insert(field, m_rows.value(field));
-    }
+    start();
     page = LayoutPage();
     page.number = ++m_pageNumber;
     const Lookup fixedValue = [this](const QString &field) { return fixed(field); };
@@ -251,6 +305,9 @@ bool ReportLayout::nextPage(LayoutPage &page) {
                     break;
                 m_summaryDone = true;
                 m_pending = std::move(block);
+                m_pendingKind = Checkpoint::Pending::Summary;
+                m_pendingPage = page.number;
+                m_pendingPlaced = 0;
                 if (!flow(page, cursor, empty))
                     break;
             }
@@ -286,6 +343,10 @@ bool ReportLayout::nextPage(LayoutPage &page) {
         if (!empty && block.height <= bodyHeight + Tolerance)
             break;
         m_pending = std::move(block);
+        m_pendingKind = Checkpoint::Pending::Detail;
+        m_pendingRow = m_rows.position();
+        m_pendingPage = page.number;
+        m_pendingPlaced = 0;
         advance();
         const bool finished = flow(page, cursor, empty);
         empty = false;

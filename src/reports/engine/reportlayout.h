@@ -41,6 +41,25 @@ class ReportLayout {
     // one page, with its header, summary and footer.
     bool nextPage(LayoutPage &page);
 
+    // Where the layout stands between two pages: enough to lay out the following page again
+    // later, with rows that can seek, without keeping any page.
+    struct Checkpoint {
+        qint64 row = -1;        // the current row's position
+        qint64 pendingRow = -1; // the row of a block flowing over pages
+        int pageNumber = 0;
+        int pendingPage = 0;   // the page the flowing block was laid out for
+        int pendingPlaced = 0; // its pieces already printed
+        double consumed = 0;
+        enum class Pending : unsigned char { None, Detail, Summary } pending = Pending::None;
+        bool started = false, haveRow = false, summaryDone = false, done = false;
+    };
+    // Reads the first row, as the first page does; checkpoints taken after it can be restored.
+    void begin() { start(); }
+    Checkpoint checkpoint() const;
+    // Back to a checkpoint of a layout over the same template and rows; false when the rows
+    // cannot go back there.
+    bool restore(const Checkpoint &at);
+
   private:
     using Lookup = std::function<QString(const QString &)>;
     struct Piece {
@@ -59,6 +78,7 @@ class ReportLayout {
     bool flow(LayoutPage &page, double &cursor, bool pageEmpty);
     bool fits(double cursor, double height) const;
     void advance();
+    void start();
     QString fixed(const QString &field) const { return m_firstRow.value(field); }
 
     const ReportTemplate &m_tpl;
@@ -70,6 +90,10 @@ class ReportLayout {
     int m_pageNumber = 0;
     Block m_pending; // the rest of a block that flows over pages
     double m_consumed = 0;
+    // What the flowing block was made from, so that a checkpoint can make it again.
+    Checkpoint::Pending m_pendingKind = Checkpoint::Pending::None;
+    qint64 m_pendingRow = -1;
+    int m_pendingPage = 0, m_pendingPlaced = 0;
 };
 
 } // namespace votrana

@@ -39,7 +39,7 @@ void PaintLayoutPage(QPainter &painter, const LayoutPage &page, double scaleX, d
 }
 
 bool RenderReport(QPagedPaintDevice &device, const ReportTemplate &tpl, RowSource &rows,
-                  QString *error) {
+                  QString *error, const RenderProgress &progress) {
     auto failed = [error](const QString &why) {
         if (error)
             *error = why;
@@ -65,6 +65,10 @@ bool RenderReport(QPagedPaintDevice &device, const ReportTemplate &tpl, RowSourc
         }
         first = false;
         PaintLayoutPage(painter, page, scaleX, scaleY);
+        if (progress && !progress(page.number)) {
+            painter.end();
+            return failed(QString());
+        }
     }
     if (!painter.end())
         return failed(QStringLiteral("Não foi possível terminar a impressão."));
@@ -72,7 +76,7 @@ bool RenderReport(QPagedPaintDevice &device, const ReportTemplate &tpl, RowSourc
 }
 
 bool SaveReportPdf(const QString &path, const ReportTemplate &tpl, RowSource &rows,
-                   QString *error) {
+                   QString *error, const RenderProgress &progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -84,7 +88,7 @@ bool SaveReportPdf(const QString &path, const ReportTemplate &tpl, RowSource &ro
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("Votrana"));
         writer.setTitle(tpl.title.isEmpty() ? QFileInfo(tpl.fileName).baseName() : tpl.title);
-        if (!RenderReport(writer, tpl, rows, error)) {
+        if (!RenderReport(writer, tpl, rows, error, progress)) {
             file.cancelWriting();
             return false;
         }

@@ -18,6 +18,13 @@ bool VectorRowSource::next() {
     return m_current < m_rows.size();
 }
 
+bool VectorRowSource::seek(qint64 position) {
+    if (position < 0 || position >= m_rows.size())
+        return false;
+    m_current = position;
+    return true;
+}
+
 QString VectorRowSource::value(const QString &field) const {
     if (m_current < 0 || m_current >= m_rows.size())
         return QString();

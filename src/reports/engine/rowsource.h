@@ -16,6 +16,13 @@ class RowSource {
     virtual bool next() = 0;
     // The current row's value of a field, matched without regard to letter case; empty when absent.
     virtual QString value(const QString &field) const = 0;
+    // Where the current row stands, for seek to come back to it; -1 when the source cannot.
+    virtual qint64 position() const { return -1; }
+    // Stands on the row of a position given by position(), as if next() had just reached it.
+    virtual bool seek(qint64 position) {
+        Q_UNUSED(position);
+        return false;
+    }
 };
 
 // A fresh source over the same rows, for a preview that paints the report more than once.
@@ -29,6 +36,8 @@ class VectorRowSource : public RowSource {
     explicit VectorRowSource(QList<ReportRow> rows);
     bool next() override;
     QString value(const QString &field) const override;
+    qint64 position() const override { return m_current; }
+    bool seek(qint64 position) override;
     int size() const { return int(m_rows.size()); }
 
   private:

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QProgressDialog>
 #include <QShortcut>
 
 namespace votrana {
@@ -133,11 +134,26 @@ void Etiquet2::runReport(ReportKind kind) {
     Combo1->setEditText(LeaderFromEntry(Combo1->currentText()));
     Text20->setText(QStringLiteral("0"));
     Text20->show();
-    // The pass keeps the screen painting: the counter moves and the events are handled.
-    const ReportOutcome out = m_pass.run(kind, criteria(), [this](qint64 examined) {
+    // The pass keeps the screen painting: the counter moves and the events are handled; a long
+    // pass shows a box whose button stops it, and the box keeps the screen's controls still.
+    QProgressDialog stop(QStringLiteral("Selecionando as fichas..."), QStringLiteral("Cancelar"), 0, 0,
+                         this);
+    stop.setWindowTitle(QStringLiteral("Aguarde"));
+    stop.setWindowModality(Qt::ApplicationModal);
+    stop.setMinimumDuration(800);
+    stop.setAutoClose(false);
+    stop.setAutoReset(false);
+    stop.setValue(0);
+    const ReportOutcome out = m_pass.run(kind, criteria(), [&](qint64 examined) {
         Text20->setText(QString::number(examined));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        stop.setLabelText(QStringLiteral("Selecionando as fichas... %1 examinadas").arg(examined));
+        stop.setValue(0); // shows the box once the pass has run a while
+        // Typing reaches only the box, once it is up: the pass reads the screen's controls.
+        QApplication::processEvents(stop.isVisible() ? QEventLoop::AllEvents
+                                                     : QEventLoop::ExcludeUserInputEvents);
+        return !stop.wasCanceled();
     });
+    stop.reset();
     if (out.status != ReportOutcome::NotRun) {
         Text7[1]->setText(out.criteria.contactTo);
         Text9[1]->setText(out.criteria.inclusionTo);
