@@ -117,7 +117,8 @@ void Bars3d::paintEvent(QPaintEvent *) {
     const double top = std::ceil(double(max) / step) * step;
     const double axisWidth = fm.horizontalAdvance(QString::number(qint64(top))) + 14;
 
-    QRectF plot(axisWidth + 8, 16 + dy, width() - axisWidth - 24 - dx, height() - 40);
+    // Room above for the count over the tallest bar.
+    QRectF plot(axisWidth + 8, fm.height() + 4 + dy, width() - axisWidth - 24 - dx, height() - 40);
     const double slot = n > 0 ? plot.width() / double(n) : plot.width();
 
     // Every name is written whole: flat under its bar when it wraps there in a few lines
