@@ -4,8 +4,8 @@
 #include "qtseams.h"
 #include "shellwindows.h"
 #include "startup.h"
-#include "waitcursor.h"
 #include "translations.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -12,7 +12,9 @@ class PictureButton : public QAbstractButton {
 public:
     explicit PictureButton(const QString &caption, QWidget *parent = nullptr);
     void setPicture(const QPixmap &pixmap) { m_pixmap = pixmap; update(); }
+    const QPixmap &picture() const { return m_pixmap; }
     void setCaptionFont(const QFont &f) { m_font = f; update(); }
+    const QFont &captionFont() const { return m_font; }
     void setHighlighted(bool on);
     bool highlighted() const { return m_hot; }
     void setFrameColor(const QColor &c) { m_frame = c; update(); }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -60,6 +61,9 @@ void MakeLightPanel(QWidget *panel) {
 
 WorkScreen::WorkScreen(const Look &look, const QString &title, QWidget *parent)
     : QWidget(parent), m_look(look) {
+    // The screen is drawn in the program's own letters, not in those of the (scaled) window that
+    // opens it, so that it scales once, by its own factor.
+    setFont(QApplication::font(this));
     setWindowTitle(title);
     setAccessibleName(title);
     if (!look.backgroundPath.isEmpty())
@@ -68,7 +72,17 @@ WorkScreen::WorkScreen(const Look &look, const QString &title, QWidget *parent)
 }
 
 void WorkScreen::placeAtWorkPosition() {
-    move(TwipsToPixels(QPoint(kWorkLeftTwips, kWorkTopTwips)));
+    move(Scaled(this, TwipsToPixels(QPoint(kWorkLeftTwips, kWorkTopTwips))));
+}
+
+void WorkScreen::showEvent(QShowEvent *event) {
+    // Every control exists by the first showing; the screen then takes the desktop's size.
+    if (isWindow() && !m_fitted) {
+        m_fitted = true;
+        ScaleAsOnePiece(this, ScreenScale(this));
+        placeAtWorkPosition();
+    }
+    QWidget::showEvent(event);
 }
 
 void WorkScreen::paintEvent(QPaintEvent *) {

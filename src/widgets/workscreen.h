@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 class QAbstractButton;
@@ -18,6 +20,28 @@ namespace votrana {
 // Where working screens stand, in twips from the top left of the desktop.
 constexpr int kWorkTopTwips = 740;
 constexpr int kWorkLeftTwips = 63;
+
+// The desktop the screens were drawn for, in pixels.
+constexpr QSize kDesignDesktop(1024, 768);
+
+// How much larger than drawn the screens are shown on a desktop with this free area: the smaller
+// of the two ratios, so that proportions hold, and never below 1, so that a 1024×768 desktop shows
+// them as drawn.
+double ScreenScaleFor(const QSize &available);
+// The factor for the screen the widget stands on.
+double ScreenScale(const QWidget *w);
+
+// Scales a window laid out in drawn pixels as one piece, once: its size, the place and size of
+// every child that no layout places, every font and style-sheet letter size, and the pictures of
+// picture buttons. Children built later are scaled when first shown, and style sheets set again
+// as the screen runs keep the factor.
+void ScaleAsOnePiece(QWidget *window, double factor);
+// The factor the widget's window was scaled by; 1 when it was not.
+double WindowScale(const QWidget *w);
+// A drawn place, box or length on the widget's window, for code that moves controls as it runs.
+int Scaled(const QWidget *w, int drawn);
+QPoint Scaled(const QWidget *w, const QPoint &drawn);
+QRect Scaled(const QWidget *w, const QRect &drawn);
 
 // A font whose characters all have one width, for lists that pad names into columns. The
 // desktop's monospace choice is taken when it really is fixed-pitch.
@@ -39,6 +63,8 @@ public:
 
     // Moves the screen to the working-screen position.
     void placeAtWorkPosition();
+    // The factor the screen was scaled by at its first showing, to fit the desktop.
+    double scale() const { return WindowScale(this); }
     const Look &look() const { return m_look; }
     // Stores what was typed on the screen and would be lost if the program ended now; the
     // program calls it on every open screen before it ends. False when it could not be stored
@@ -47,6 +73,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // A caption beside a picture button: a click on it presses the button, as users expect.
     QLabel *captionFor(QAbstractButton *button, const QString &text, const QRect &geometry);
@@ -54,6 +81,7 @@ protected:
 private:
     const Look &m_look;
     QPixmap m_background;
+    bool m_fitted = false; // scaled to the desktop at the first showing
 };
 
 } // namespace votrana

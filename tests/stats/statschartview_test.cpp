@@ -3,6 +3,7 @@
 #include "bars3d.h"
 #include "chartlegend.h"
 #include "statschartview.h"
+#include "workscreen.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -94,6 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ChartCase{" 6  Barra 3d", true, 20}, ChartCase{" 6  Barra 3d", false, 20},
                       ChartCase{" 14 Pizza", true, 5}, ChartCase{" 14 Pizza", false, 5},
                       ChartCase{" 14 Pizza", true, 12}, ChartCase{" 14 Pizza", false, 12}));
+
+// On a screen scaled for a large desktop the letters grow, and the count over the tallest bar
+// still stands inside the chart.
+TEST(ChartOnAScaledScreen, CountsAboveTheBarsStayInside) {
+    QWidget screen;
+    screen.setFixedSize(1010, 640);
+    auto *view = new StatsChartView(&screen);
+    view->setGeometry(344, 12, 650, 616);
+    const double f = 1.875;
+    ScaleAsOnePiece(&screen, f);
+    for (const char *type : {" 1  Coluna", " 6  Barra 3d"}) {
+        StatsChartState state;
+        state.apply(QString::fromLatin1(type), true, Groups(5));
+        view->display(state);
+        screen.show();
+        QApplication::processEvents();
+        (void)view->picture();
+        const Bars3d *bars = state.chartType() == kChartBars3d ? view->bars3d() : view->columns();
+        QFont font = bars->font();
+        font.setPointSizeF(9 * f);
+        const double depth = state.chartType() == kChartBars3d ? 9 : 0;
+        EXPECT_GE(bars->barRect(0).top() - depth - QFontMetricsF(font).height() - 1, 0) << type;
+        EXPECT_EQ(Joined(bars->shownLines()), DistinctNames(Groups(5)));
+    }
+}
 
 TEST(WrapName, BreaksAtSpacesAndCutsOnlyAWordTooWide) {
     const QFontMetricsF fm(QFont(QStringLiteral("DejaVu Sans"), 9));

@@ -228,8 +228,8 @@ void Conta::layOutSettings() {
 
 void Conta::applyWeekdayWidth() {
     Grid1->setColumnWidth(AccountsGridModel::Due,
-                          GridPixels(AccountsGridModel::widthTwips(AccountsGridModel::Due,
-                                                                   Check4->isChecked())));
+                          Scaled(this, GridPixels(AccountsGridModel::widthTwips(
+                                           AccountsGridModel::Due, Check4->isChecked()))));
 }
 
 void Conta::setKind(bool receivable) {

@@ -98,9 +98,12 @@ TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
 
     mountPoints = [] { return RemovableMountPoints(); };
 
+    // The window and everything on it take the desktop's size as one piece.
+    ScaleAsOnePiece(this, ScreenScale(this));
+
     // Load steps 1 to 7.
     m_load = LoadMainWindow(m_s);
-    move(kMainPosition);
+    move(Scaled(this, kMainPosition));
     applyLoad();
 
     Timer1 = new QTimer(this);
@@ -201,7 +204,7 @@ void TWork::layoutButtonColumn() {
     const int x = 756, w = 190, h = 48, gap = 10;
     int y = 200;
     for (PictureButton *b : {Picture1, Picture6, Picture3, Picture8, Picture7}) {
-        b->setGeometry(x, y, w, h);
+        b->setGeometry(Scaled(this, QRect(x, y, w, h)));
         if (!b->isHidden())
             y += h + gap;
     }
@@ -248,7 +251,7 @@ QWidget *TWork::registryScreen() const { return m_cadcli; }
 // The screen paints the run's background itself; here it only takes its place and the front.
 void TWork::showWorkScreen(WorkScreen *w) {
     w->setWindowFlag(Qt::Window, true);
-    move(kMainPosition);
+    move(Scaled(this, kMainPosition));
     w->placeAtWorkPosition();
     w->show();
     w->raise();

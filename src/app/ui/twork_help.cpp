@@ -74,7 +74,7 @@ void TWork::buildHelp() {
 
     mouse = new HelpPointer(client);
     mouse->resize(kPointerSize);
-    mouse->move(TwipsToPixels(kTourRestPosition));
+    mouse->move(Scaled(this, TwipsToPixels(kTourRestPosition)));
     mouse->setFrame(m_frames[0]);
     connect(mouse, &QAbstractButton::clicked, this, &TWork::tourStep);
 
@@ -114,7 +114,9 @@ void TWork::animatePointer() {
     mouse->setFrame(m_frames[size_t(m_frame - 1)]);
 }
 
-QPoint TWork::pointerTwips() const { return mouse->pos() * kTwipsPerPixel; }
+QPoint TWork::pointerTwips() const {
+    return (QPointF(mouse->pos()) / WindowScale(this) * kTwipsPerPixel).toPoint();
+}
 
 void TWork::tourStep() {
     // A click while the pointer is still on its way ends that glide on its target without its
@@ -151,14 +153,14 @@ void TWork::glideTick() {
         return;
     }
     m_glideMoves = due;
-    const QPointF target = QPointF(TwipsToPixels(m_glideTarget));
+    const QPointF target = QPointF(Scaled(this, TwipsToPixels(m_glideTarget)));
     mouse->move(GlidePosition(m_glideStart, target, m_glideMoves).toPoint());
 }
 
 void TWork::finishGlide() {
     m_glideTimer.stop();
     m_glideMoves = kGlideMoves;
-    mouse->move(TwipsToPixels(m_glideTarget));
+    mouse->move(Scaled(this, TwipsToPixels(m_glideTarget)));
     mouse->raise();
     if (m_glideShows)
         showBalloon(m_glideTarget, m_glideSlot);
@@ -166,11 +168,11 @@ void TWork::finishGlide() {
 
 void TWork::showBalloon(QPoint atTwips, int slot) {
     TextAjuda->setPlainText(QString(m_s.look.help[size_t(slot)]).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    QPoint frame = TwipsToPixels(BalloonFramePosition(atTwips));
-    QPoint text = TwipsToPixels(BalloonTextPosition(atTwips));
+    QPoint frame = Scaled(this, TwipsToPixels(BalloonFramePosition(atTwips)));
+    QPoint text = Scaled(this, TwipsToPixels(BalloonTextPosition(atTwips)));
     // Near the right or bottom edge the balloon moves in so that it stays readable.
-    const QPoint overflow(qMax(0, frame.x() + kBalloonSize.width() - client->width()),
-                          qMax(0, frame.y() + kBalloonSize.height() - client->height()));
+    const QPoint overflow(qMax(0, frame.x() + ShapeAjuda->width() - client->width()),
+                          qMax(0, frame.y() + ShapeAjuda->height() - client->height()));
     frame -= overflow;
     text -= overflow;
     ShapeAjuda->move(frame);

@@ -1,6 +1,7 @@
 #include "bars3d.h"
 
 #include "chartlegend.h"
+#include "workscreen.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -102,8 +103,10 @@ void Bars3d::paintEvent(QPaintEvent *) {
     m_nameRects.clear();
     const qsizetype n = m_groups.size();
     const double dx = m_depth ? kDepthX : 0, dy = m_depth ? kDepthY : 0;
+    // Letters grow with the screen, as everything else on it does.
+    const double k = WindowScale(this);
     QFont small = font();
-    small.setPointSizeF(9);
+    small.setPointSizeF(9 * k);
     p.setFont(small);
     const QFontMetricsF fm(small);
 
@@ -114,7 +117,8 @@ void Bars3d::paintEvent(QPaintEvent *) {
     const double top = std::ceil(double(max) / step) * step;
     const double axisWidth = fm.horizontalAdvance(QString::number(qint64(top))) + 14;
 
-    QRectF plot(axisWidth + 8, 16 + dy, width() - axisWidth - 24 - dx, height() - 40);
+    // Room above for the count over the tallest bar.
+    QRectF plot(axisWidth + 8, fm.height() + 4 + dy, width() - axisWidth - 24 - dx, height() - 40);
     const double slot = n > 0 ? plot.width() / double(n) : plot.width();
 
     // Every name is written whole: flat under its bar when it wraps there in a few lines
@@ -141,11 +145,11 @@ void Bars3d::paintEvent(QPaintEvent *) {
     QFont nameFont = small;
     bool flat = flatFits(nameFont);
     if (!flat) {
-        nameFont.setPointSizeF(8);
+        nameFont.setPointSizeF(8 * k);
         flat = flatFits(nameFont);
     }
     if (!flat)
-        nameFont = ShrinkUntil(small, 9, uprightFits);
+        nameFont = ShrinkUntil(small, 9 * k, uprightFits);
     const QFontMetricsF nfm(nameFont);
     double room = 0;
     for (const QString &name : m_names) {

@@ -1,6 +1,7 @@
 #include "chartlegend.h"
 
 #include "bars3d.h"
+#include "workscreen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -57,20 +58,21 @@ void ChartLegend::setNames(const QStringList &names) {
 void ChartLegend::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    constexpr double kSwatch = 12, kIndent = 18, kGap = 4;
-    const double textWidth = std::max(20.0, width() - kIndent - 2);
+    const double k = WindowScale(this);
+    const double swatch = 12 * k, indent = 18 * k, gap = 4 * k;
+    const double textWidth = std::max(20.0, width() - indent - 2);
     auto layOut = [&](const QFont &font) {
         const QFontMetricsF fm(font);
         m_lines.clear();
         double total = 0;
         for (const QString &name : m_names) {
             m_lines << WrapName(name, fm, textWidth);
-            total += double(m_lines.last().size()) * fm.lineSpacing() + kGap;
+            total += double(m_lines.last().size()) * fm.lineSpacing() + gap;
         }
         return total <= height();
     };
     QFont font = this->font();
-    font = ShrinkUntil(font, 9, layOut);
+    font = ShrinkUntil(font, 9 * k, layOut);
     layOut(font);
     p.setFont(font);
     const QFontMetricsF fm(font);
@@ -78,18 +80,18 @@ void ChartLegend::paintEvent(QPaintEvent *) {
     // The key stands in the middle of the height, as the chart beside it does.
     double total = 0;
     for (const QStringList &lines : m_lines)
-        total += double(lines.size()) * fm.lineSpacing() + kGap;
+        total += double(lines.size()) * fm.lineSpacing() + gap;
     double y = std::max(0.0, (height() - total) / 2);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const double h = double(m_lines[i].size()) * fm.lineSpacing();
         p.setPen(QPen(StatsGroupColor(i).darker(160), 0.8));
         p.setBrush(StatsGroupColor(i));
-        p.drawRect(QRectF(2, y + (fm.lineSpacing() - kSwatch) / 2, kSwatch, kSwatch));
+        p.drawRect(QRectF(2, y + (fm.lineSpacing() - swatch) / 2, swatch, swatch));
         p.setPen(Qt::black);
-        const QRectF box(kIndent, y, textWidth, h);
+        const QRectF box(indent, y, textWidth, h);
         p.drawText(box, Qt::AlignLeft | Qt::AlignTop, m_lines[i].join(u'\n'));
         m_rects << box;
-        y += h + kGap;
+        y += h + gap;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "bars3d.h"
 #include "chartlegend.h"
+#include "workscreen.h"
 
 #include <QChart>
 #include <QChartView>
@@ -196,7 +197,7 @@ void StatsChartView::placePieNames() {
                Spread(right, whole.top(), whole.bottom());
     };
     QFont font = this->font();
-    font = ShrinkUntil(font, 8, layOut);
+    font = ShrinkUntil(font, 8 * WindowScale(this), layOut);
     layOut(font);
     const QFontMetricsF fm(font);
     for (const PieName &n : names) {

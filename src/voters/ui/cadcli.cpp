@@ -180,10 +180,10 @@ void cadcli::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 70)); // keeps white labels readable on light pictures
     QFont f = font();
-    f.setPointSize(17);
+    f.setPointSizeF(17 * scale());
     f.setBold(true);
     p.setFont(f);
-    const QRect title(0, 4, width(), 36);
+    const QRect title(0, Scaled(this, 4), width(), Scaled(this, 36));
     p.setPen(QColor(20, 20, 20));
     p.drawText(title.translated(2, 2), Qt::AlignCenter, m_title);
     p.setPen(Qt::white);

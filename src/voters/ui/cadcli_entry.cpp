@@ -232,7 +232,7 @@ void cadcli::boxDoubleClicked(int i) {
 }
 
 void cadcli::widenNeighbourhoods(bool wide) {
-    Combo2->setGeometry(wide ? m_bairroWide : m_bairroRest);
+    Combo2->setGeometry(Scaled(this, wide ? m_bairroWide : m_bairroRest));
     if (wide)
         Combo2->raise();
 }
@@ -243,8 +243,8 @@ void cadcli::resultsFocused(bool in) {
     if (in) {
         if (Combo1->count() > 0) {
             // Widened to the left over the notes, so the entries read whole.
-            Combo1->setGeometry(Text3[0]->geometry().left(), Combo1->y(), 1000 - Text3[0]->geometry().left(),
-                                Combo1->height());
+            Combo1->setGeometry(Text3[0]->geometry().left(), Combo1->y(),
+                                Scaled(this, 1000) - Text3[0]->geometry().left(), Combo1->height());
             Combo1->raise();
             Combo1->view()->setMinimumWidth(Combo1->width());
             return;
@@ -258,7 +258,7 @@ void cadcli::resultsFocused(bool in) {
                            "pesquisa para consultas e impressões."));
         return;
     }
-    Combo1->setGeometry(Picture3d->x(), Combo1->y(), 1000 - Picture3d->x(), Combo1->height());
+    Combo1->setGeometry(Picture3d->x(), Combo1->y(), Scaled(this, 1000) - Picture3d->x(), Combo1->height());
     setResultsText(QStringLiteral(" Opções de pesquisa :"));
 }
 
