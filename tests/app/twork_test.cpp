@@ -317,6 +317,19 @@ TEST(TWorkTest, TextTypedInTheAgendaIsStoredHoweverTheProgramEnds) {
     }
 }
 
+TEST(TWorkTest, TheStandardTimesOnScreenAreStoredByTheGeneralExit) {
+    MainFixture f;
+    TWork &w = f.open();
+    w.wewww->trigger();
+    QPointer<Padro2> times = w.findChild<Padro2 *>();
+    ASSERT_TRUE(times);
+    times->Text1->setPlainText(" 07:00 \n07:30\n");
+    f.t.dialogs.answerOk(false);
+    w.Picture7->click();
+    EXPECT_EQ(f.ends, 1);
+    EXPECT_EQ(f.s.settings.text(SettingField::AgendaTmp), " 07:00 \r\n07:30\r\n");
+}
+
 TEST(TWorkTest, AnAgendaTextThatCannotBeStoredAtTheExitIsNotLeftBehindWithoutAsking) {
     MainFixture f;
     TWork &w = f.open();
