@@ -10,6 +10,8 @@
 #include "faultydisk.h"
 
 #include <QFile>
+
+#include <csignal>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -449,6 +451,17 @@ TEST(TWorkTest, AClickWhileThePointerGlidesShowsTheNewStepOnly) {
     EXPECT_TRUE(w.ShapeAjuda->isVisible());
     EXPECT_EQ(f.balloon(), "Passo 9");
     EXPECT_EQ(w.tour.step(), 1);
+}
+
+TEST(ShellWindowsTest, ATerminationSignalEndsTheRunOnTheWindowThreadInsteadOfKillingIt) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        int ended = 0;
+        EndOnTerminationSignals([&] { ++ended; });
+        ASSERT_EQ(::raise(sig), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 5000)) << sig;
+        EndOnTerminationSignals({});
+        std::signal(sig, SIG_DFL);
+    }
 }
 
 TEST(ShellWindowsTest, PasswordFormLeadsToTheMainWindow) {
