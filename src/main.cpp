@@ -30,6 +30,7 @@ int main(int argc, char *argv[]) {
         return 1;
 
     votrana::ShellWindows windows(session);
+    votrana::EndOnTerminationSignals([] { QCoreApplication::exit(0); });
     auto *splash = new votrana::Menu1(session);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &votrana::Menu1::startRequested, &windows,

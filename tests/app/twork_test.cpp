@@ -10,6 +10,8 @@
 #include "faultydisk.h"
 
 #include <QFile>
+
+#include <csignal>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -317,6 +319,19 @@ TEST(TWorkTest, TextTypedInTheAgendaIsStoredHoweverTheProgramEnds) {
     }
 }
 
+TEST(TWorkTest, TheStandardTimesOnScreenAreStoredByTheGeneralExit) {
+    MainFixture f;
+    TWork &w = f.open();
+    w.wewww->trigger();
+    QPointer<Padro2> times = w.findChild<Padro2 *>();
+    ASSERT_TRUE(times);
+    times->Text1->setPlainText(" 07:00 \n07:30\n");
+    f.t.dialogs.answerOk(false);
+    w.Picture7->click();
+    EXPECT_EQ(f.ends, 1);
+    EXPECT_EQ(f.s.settings.text(SettingField::AgendaTmp), " 07:00 \r\n07:30\r\n");
+}
+
 TEST(TWorkTest, AnAgendaTextThatCannotBeStoredAtTheExitIsNotLeftBehindWithoutAsking) {
     MainFixture f;
     TWork &w = f.open();
@@ -436,6 +451,17 @@ TEST(TWorkTest, AClickWhileThePointerGlidesShowsTheNewStepOnly) {
     EXPECT_TRUE(w.ShapeAjuda->isVisible());
     EXPECT_EQ(f.balloon(), "Passo 9");
     EXPECT_EQ(w.tour.step(), 1);
+}
+
+TEST(ShellWindowsTest, ATerminationSignalEndsTheRunOnTheWindowThreadInsteadOfKillingIt) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        int ended = 0;
+        EndOnTerminationSignals([&] { ++ended; });
+        ASSERT_EQ(::raise(sig), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 5000)) << sig;
+        EndOnTerminationSignals({});
+        std::signal(sig, SIG_DFL);
+    }
 }
 
 TEST(ShellWindowsTest, PasswordFormLeadsToTheMainWindow) {

@@ -3,12 +3,15 @@
 #include "fakes.h"
 #include "schema.h"
 #include "store.h"
+#include "fields.h"
+#include "faultydisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace votrana;
@@ -470,6 +473,86 @@ TEST_F(StoreTest, ALockHeldElsewhereIsReportedAsBusy) {
     held.rollback();
     EXPECT_EQ(t->recordCount(), 0);
     SetStoreBusyTimeout(15000);
+}
+
+TEST_F(StoreTest, CursorsOpenedTogetherCommitBothFilesOrNeither) {
+    const auto addDay = [](Table &t, const QString &day) {
+        t.addNew();
+        t.setValue(AgendaField::Data2, day);
+        t.setValue(AgendaField::Medico, QStringLiteral("Candidato"));
+        t.update();
+    };
+    const auto counts = [&] {
+        return std::pair(store->open(Area::Agenda)->recordCount(),
+                         store->open(Area::AgendaVersions)->recordCount());
+    };
+    auto together = store->openTogether({Area::Agenda, Area::AgendaVersions});
+    ASSERT_EQ(together.size(), 2u);
+    {
+        Transaction tx(*together[0]);
+        addDay(*together[0], QStringLiteral("01/02/2026"));
+        addDay(*together[1], QStringLiteral("01/02/2026"));
+    } // not committed
+    EXPECT_EQ(counts(), std::pair(qint64(0), qint64(0)));
+    {
+        // The second file cannot take its part: the first keeps nothing either.
+        test::FaultyDisk disk(QStringLiteral("agendabk"), test::FaultyDisk::Full);
+        auto failing = store->openTogether({Area::Agenda, Area::AgendaVersions});
+        try {
+            Transaction tx(*failing[0]);
+            addDay(*failing[0], QStringLiteral("02/02/2026"));
+            addDay(*failing[1], QStringLiteral("02/02/2026"));
+            tx.commit();
+            ADD_FAILURE() << "committed on a full disk";
+        } catch (const StoreError &e) {
+            EXPECT_EQ(e.kind(), StoreError::Full) << e.what();
+        }
+    }
+    EXPECT_EQ(counts(), std::pair(qint64(0), qint64(0)));
+    {
+        Transaction tx(*together[0]);
+        addDay(*together[0], QStringLiteral("03/02/2026"));
+        addDay(*together[1], QStringLiteral("03/02/2026"));
+        tx.commit();
+    }
+    EXPECT_EQ(counts(), std::pair(qint64(1), qint64(1)));
+    // The attached file's cursor seeks through its own index.
+    together[1]->setIndex(AgendaIndex::ByDay);
+    together[1]->seek(QStringLiteral("="), QStringLiteral("03/02/2026"));
+    EXPECT_FALSE(together[1]->noMatch());
+    // A missing area is missing, and joining it does not make an empty file in its place.
+    ASSERT_TRUE(QFile::remove(dir.filePath("brumaldo/contas.MDB")));
+    EXPECT_THROW(store->openTogether({Area::Agenda, Area::Accounts}), StoreError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("brumaldo/contas.MDB")));
+}
+
+TEST_F(StoreTest, AWaitForAnotherWorkstationsLockIsToldWhenItStartsAndWhenItEnds) {
+    std::vector<bool> told;
+    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
+    std::promise<void> locked;
+    std::thread other([&] {
+        auto holder = OpenFileStore(HostRoot(dir.path()))->open(Area::Voters);
+        Transaction held(*holder);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    locked.get_future().wait();
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "DEPOIS DA ESPERA");
+        tx.commit();
+    }
+    other.join();
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    told.clear();
+    {
+        Transaction tx(*t); // nobody holds the lock: nothing to tell
+        tx.commit();
+    }
+    WatchLockWaits({});
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(t->recordCount(), 1);
 }
 
 TEST_F(StoreTest, MissingAreasAndFieldsSayWhatIsMissing) {

@@ -8,7 +8,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace votrana {
+
+// A termination request from outside (the system shutting down, the terminal closing, Ctrl+C)
+// runs end on the window thread instead of killing the program on the spot, so that the
+// screens can store what they hold on the way out.
+void EndOnTerminationSignals(std::function<void()> end);
 
 class ShellWindows : public QObject {
     Q_OBJECT

@@ -114,7 +114,11 @@ TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
 
     // Ways out other than the general exit (an installer or the password form ending the run,
     // the desktop session closing) still store what the screens hold.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveOpenScreens(); });
+    // The general exit has stored them already and asked about what it could not.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_exiting)
+            saveOpenScreens();
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveOpenScreens(); });
 }
 
