@@ -158,6 +158,14 @@ TEST_F(ContaWindow, CalculatorStartsTheConfiguredProgram) {
     ASSERT_EQ(inst.shell.started.size(), 1u);
     EXPECT_EQ(inst.shell.started[0].program, QStringLiteral("galculator"));
     EXPECT_EQ(inst.shell.started[0].arguments, QStringList{QStringLiteral("--x")});
+    EXPECT_TRUE(inst.dialogs.shown.empty());
+
+    // A calculator that is not installed is told, with the setting to change.
+    inst.shell.startSucceeds = false;
+    QTest::mouseClick(conta->Calc, Qt::LeftButton);
+    ASSERT_EQ(inst.dialogs.texts().size(), 1);
+    EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("\"galculator --x\", da configuração \"cmd_calculadora\"")))
+        << inst.dialogs.last().toStdString();
 }
 
 TEST_F(ContaWindow, EscHidesThePanelsAndSettingsToggle) {

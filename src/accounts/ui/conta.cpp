@@ -2,6 +2,7 @@
 
 #include "accountdates.h"
 #include "fields.h"
+#include "launchers.h"
 #include "picturebutton.h"
 #include "services.h"
 
@@ -125,9 +126,7 @@ void Conta::layOut() {
     connect(Excluir, &QAbstractButton::clicked, this, &Conta::deleteCurrent);
     connect(Configuracao, &QAbstractButton::clicked, this, &Conta::toggleSettings);
     connect(Saida, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(Calc, &QAbstractButton::clicked, this, [this] {
-        m_services.shell.start(CommandFromSetting(m_services.settings.text(SettingField::CmdCalculadora)));
-    });
+    connect(Calc, &QAbstractButton::clicked, this, [this] { StartCalculator(m_services); });
     const auto shortcut = [this](const QKeySequence &k, auto slot) {
         connect(new QShortcut(k, this), &QShortcut::activated, this, slot);
     };
