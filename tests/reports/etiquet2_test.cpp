@@ -38,6 +38,28 @@ TEST_F(Etiquet2Test, LoadsItsControls) {
         EXPECT_FALSE(b->accessibleName().isEmpty());
 }
 
+// A large count still shows the whole caption, and the option's accessible name carries it.
+TEST_F(Etiquet2Test, SelectionCountCaptionIsWholeAndNamesTheCount) {
+    QString lines;
+    for (int i = 0; i < 45000; ++i)
+        lines += QStringLiteral("1\r\n");
+    ASSERT_TRUE(WriteTextFile(inst.data("pesquisa.txt"), lines));
+    auto w = open();
+    w->show();
+    QApplication::processEvents();
+    const QString caption = QStringLiteral("45000  Fichas Selecionadas Anteriormente.");
+    EXPECT_EQ(w->Label5->text(), caption);
+    EXPECT_EQ(w->Check4->accessibleName(), QStringLiteral("45000 Fichas Selecionadas Anteriormente."));
+    QLabel *l = w->Label5;
+    const QRect room = l->contentsRect();
+    const QRect needed = l->fontMetrics().boundingRect(room, int(l->alignment()) | Qt::TextWordWrap, caption);
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height());
+    // The caption stays on the screen and clear of the option below it.
+    EXPECT_LE(l->geometry().right(), w->width());
+    EXPECT_LE(l->geometry().bottom(), w->Check2->geometry().top());
+}
+
 TEST_F(Etiquet2Test, LeaderListCountsEachLeader) {
     using namespace VoterField;
     AddVoters(*s, {Voter("1", "A", {{NomeLid, "Zeca"}}), Voter("2", "B", {{NomeLid, "Ana"}}),

@@ -53,6 +53,9 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
 void Etiquet2::prepare() {
     const qint64 count = SelectionFileCount(m_s);
     Label5->setText(SelectionCaption(count));
+    // The count is the point of the caption: a screen reader hears it with the option.
+    Label5->setAccessibleName(Label5->text().simplified());
+    Check4->setAccessibleName(Label5->text().simplified());
     for (auto *b : {Text6[0], Text6[1], Text7[0], Text7[1], Text9[0], Text9[1]})
         b->clear();
     for (auto *b : Text2)
