@@ -5,8 +5,15 @@
 #include "reportstesting.h"
 #include "textfile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 
 namespace votrana::test {
 namespace {
@@ -81,6 +88,37 @@ TEST_F(Etiquet2Test, LeaderListCountsEachLeader) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w->Combo1, &out);
     EXPECT_EQ(w->Combo1->currentText(), "Zeca");
+}
+
+// Under a real desktop (X server, window manager, xdotool's mouse) one click on a list's arrow
+// opens it and leaves it open. Run by tests/desktop.sh; skipped elsewhere.
+TEST_F(Etiquet2Test, RealClickOnTheArrowOpensTheLists) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X desktop with xdotool";
+    using namespace VoterField;
+    AddVoters(*s, {Voter("1", "A", {{NomeLid, "JOAO LIDER"}})});
+    s->settings.write(SettingField::Zona, QStringLiteral("CENTRO\r\nVILA NOVA"));
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (QComboBox *c : {w->Combo1, w->Combo2, w->Combo3, w->Combo4}) {
+        w->Text2[2]->setFocus();
+        QTest::qWait(300);
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+        const QPoint at = c->mapToGlobal(arrow.center());
+        ASSERT_TRUE(QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                                        QString::number(at.y()), "click", "1"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->view()->isVisible(); }, 3000)) << c->accessibleName().toStdString();
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        EXPECT_TRUE(c->view()->isVisible()) << c->accessibleName().toStdString();
+        c->hidePopup();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c->view()->isVisible(); }));
+    }
 }
 
 TEST(ReportCompletions, SexAndMaritalStatus) {

@@ -246,6 +246,14 @@ void Conta::consult() {
         Label3->setText(QString::number(r.count));
         Label4->setText(FormatMoney(r.total));
         Label5->setText(FormatMoney(r.fines));
+        // A screen reader hears the figures with what they are, not the captions alone.
+        const std::pair<QLabel *, QString> figures[] = {{Label3, QStringLiteral("Contas listadas")},
+                                                        {Label4, QStringLiteral("Total")},
+                                                        {Label5, QStringLiteral("Multas")}};
+        for (const auto &[label, what] : figures) {
+            label->setAccessibleName(what + QStringLiteral(": ") + label->text());
+            label->setAccessibleDescription(label->text());
+        }
     }
     Grid1->setCurrentIndex(m_model.index(0, 1));
     Grid1->setFocus();

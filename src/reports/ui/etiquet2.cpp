@@ -35,7 +35,8 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
             [this] { Text2[1]->setText(MaritalCompletion(Text2[1]->text())); });
     connect(Combo1, &QComboBox::activated, this,
             [this] { Combo1->setEditText(LeaderFromEntry(Combo1->currentText())); });
-    connect(Check4, &QAbstractButton::clicked, this, [this] {
+    // Toggled, not clicked: a tick from the keyboard, the caption or a screen reader counts too.
+    connect(Check4, &QAbstractButton::toggled, this, [this] {
         if (SelectionHelpDue(m_selection))
             m_s.dialogs.message(SelectionHelpMessage());
     });
@@ -105,6 +106,7 @@ void Etiquet2::refreshLeaders() {
             m_voters = m_s.store.open(Area::Voters);
         Combo1->addItems(LeaderListEntries(*m_voters));
     });
+    FitPopupToEntries(Combo1);
     Combo1->setEditText(typed);
 }
 
