@@ -68,8 +68,13 @@ constexpr std::chrono::minutes kArchiveLockWait{5};
 // ends, however it ends, so a dead exit never blocks the next one.
 class ArchiveLock {
 public:
+    // Readable and writable by the group too, so that the workstations of an office sharing the
+    // folder through a group can all take it; read-only when another made it without that.
     explicit ArchiveLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660)) {
+        if (m_fd < 0)
+            m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    }
     ~ArchiveLock() {
         if (m_fd >= 0)
             ::close(m_fd);

@@ -10,6 +10,19 @@
 namespace votrana {
 namespace {
 
+// Names the records whose e-mail line holds characters the file's code page cannot hold; a long
+// list is cut after its first records.
+QString ReplacedCharactersMessage(const QString &file, const QStringList &records) {
+    constexpr int kListed = 15;
+    QString text = QStringLiteral("Algumas letras não existem no código de página do arquivo ") + file +
+                   QStringLiteral(" e foram gravadas como \"?\" nas linhas destas fichas:\r\n");
+    text += records.mid(0, kListed).join(QStringLiteral("\r\n"));
+    if (records.size() > kListed)
+        text += QStringLiteral("\r\n... e mais ") + QString::number(records.size() - kListed) +
+                QStringLiteral(" fichas.");
+    return text + QStringLiteral("\r\n\r\nCorrija o nome ou o e-mail dessas fichas no cadastro.");
+}
+
 class EmailOutput : public ReportOutput {
   public:
     explicit EmailOutput(Services &s) : m_s(s), m_file(s.root.data(QStringLiteral("emails.txt"))) {}
@@ -27,7 +40,11 @@ class EmailOutput : public ReportOutput {
     }
 
     void write(const VoterSnapshot &r, const QString &) override {
-        const QString line = EmailLine(r, m_withName);
+        qsizetype replaced = 0;
+        const QString line = WithCodePageReplacements(EmailLine(r, m_withName), &replaced);
+        if (replaced > 0)
+            m_replacedIn << QStringLiteral("código ") + r.codigo.trimmed() + QStringLiteral(" (") +
+                                r.nome.trimmed() + u')';
         if (!line.isEmpty() && m_file.write(EncodeText(line + QStringLiteral("\r\n"))) < 0)
             m_failed = true;
     }
@@ -40,6 +57,8 @@ class EmailOutput : public ReportOutput {
             m_s.dialogs.message(SomethingWrongMessage());
             return false;
         }
+        if (!m_replacedIn.isEmpty())
+            m_s.dialogs.message(ReplacedCharactersMessage(m_file.fileName(), m_replacedIn), MsgIcon::Warning);
         OpenInTextEditor(m_s, m_file.fileName());
         return true;
     }
@@ -51,6 +70,7 @@ class EmailOutput : public ReportOutput {
     QFile m_file;
     bool m_withName = false;
     bool m_failed = false;
+    QStringList m_replacedIn; // the records whose line lost characters to the code page
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "fields.h"
 #include "store.h"
 
+#include <algorithm>
+
 namespace votrana {
 namespace {
 
@@ -244,14 +246,16 @@ bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
         if (k == m_keys.constEnd() || seen.contains(key))
             continue;
         seen.insert(key);
-        const qsizetype cr = notes.lastIndexOf(u'\r', i);
-        if (cr < 0)
+        // Notes end their lines with CR LF, but older ones were stored with LF alone (and a
+        // pasted text may hold a CR alone): the line starts after whichever break comes last.
+        const qsizetype lineBreak = std::max(notes.lastIndexOf(u'\r', i), notes.lastIndexOf(u'\n', i));
+        if (lineBreak < 0)
             continue;
         passed = true;
         if (k->lastRank > bestRank) {
             bestRank = k->lastRank;
             // The relative's line without the line break and the character before the date.
-            const qsizetype from = cr + 2, length = i - 1 - from;
+            const qsizetype from = lineBreak + 1, length = i - 1 - from;
             r.name =
                 (length > 0 ? notes.mid(from, length) : QString()).toUpper() + QStringLiteral(" *");
         }

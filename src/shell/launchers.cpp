@@ -90,6 +90,14 @@ QString firstNumber(const QString &phones) {
     return part.simplified().left(kValueWindow - 1);
 }
 
+// Where the desktop itself was to open an address and could not.
+QString NoDesktopProgramMessage(const QUrl &url) {
+    return QStringLiteral("Não foi possível abrir \"") + url.toString() +
+           QStringLiteral("\": o computador não tem um programa padrão para este tipo de "
+                          "endereço.\r\nEscolha o navegador, o programa de e-mail ou o discador "
+                          "padrão nas configurações da área de trabalho.");
+}
+
 // The dialer setting names a program; when it is empty the desktop dials the number itself.
 bool startDialer(Services &s, const QString &number) {
     const QString cmd = s.settings.text(SettingField::CmdDiscador).trimmed();
@@ -128,7 +136,8 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
             QFile::copy(previous, file);
         } else if (ownProgram) {
             s.dialogs.message(kDialRetry);
-            startDialer(s, number);
+            if (!startDialer(s, number))
+                s.dialogs.message(kDialFailed + ProgramSettingHint(s, SettingField::CmdDiscador));
             return;
         } else {
             // Without a dialer program nobody would ever write the list, so start an empty one.
@@ -166,8 +175,10 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
         }
         if (!WriteTextFile(file, speedDialText(head, !text.contains(kSection), newNames, newNumbers)))
             throw DialFailure{};
-        if (!startDialer(s, number))
-            throw DialFailure{};
+        if (!startDialer(s, number)) {
+            s.dialogs.message(kDialFailed + ProgramSettingHint(s, SettingField::CmdDiscador));
+            return;
+        }
     } catch (const DialFailure &) {
         s.dialogs.message(kDialFailed);
     }
@@ -189,25 +200,53 @@ QUrl MailUrl(const QString &text) {
 
 void OpenAddress(Services &s, const QString &text) {
     const QString t = text.toLower().trimmed();
+    const auto open = [&s](const QUrl &url) {
+        if (!s.shell.openUrl(url))
+            s.dialogs.message(NoDesktopProgramMessage(url));
+    };
     if (t.startsWith(QStringLiteral("www")))
-        s.shell.openUrl(QUrl(QStringLiteral("http://") + t));
+        open(QUrl(QStringLiteral("http://") + t));
     if (t.contains(u'@')) {
         const QUrl mail = MailUrl(t);
         if (!mail.isEmpty())
-            s.shell.openUrl(mail);
+            open(mail);
     }
+}
+
+QString ProgramSettingHint(const Services &s, const QString &field) {
+    const QString command = commandSetting(s, field);
+    if (command.isEmpty())
+        return QStringLiteral("\r\n\r\nA configuração \"") + field +
+               QStringLiteral("\" está vazia e a área de trabalho não tem um programa padrão para "
+                              "isso: escreva nela o comando de um programa instalado.");
+    return QStringLiteral("\r\n\r\nO comando \"") + command + QStringLiteral("\", da configuração \"") +
+           field +
+           QStringLiteral("\", não pôde ser iniciado: instale o programa ou troque essa configuração "
+                          "pelo comando de um programa instalado.");
 }
 
 void StartWordProcessor(Services &s) {
     const Command c = CommandFromSetting(commandSetting(s, SettingField::CmdProcessador));
     if (c.program.isEmpty() || !s.shell.start(c))
-        s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos. Word."));
+        s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos. Word.") +
+                          ProgramSettingHint(s, SettingField::CmdProcessador));
 }
 
-void OpenInTextEditor(Services &s, const QString &path) {
+bool OpenInTextEditor(Services &s, const QString &path) {
     const Command c = CommandFromSetting(commandSetting(s, SettingField::CmdEditor), {path});
+    if (!c.program.isEmpty() && s.shell.start(c))
+        return true;
+    s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos WRITE.exe") +
+                      ProgramSettingHint(s, SettingField::CmdEditor) +
+                      QStringLiteral("\r\n\r\nO arquivo foi gravado em ") + path);
+    return false;
+}
+
+void StartCalculator(Services &s) {
+    const Command c = CommandFromSetting(commandSetting(s, SettingField::CmdCalculadora));
     if (c.program.isEmpty() || !s.shell.start(c))
-        s.dialogs.message(QStringLiteral("Não foi possivel encontrar o editor de textos WRITE.exe"));
+        s.dialogs.message(QStringLiteral("Não foi possível iniciar a calculadora.") +
+                          ProgramSettingHint(s, SettingField::CmdCalculadora));
 }
 
 } // namespace votrana

@@ -1,6 +1,7 @@
 #pragma once
-// Handing work to the host's programs: dialer, browser and mail, word processor, text editor.
-// Each starts its program through the shell seam and returns at once.
+// Handing work to the host's programs: dialer, browser and mail, word processor, text editor,
+// calculator. Each starts its program through the shell seam and returns at once; when the
+// program cannot be started the user is told, with the setting that names it.
 
 #include "services.h"
 
@@ -15,6 +16,11 @@ void DialContact(Services &s, const QString &name, const QString &phone);
 QUrl MailUrl(const QString &text);
 void OpenAddress(Services &s, const QString &text);
 void StartWordProcessor(Services &s);
-void OpenInTextEditor(Services &s, const QString &path);
+// False (the user told, the file's place too) when no program could open the file.
+bool OpenInTextEditor(Services &s, const QString &path);
+void StartCalculator(Services &s);
+// The lines that follow a launcher's failure message: the command of the setting field and
+// how to change it.
+QString ProgramSettingHint(const Services &s, const QString &field);
 
 } // namespace votrana

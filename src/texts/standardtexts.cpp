@@ -2,6 +2,7 @@
 
 #include "defaulttexts.h"
 #include "logging.h"
+#include "textfile.h"
 
 #include <array>
 
@@ -33,13 +34,7 @@ QString LockedNotice() { return QStringLiteral("Após este aviso digite senha pa
 QString WrongPasswordNotice() { return QStringLiteral("Senha incorreta !!!"); }
 QString SavedNotice() { return QStringLiteral("Alteração Gravada com sucesso !!!"); }
 
-QString ToStoredLines(const QString &editorText) {
-    QString t = editorText;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return t;
-}
+QString ToStoredLines(const QString &editorText) { return CrLfLines(editorText); }
 
 QString ToEditorLines(const QString &storedText) {
     QString t = storedText;

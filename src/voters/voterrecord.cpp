@@ -1,5 +1,6 @@
 #include "voterrecord.h"
 #include "fields.h"
+#include "textfile.h"
 
 namespace votrana {
 namespace {
@@ -216,9 +217,11 @@ void WriteScreenIntoRecord(Table &voters, const VoterScreen &screen, const QDate
     put(VoterField::Filiacao, screen.relation());
     put(VoterField::Data0, today);
     put(VoterField::Voto, screen.vote());
-    put(VoterField::Obs, screen.notes(0));
-    put(VoterField::Obs2, screen.notes(1));
-    put(VoterField::Obs3, screen.notes(2));
+    // The panels give their lines ended by LF; notes are stored with CR LF as imported ones are,
+    // which is what the relatives' birthday search and the printouts read.
+    put(VoterField::Obs, CrLfLines(screen.notes(0)));
+    put(VoterField::Obs2, CrLfLines(screen.notes(1)));
+    put(VoterField::Obs3, CrLfLines(screen.notes(2)));
 }
 
 } // namespace votrana

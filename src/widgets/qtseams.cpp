@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,6 +18,11 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace votrana {
 namespace {
@@ -155,6 +162,52 @@ QString QtDialogs::ask(const QString &prompt, const QString &title, const QStrin
     return dlg.textValue();
 }
 
+namespace {
+
+// Children started by a hand-over that were still running when it stopped watching; reaped
+// at the next hand-over so that none stays a zombie for long.
+std::vector<pid_t> g_unreaped;
+
+// The desktop's opener hands the file or address to the program chosen for its type and ends;
+// when there is none it ends at once with an error, which a detached start would never see.
+// Waits that moment for its verdict; an opener still running by then counts as started.
+bool HandOver(const QString &program, const QStringList &arguments, const QString &workingDirectory) {
+    std::erase_if(g_unreaped, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    // Everything the child needs is made before the fork: after it only exec may run.
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString &a : arguments)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(workingDirectory);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        if (!dir.isEmpty() && ::chdir(dir.constData()) != 0)
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    constexpr int kVerdictMs = 3000, kStepMs = 20;
+    for (int waited = 0; waited < kVerdictMs; waited += kStepMs) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ::usleep(kStepMs * 1000);
+    }
+    g_unreaped.push_back(pid);
+    return true;
+}
+
+bool IsDesktopOpener(const QString &program) {
+    return QFileInfo(program).fileName() == QLatin1String("xdg-open");
+}
+
+} // namespace
+
 bool ProcessShell::start(const Command &command) {
     if (command.program.isEmpty())
         return false;
@@ -163,6 +216,8 @@ bool ProcessShell::start(const Command &command) {
                               : QStandardPaths::findExecutable(command.program);
     if (found.isEmpty())
         return false;
+    if (IsDesktopOpener(found))
+        return HandOver(found, command.arguments, command.workingDirectory);
     return QProcess::startDetached(found, command.arguments, command.workingDirectory);
 }
 
@@ -186,6 +241,12 @@ int ProcessShell::run(const Command &command) {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-bool ProcessShell::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool ProcessShell::openUrl(const QUrl &url) {
+    // Through the opener itself where there is one, so that an address nothing can open is told.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        return HandOver(opener, {url.toString(QUrl::FullyEncoded)}, QString());
+    return QDesktopServices::openUrl(url);
+}
 
 } // namespace votrana

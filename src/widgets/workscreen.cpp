@@ -4,10 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace votrana {
 namespace {
@@ -98,6 +104,20 @@ QLabel *WorkScreen::captionFor(QAbstractButton *button, const QString &text, con
     l->setGeometry(geometry);
     l->setAccessibleName(text.trimmed());
     return l;
+}
+
+void FitPopupToEntries(QComboBox *list) {
+    QAbstractItemView *view = list->view();
+    view->setTextElideMode(Qt::ElideNone);
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list->itemText(i)));
+    // Room for the item's margins, the frame and a scroll bar beside the entries.
+    const int chrome = 4 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+                       2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view) +
+                       view->verticalScrollBar()->sizeHint().width() + 16;
+    view->setMinimumWidth(std::max(list->width(), widest + chrome));
 }
 
 QLineEdit *MakeHiddenPasswordBox(QWidget *parent, const QRect &geometry) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QComboBox;
 class QLineEdit;
 
 namespace votrana {
@@ -46,6 +47,10 @@ QRect Scaled(const QWidget *w, const QRect &drawn);
 // A font whose characters all have one width, for lists that pad names into columns. The
 // desktop's monospace choice is taken when it really is fixed-pitch.
 QFont FixedPitchFont();
+
+// The list's popup made at least as wide as its widest entry, which it shows whole instead of
+// eliding it; called after the entries change.
+void FitPopupToEntries(QComboBox *list);
 
 // A light panel over the background picture with dark text on it, for panels that open over a
 // working screen.

@@ -5,6 +5,7 @@
 #include "gates.h"
 #include "picturebutton.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -112,6 +113,15 @@ TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
     EXPECT_EQ(conta->Label3->text(), QStringLiteral("3"));
     EXPECT_EQ(conta->Label4->text(), QStringLiteral("180,00"));
     EXPECT_EQ(conta->Label5->text(), QStringLiteral("3,75"));
+    // The status line's figures reach a screen reader with what they are.
+    const std::pair<QLabel *, const char *> figures[] = {
+        {conta->Label3, "Contas listadas: 3"}, {conta->Label4, "Total: 180,00"}, {conta->Label5, "Multas: 3,75"}};
+    for (const auto &[label, spoken] : figures) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(spoken));
+        EXPECT_EQ(iface->text(QAccessible::Description), label->text());
+    }
 
     conta->Text2->setText(QStringLiteral(" lu"));
     QTest::keyClick(conta->Text2, Qt::Key_Return);
@@ -190,6 +200,14 @@ TEST_F(ContaWindow, CalculatorStartsTheConfiguredProgram) {
     ASSERT_EQ(inst.shell.started.size(), 1u);
     EXPECT_EQ(inst.shell.started[0].program, QStringLiteral("galculator"));
     EXPECT_EQ(inst.shell.started[0].arguments, QStringList{QStringLiteral("--x")});
+    EXPECT_TRUE(inst.dialogs.shown.empty());
+
+    // A calculator that is not installed is told, with the setting to change.
+    inst.shell.startSucceeds = false;
+    QTest::mouseClick(conta->Calc, Qt::LeftButton);
+    ASSERT_EQ(inst.dialogs.texts().size(), 1);
+    EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("\"galculator --x\", da configuração \"cmd_calculadora\"")))
+        << inst.dialogs.last().toStdString();
 }
 
 TEST_F(ContaWindow, EscHidesThePanelsAndSettingsToggle) {

@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace votrana;
 using namespace votrana::test;
@@ -333,6 +338,29 @@ TEST(ExitBackupTest, LeftoversGoAndAFailedArchiverKeepsTheDaysArchive) {
     EXPECT_TRUE(MakeExitArchive(s));
     EXPECT_EQ(ReadTextFile(archive).value_or(""), QString("arquivo\n"));
     EXPECT_EQ(ReadTextFile(t.root().backupDir() + "/SB261212.arj").value_or(""), QString("arquivo de ontem"));
+}
+
+// Another workstation's exit holds the day's archive: this exit waits for it, then archives.
+TEST(ExitBackupTest, AnExitWaitsForTheOneArchivingBeforeIt) {
+    TempInstall t;
+    WaitingShell shell;
+    AppState s(t.root(), t.dialogs, t.clock, shell);
+    ASSERT_TRUE(StartUp(s, 1280, 1024));
+    WriteFakeArchiver(t, s);
+    QDir().mkpath(t.root().backupDir());
+    const int other = ::open(QFile::encodeName(t.root().backupDir() + "/.copia_saida.trava").constData(),
+                             O_RDWR | O_CREAT, 0660);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::atomic<int> result{-1};
+    std::thread exiting([&] { result = MakeExitArchive(s) ? 1 : 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(result.load(), -1);
+    EXPECT_FALSE(QFile::exists(ArchivePath(t.root(), t.clock.today())));
+    ::close(other); // the other exit is done
+    exiting.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(ReadTextFile(ArchivePath(t.root(), t.clock.today())).value_or(""), QString("arquivo\n"));
 }
 
 class PenDriveTest : public ::testing::Test {

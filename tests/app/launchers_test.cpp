@@ -1,11 +1,15 @@
 #include "fakes.h"
 #include "launchers.h"
+#include "qtseams.h"
+#include "startup.h"
 #include "textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace votrana;
 using namespace votrana::test;
@@ -141,7 +145,11 @@ TEST(DialContactTest, ADialerProgramOwnsItsListAndIsStartedInstead) {
     f.t.shell.startSucceeds = false;
     f.t.dialogs.clear();
     DialContact(f.s.services, "Maria", "123");
-    EXPECT_EQ(f.t.dialogs.texts(), QStringList({kFailed})); // a dialer that does not start
+    // A dialer that does not start is told with its setting.
+    ASSERT_EQ(f.t.dialogs.texts().size(), 1);
+    EXPECT_TRUE(f.t.dialogs.last().startsWith(kFailed));
+    EXPECT_TRUE(f.t.dialogs.last().contains("\"meu-discador --silencioso\", da configuração \"cmd_discador\""))
+        << f.t.dialogs.last().toStdString();
 }
 
 TEST(DialContactTest, FullListLosesItsNinthEntryAndKeepsThePreviousFile) {
@@ -268,10 +276,98 @@ TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
 
     t.shell.startSucceeds = false;
     StartWordProcessor(s.services);
-    OpenInTextEditor(s.services, "x.txt");
-    EXPECT_EQ(t.dialogs.texts(),
-              QStringList({QString::fromUtf8("Não foi possivel encontrar o editor de textos. Word."),
-                           QString::fromUtf8("Não foi possivel encontrar o editor de textos WRITE.exe")}));
+    EXPECT_FALSE(OpenInTextEditor(s.services, "/home/ana/brumaldo/emails.txt"));
+    ASSERT_EQ(t.dialogs.texts().size(), 2);
+    EXPECT_TRUE(t.dialogs.texts()[0].startsWith(QString::fromUtf8("Não foi possivel encontrar o editor de textos. Word.")));
+    EXPECT_TRUE(t.dialogs.texts()[0].contains("\"soffice --writer\", da configuração \"cmd_processador\""));
+    EXPECT_TRUE(t.dialogs.texts()[1].startsWith(QString::fromUtf8("Não foi possivel encontrar o editor de textos WRITE.exe")));
+    EXPECT_TRUE(t.dialogs.texts()[1].contains("\"xdg-open\", da configuração \"cmd_editor\""));
+    // The user learns where the file was written, to open it another way.
+    EXPECT_TRUE(t.dialogs.texts()[1].endsWith("/home/ana/brumaldo/emails.txt"));
+}
+
+// Every launcher tells the user when its program cannot be started, and which setting names it;
+// a program that starts says nothing.
+TEST(LaunchersTest, AProgramThatCannotStartIsToldWithItsSetting) {
+    struct Case {
+        const char *what;
+        const char *field;     // the setting named in the message ("" when none is)
+        const char *setting;   // written to the field first
+        std::function<void(Services &)> launch;
+        const char *firstLine;
+    } cases[] = {
+        {"calculator", "cmd_calculadora", "gnome-calculator", StartCalculator,
+         "Não foi possível iniciar a calculadora."},
+        {"calculator with its setting cleared falls back to the default", "cmd_calculadora", "",
+         StartCalculator, "Não foi possível iniciar a calculadora."},
+        {"word processor", "cmd_processador", "soffice --writer", StartWordProcessor,
+         "Não foi possivel encontrar o editor de textos. Word."},
+        {"text editor", "cmd_editor", "gedit", [](Services &s) { OpenInTextEditor(s, "/tmp/x.txt"); },
+         "Não foi possivel encontrar o editor de textos WRITE.exe"},
+        {"dialer program", "cmd_discador", "discador", [](Services &s) { DialContact(s, "Ana", "123"); },
+         "Algo de errado aconteceu, favor tentar outravez."},
+        {"desktop dialer", "", "", [](Services &s) { DialContact(s, "Ana", "123"); },
+         "Algo de errado aconteceu, favor tentar outravez."},
+        {"mail program", "", "", [](Services &s) { OpenAddress(s, "ana@exemplo.com"); },
+         "Não foi possível abrir \"mailto:ana@exemplo.com\""},
+        {"browser", "", "", [](Services &s) { OpenAddress(s, "www.exemplo.com"); },
+         "Não foi possível abrir \"http://www.exemplo.com\""},
+    };
+    for (const Case &c : cases) {
+        for (bool starts : {true, false}) {
+            struct FailingShell : RecordingShell {
+                bool openUrl(const QUrl &u) override {
+                    opened.push_back(u);
+                    return startSucceeds;
+                }
+            } shell;
+            TempInstall t;
+            AppState s(t.root(), t.dialogs, t.clock, shell);
+            ASSERT_TRUE(StartUp(s, 1280, 1024));
+            if (*c.field)
+                s.settings.write(c.field, c.setting);
+            t.dialogs.clear();
+            shell.startSucceeds = starts;
+            c.launch(s.services);
+            if (starts) {
+                // (a dialer program of its own first asks to be closed, as it always has)
+                EXPECT_TRUE(t.dialogs.texts().filter(QString::fromUtf8("configuração")).isEmpty())
+                    << c.what << " " << t.dialogs.last().toStdString();
+                continue;
+            }
+            ASSERT_FALSE(t.dialogs.shown.empty()) << c.what;
+            const QString text = t.dialogs.last();
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.firstLine))) << c.what << " " << text.toStdString();
+            if (*c.field) {
+                const QString command = *c.setting ? QString(c.setting) : QString("gnome-calculator");
+                EXPECT_TRUE(text.contains(QString::fromUtf8("\"%1\", da configuração \"%2\"").arg(command, c.field)))
+                    << c.what << " " << text.toStdString();
+            } else {
+                EXPECT_TRUE(text.contains(QString::fromUtf8("configura"))) << c.what << " " << text.toStdString();
+            }
+        }
+    }
+}
+
+// The desktop's opener ends at once with an error when nothing can open the file or address:
+// the real shell reports that as a start that failed, where a detached start saw nothing.
+TEST(ProcessShellTest, AnOpenerThatFindsNoProgramIsAFailedStart) {
+    QTemporaryDir dir;
+    const QString opener = dir.filePath("xdg-open");
+    ProcessShell shell;
+    struct Case {
+        const char *script;
+        bool started;
+    } cases[] = {{"#!/bin/sh\necho \"xdg-open: no method available\" >&2\nexit 3\n", false},
+                 {"#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/aberto\"\nexit 0\n", true}};
+    for (const Case &c : cases) {
+        QFile::remove(opener);
+        ASSERT_TRUE(WriteTextFile(opener, c.script));
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(shell.start({opener, {dir.filePath("emails.txt")}, QString()}), c.started) << c.script;
+    }
+    EXPECT_EQ(ReadTextFile(dir.filePath("aberto")).value_or(""), dir.filePath("emails.txt") + "\n");
+    EXPECT_FALSE(shell.start({dir.filePath("nao-existe"), {}, QString()}));
 }
 
 } // namespace

@@ -280,7 +280,8 @@ TEST(TWorkTest, GeneralExitClosesTheScreensAndOffersTheArchive) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(registry && registry->isVisible());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(f.t.dialogs.last(), QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!"));
+    // The recording shell makes no archive, so after the question the exit tells that it failed.
+    EXPECT_EQ(f.t.dialogs.texts().value(0), QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!"));
     ASSERT_EQ(f.t.shell.ran.size(), 2u); // the archive, then its test
     EXPECT_EQ(f.t.shell.ran[0].program, "/usr/bin/arj");
     EXPECT_EQ(f.ends, 1);

@@ -134,6 +134,40 @@ TEST(ReportLayoutLabels, LongAddressShrinksToTheLabel) {
     EXPECT_EQ(printed.join(u' '), longLine); // nothing cut off
 }
 
+// Names are never cut on a label: a long one wraps onto a second line, still readable, and
+// stays clear of the address under it.
+TEST(ReportLayoutLabels, LongNameWrapsWhole) {
+    const ReportTemplate tpl = ReportTemplate::parse(
+        ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
+    const QString names[] = {
+        QStringLiteral("MARIA APARECIDA DOS SANTOS DE OLIVEIRA FERREIRA DA CONCEICAO E SOUZA BARBOSA LIM"),
+        QStringLiteral("JOSÉ DA SILVA"),
+        QStringLiteral("ANTONIO CARLOS NASCIMENTO DE ALBUQUERQUE MARANHAO"),
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QList<LayoutPage> pages = AllPages(
+            tpl, {{{QStringLiteral("t1"), name}, {QStringLiteral("t2"), QStringLiteral("RUA UM, 1")}}});
+        ASSERT_EQ(pages.size(), 1);
+        const QRectF label(4.8, 12.7, 66.7, 25.4);
+        QStringList printed;
+        double nameBottom = 0, addressTop = 1e9;
+        for (const LayoutItem &item : pages[0].items) {
+            if (item.text == QStringLiteral("RUA UM, 1")) {
+                addressTop = item.rect.top();
+                continue;
+            }
+            printed << item.text;
+            nameBottom = std::max(nameBottom, item.rect.bottom());
+            EXPECT_GE(item.font.pointSizeF(), 5);
+            EXPECT_TRUE(label.adjusted(1, 1, -1, -1).contains(item.rect));
+            EXPECT_LE(TextMeasure().advance(item.font, item.text), item.rect.width() + Eps);
+        }
+        EXPECT_EQ(printed.join(u' '), name); // nothing cut off
+        EXPECT_LE(nameBottom, addressTop + Eps);
+    }
+}
+
 TEST(ReportLayoutFields, OptionsDecideHowALongValueIsPrinted) {
     const QString value =
         QStringLiteral("um dois três quatro cinco seis sete oito nove dez onze doze "

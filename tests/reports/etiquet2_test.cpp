@@ -7,9 +7,16 @@
 #include "reporttemplates.h"
 #include "textfile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 
 namespace votrana::test {
 namespace {
@@ -131,6 +138,28 @@ TEST_F(Etiquet2Test, LoadsItsControls) {
         EXPECT_FALSE(b->accessibleName().isEmpty());
 }
 
+// A large count still shows the whole caption, and the option's accessible name carries it.
+TEST_F(Etiquet2Test, SelectionCountCaptionIsWholeAndNamesTheCount) {
+    QString lines;
+    for (int i = 0; i < 45000; ++i)
+        lines += QStringLiteral("1\r\n");
+    ASSERT_TRUE(WriteTextFile(inst.data("pesquisa.txt"), lines));
+    auto w = open();
+    w->show();
+    QApplication::processEvents();
+    const QString caption = QStringLiteral("45000  Fichas Selecionadas Anteriormente.");
+    EXPECT_EQ(w->Label5->text(), caption);
+    EXPECT_EQ(w->Check4->accessibleName(), QStringLiteral("45000 Fichas Selecionadas Anteriormente."));
+    QLabel *l = w->Label5;
+    const QRect room = l->contentsRect();
+    const QRect needed = l->fontMetrics().boundingRect(room, int(l->alignment()) | Qt::TextWordWrap, caption);
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height());
+    // The caption stays on the screen and clear of the option below it.
+    EXPECT_LE(l->geometry().right(), w->width());
+    EXPECT_LE(l->geometry().bottom(), w->Check2->geometry().top());
+}
+
 TEST_F(Etiquet2Test, LeaderListCountsEachLeader) {
     using namespace VoterField;
     AddVoters(*s, {Voter("1", "A", {{NomeLid, "Zeca"}}), Voter("2", "B", {{NomeLid, "Ana"}}),
@@ -152,6 +181,37 @@ TEST_F(Etiquet2Test, LeaderListCountsEachLeader) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w->Combo1, &out);
     EXPECT_EQ(w->Combo1->currentText(), "Zeca");
+}
+
+// Under a real desktop (X server, window manager, xdotool's mouse) one click on a list's arrow
+// opens it and leaves it open. Run by tests/desktop.sh; skipped elsewhere.
+TEST_F(Etiquet2Test, RealClickOnTheArrowOpensTheLists) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X desktop with xdotool";
+    using namespace VoterField;
+    AddVoters(*s, {Voter("1", "A", {{NomeLid, "JOAO LIDER"}})});
+    s->settings.write(SettingField::Zona, QStringLiteral("CENTRO\r\nVILA NOVA"));
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (QComboBox *c : {w->Combo1, w->Combo2, w->Combo3, w->Combo4}) {
+        w->Text2[2]->setFocus();
+        QTest::qWait(300);
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+        const QPoint at = c->mapToGlobal(arrow.center());
+        ASSERT_TRUE(QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                                        QString::number(at.y()), "click", "1"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->view()->isVisible(); }, 3000)) << c->accessibleName().toStdString();
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        EXPECT_TRUE(c->view()->isVisible()) << c->accessibleName().toStdString();
+        c->hidePopup();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c->view()->isVisible(); }));
+    }
 }
 
 TEST(ReportCompletions, SexAndMaritalStatus) {

@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
                    relatives(),
                    {"JOÃO *", "Caio"}},
+        FilterCase{"a relative on a line ended by LF alone or CR alone is found too",
+                   [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
+                   {Voter("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
+                    Voter("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
+                    Voter("3", "Caio", {{DataNasc, "01/01/1980"}, {Obs3, "Sem linha 25/12/1950"}})},
+                   {"NETA LIA *", "TIO RUI *"}},
         FilterCase{"relatives left out when the box is clear",
                    [](ReportCriteria &c) {
                        c.birthdayFrom = "25/12/2020";

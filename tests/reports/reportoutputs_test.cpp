@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace votrana::test {
 namespace {
 
@@ -156,6 +158,35 @@ TEST_F(ReportsTest, EmailListInBothFormsAndOverwritten) {
     run(ReportKind::Emails, c);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ana@x.com\r\ncaio@x.com\r\n"));
+}
+
+// Letters the file's code page cannot hold are written as a visible "?", and the user is told
+// which records lost them; a text editor that cannot be started says where the list is.
+TEST_F(ReportsTest, EmailListTellsWhichRecordsLostLettersAndWhereTheListIs) {
+    AddVoters(*s, {Voter("1", "Ana", {{Email, "ana@x.com"}}),
+                   Voter("4", "Łukasz Żółw", {{Email, "lukasz@x.pl"}}),
+                   Voter("5", "Wei", {{Email, "wei@例え.jp"}}),
+                   Voter("6", "José € Müller", {{Email, "jose@x.com"}})});
+    const QString file = inst.data("emails.txt");
+    ReportCriteria c;
+    inst.dialogs.answerInput("S");
+    inst.shell.startSucceeds = false;
+    ASSERT_EQ(run(ReportKind::Emails, c).status, ReportOutcome::Done);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains('\x1a'));
+    QList<QByteArray> lines = bytes.split('\n');
+    std::sort(lines.begin(), lines.end()); // the order of the pass is not the point here
+    EXPECT_EQ(lines, QList<QByteArray>({"", "?ukasz ?\xf3?w;lukasz@x.pl;\r", "Ana;ana@x.com;\r",
+                                        "Jos\xe9 \x80 M\xfcller;jose@x.com;\r", "Wei;wei@??.jp;\r"}));
+    const QStringList texts = inst.dialogs.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString(); // question, letters, editor
+    EXPECT_TRUE(texts[1].contains(QString::fromUtf8("código 4 (Łukasz Żółw)"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QString::fromUtf8("código 5 (Wei)")));
+    EXPECT_FALSE(texts[1].contains(QString::fromUtf8("código 6")));
+    EXPECT_FALSE(texts[1].contains(QString::fromUtf8("código 1 ")));
+    EXPECT_TRUE(texts[2].endsWith(file)) << texts[2].toStdString();
 }
 
 TEST_F(ReportsTest, EmailListOfNobodyIsEmptyAndNotOpened) {

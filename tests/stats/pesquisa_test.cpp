@@ -7,6 +7,7 @@
 #include "statschartview.h"
 #include "statstesting.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -105,6 +106,17 @@ TEST_F(PesquisaTest, OneCriterionAfterTheTimerFires) {
     EXPECT_EQ(tickedBoxes(), QList<int>({7}));
     tick(3);
     EXPECT_EQ(tickedBoxes(), QList<int>({3}));
+}
+
+// A screen reader's "toggle" action ticks a box without a click: it is still the one criterion.
+TEST_F(PesquisaTest, ABoxTickedByTheAccessibleToggleIsTheOneCriterion) {
+    tick(4);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w->Check1[9]);
+    ASSERT_NE(iface, nullptr);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(w->pendingBox(), 9);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return w->pendingBox() == 0; }));
+    EXPECT_EQ(tickedBoxes(), QList<int>({9}));
 }
 
 TEST_F(PesquisaTest, ConsultFillsTheBoxWithTheWorkedExample) {

@@ -3,6 +3,7 @@
 #include "padroes.h"
 #include "picturebutton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -68,6 +69,27 @@ TEST_F(PadroesTest, SwitchingOptionsDiscardsTheEdits) {
     QTest::mouseClick(w->Option1[OptionObservations], Qt::LeftButton, {}, QPoint(8, 15));
     EXPECT_EQ(w->Text1->toPlainText(), stored);
     EXPECT_EQ(ToEditorLines(s->settings.text(SettingField::ObsInq)), stored);
+}
+
+// A screen reader ticks an option through its "toggle" action, which clicks nothing: the text
+// shown follows the option ticked, and the keyboard's arrows do the same.
+TEST_F(PadroesTest, TheAccessibleToggleActionShowsTheOptionsText) {
+    for (int option : {OptionCity, OptionRelatives, OptionLetter}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w->Option1[size_t(option)]);
+        ASSERT_NE(iface, nullptr);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(w->Option1[size_t(option)]->isChecked()) << option;
+        EXPECT_EQ(w->chosenOption(), option);
+        EXPECT_EQ(w->Label1[0]->text(), StandardTextPlaceOf(option).heading) << option;
+        if (option == OptionCity) {
+            EXPECT_EQ(w->Text1->toPlainText(), ToEditorLines(s->settings.text(SettingField::Cidade)));
+        }
+    }
+    w->Option1[OptionObservations]->setFocus();
+    w->Option1[OptionObservations]->setChecked(true);
+    EXPECT_EQ(w->Text1->toPlainText(), ToEditorLines(s->settings.text(SettingField::ObsInq)));
 }
 
 TEST_F(PadroesTest, GravarWritesTheTwoLineCityAsOneLine) {

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -117,6 +120,54 @@ TEST_F(CadcliListsTest, ResultsAndLeaderListsOpenOnTheFirstClick) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOpen(c); }));
     }
     EXPECT_GE(w->Combo4->count(), 1);
+}
+
+// The leader list's entries are padded names with their counts: its popup is as wide as they
+// are, so that each reads whole instead of elided in the middle.
+TEST_F(CadcliListsTest, LeaderListPopupShowsItsEntriesWhole) {
+    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "JOAO LIDER DA ASSOCIACAO DE MORADORES DO JARDIM"}},
+                   {{"NOME", "B"}, {"NOMELID", "JOAO LIDER DA ASSOCIACAO DE MORADORES DO JARDIM"}},
+                   {{"NOME", "C"}, {"NOMELID", "ZECA"}}});
+    QComboBox *c = w->Combo4;
+    c->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(c->count(), 2);
+    c->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }));
+    QAbstractItemView *view = c->view();
+    EXPECT_EQ(view->textElideMode(), Qt::ElideNone);
+    const QFontMetrics metrics(view->font());
+    for (int i = 0; i < c->count(); ++i) {
+        const QModelIndex index = view->model()->index(i, 0);
+        EXPECT_GE(view->visualRect(index).width(), metrics.horizontalAdvance(c->itemText(i)) + 8)
+            << c->itemText(i).toStdString();
+        EXPECT_LE(view->visualRect(index).right(), view->viewport()->width());
+    }
+    EXPECT_TRUE(c->itemText(0).endsWith(" 2"));
+}
+
+// Under a real desktop (an X server with a window manager, the mouse moved by xdotool) the
+// click's release reaches the list just opened: one click on the arrow must still leave it open.
+// Run by tests/desktop.sh; skipped elsewhere.
+TEST_F(CadcliListsTest, RealClickOnTheArrowOpensTheLists) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X desktop with xdotool";
+    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "DONA CIDA"}}});
+    w->addResults({QStringLiteral("ANA"), QStringLiteral("BIA")});
+    if (w->Combo2->count() == 0)
+        w->Combo2->addItem(QStringLiteral("CENTRO"));
+    for (QComboBox *c : {w->Combo4, w->Combo1, w->Combo2, w->Combo3}) {
+        box(BoxName)->setFocus();
+        QTest::qWait(300);
+        const QPoint at = c->mapToGlobal(arrow(c));
+        ASSERT_TRUE(QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                                        QString::number(at.y()), "click", "1"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }, 3000)) << c->accessibleName().toStdString();
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        EXPECT_TRUE(popupOpen(c)) << c->accessibleName().toStdString();
+        c->hidePopup();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOpen(c); }));
+    }
 }
 
 TEST_F(CadcliListsTest, PaddedListsUseAFixedPitchFont) {

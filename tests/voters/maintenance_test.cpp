@@ -167,6 +167,27 @@ TEST_F(AlterTest, WritesTheScreenIntoTheRecordOfTheCode) {
     EXPECT_EQ(reg->voters().text(QStringLiteral("NOME")), QStringLiteral("ANA"));
 }
 
+// The notes panels give their lines ended by LF; they are stored with CR LF, the line end of the
+// imported records that the relatives' birthday search reads, also after an alteration.
+TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
+    struct Case {
+        const char *typed;
+        const char *stored;
+    } cases[] = {{" Familiares\nNETA LIA 22/12/2010", " Familiares\r\nNETA LIA 22/12/2010"},
+                 {"linha 1\r\nlinha 2\n", "linha 1\r\nlinha 2\r\n"},
+                 {"velho Mac\rfim", "velho Mac\r\nfim"},
+                 {"uma linha só", "uma linha só"},
+                 {"\n\n", "\r\n\r\n"}};
+    for (const Case &c : cases) {
+        screen.notesText = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"), QString::fromUtf8(c.typed)};
+        reg->AlterVoter();
+        const VoterRecord r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+        EXPECT_EQ(r.obs3, QString::fromUtf8(c.stored)) << c.typed;
+        EXPECT_EQ(r.obs, QString::fromUtf8(c.stored)) << c.typed;
+        EXPECT_EQ(r.obs2, QStringLiteral("pedido\r\nsegundo"));
+    }
+}
+
 TEST_F(AlterTest, AnotherExistingCodeOverwritesThatRecord) {
     screen.boxes[BoxCode] = QStringLiteral("2");
     reg->AlterVoter();

@@ -2,6 +2,7 @@
 
 #include "accountdates.h"
 #include "fields.h"
+#include "launchers.h"
 #include "picturebutton.h"
 #include "services.h"
 
@@ -135,9 +136,7 @@ void Conta::layOut() {
     connect(Excluir, &QAbstractButton::clicked, this, &Conta::deleteCurrent);
     connect(Configuracao, &QAbstractButton::clicked, this, &Conta::toggleSettings);
     connect(Saida, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(Calc, &QAbstractButton::clicked, this, [this] {
-        m_services.shell.start(CommandFromSetting(m_services.settings.text(SettingField::CmdCalculadora)));
-    });
+    connect(Calc, &QAbstractButton::clicked, this, [this] { StartCalculator(m_services); });
     const auto shortcut = [this](const QKeySequence &k, auto slot) {
         connect(new QShortcut(k, this), &QShortcut::activated, this, slot);
     };
@@ -268,6 +267,14 @@ void Conta::consult() {
         Label3->setText(QString::number(r.count));
         showTotal(Label4, FormatMoney(r.total));
         showTotal(Label5, FormatMoney(r.fines));
+        // A screen reader hears the figures with what they are, not the captions alone.
+        const std::pair<QLabel *, QString> figures[] = {{Label3, QStringLiteral("Contas listadas")},
+                                                        {Label4, QStringLiteral("Total")},
+                                                        {Label5, QStringLiteral("Multas")}};
+        for (const auto &[label, what] : figures) {
+            label->setAccessibleName(what + QStringLiteral(": ") + label->text());
+            label->setAccessibleDescription(label->text());
+        }
     }
     Grid1->setCurrentIndex(m_model.index(0, 1));
     Grid1->setFocus();

@@ -38,7 +38,8 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
             [this] { Text2[1]->setText(MaritalCompletion(Text2[1]->text())); });
     connect(Combo1, &QComboBox::activated, this,
             [this] { Combo1->setEditText(LeaderFromEntry(Combo1->currentText())); });
-    connect(Check4, &QAbstractButton::clicked, this, [this] {
+    // Toggled, not clicked: a tick from the keyboard, the caption or a screen reader counts too.
+    connect(Check4, &QAbstractButton::toggled, this, [this] {
         if (SelectionHelpDue(m_selection))
             m_s.dialogs.message(SelectionHelpMessage());
     });
@@ -56,6 +57,9 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
 void Etiquet2::prepare() {
     const qint64 count = SelectionFileCount(m_s);
     Label5->setText(SelectionCaption(count));
+    // The count is the point of the caption: a screen reader hears it with the option.
+    Label5->setAccessibleName(Label5->text().simplified());
+    Check4->setAccessibleName(Label5->text().simplified());
     for (auto *b : {Text6[0], Text6[1], Text7[0], Text7[1], Text9[0], Text9[1]})
         b->clear();
     for (auto *b : Text2)
@@ -105,6 +109,7 @@ void Etiquet2::refreshLeaders() {
             m_voters = m_s.store.open(Area::Voters);
         Combo1->addItems(LeaderListEntries(*m_voters));
     });
+    FitPopupToEntries(Combo1);
     Combo1->setEditText(typed);
 }
 

@@ -143,7 +143,11 @@ void Etiquet2::buildChoices() {
     constexpr int x = 730;
     Check4 = new QCheckBox(this);
     Check4->setGeometry(x, 16, 20, kBoxH);
-    Label5 = captionFor(Check4, SelectionCaption(-1), QRect(x + 22, 16, 250, kBoxH));
+    // Two lines of room to the screen's edge: a count of many digits wraps instead of cutting
+    // the caption.
+    Label5 = captionFor(Check4, SelectionCaption(-1), QRect(x + 22, 6, 1004 - (x + 22), 40));
+    Label5->setWordWrap(true);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label5->setStyleSheet(QLatin1String(kLabelStyle));
     Check4->setAccessibleName(Label5->text().trimmed());
     Check2 = new QCheckBox(this);

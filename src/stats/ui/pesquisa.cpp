@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 namespace votrana {
@@ -63,7 +64,11 @@ void Pesquisa::layOut() {
         check->setGeometry(box == 3 ? 44 : 20, 52 + (box - 1) * 24, 290, 23);
         check->setAccessibleName(StatsCriterionCaption(box).trimmed());
         onBackground(check);
-        connect(check, &QCheckBox::clicked, this, [this, box] { criterionClicked(box); });
+        // Toggled, not clicked: a box ticked by the keyboard or a screen reader counts too.
+        connect(check, &QCheckBox::toggled, this, [this, box] {
+            if (!m_leavingOne)
+                criterionClicked(box);
+        });
         Check1[std::size_t(box)] = check;
     }
 
@@ -142,6 +147,7 @@ void Pesquisa::criterionClicked(int box) {
 }
 
 void Pesquisa::oneOfMany() {
+    const QScopedValueRollback<bool> own(m_leavingOne, true);
     for (int box = 1; box <= 11; ++box)
         Check1[std::size_t(box)]->setChecked(box == m_pendingBox);
 }

@@ -60,6 +60,7 @@ class Pesquisa : public WorkScreen {
     StatsChartState m_chartState;
     QTimer m_timer;
     int m_pendingBox = 0;
+    bool m_leavingOne = false; // the timer's own unticking is no user's choice
     bool m_busy = false;
 };
 

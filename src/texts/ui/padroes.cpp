@@ -42,6 +42,12 @@ void Padroes::chooseOption(int option) {
 }
 
 void Padroes::wire() {
+    // Ticking an option by any means (mouse, keys, a screen reader's toggle) shows its text; a
+    // click shows it (again, on the option already ticked) from the store.
+    connect(options, &QButtonGroup::idToggled, this, [this](int option, bool on) {
+        if (on && option != m_option)
+            chooseOption(option);
+    });
     connect(options, &QButtonGroup::idClicked, this, &Padroes::chooseOption);
     connect(Picture2, &QAbstractButton::clicked, this, &Padroes::record);
     connect(Command6, &QAbstractButton::clicked, this, &Padroes::record);

@@ -50,6 +50,11 @@ void cadcli::wire() {
     connect(escape, &QShortcut::activated, LIMPAR, &QAbstractButton::click);
     for (QComboBox *c : findChildren<QComboBox *>())
         c->view()->installEventFilter(this);
+    // The popups of the lists this screen opens on a press watch for that press's release.
+    for (QComboBox *c : {Combo4, Combo1}) {
+        c->view()->parentWidget()->installEventFilter(this);
+        c->view()->viewport()->installEventFilter(this);
+    }
     connect(Picture2, &QAbstractButton::clicked, this, &QWidget::close);
     connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
     for (int i = 0; i < 4; ++i)
@@ -133,6 +138,7 @@ void cadcli::setLeaderList(const QStringList &entries) {
     const QString typed = Combo4->currentText();
     Combo4->clear();
     Combo4->addItems(entries);
+    FitPopupToEntries(Combo4);
     Combo4->setCurrentIndex(-1);
     Combo4->setEditText(typed);
 }

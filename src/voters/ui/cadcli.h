@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,8 @@ private:
     void boxDoubleClicked(int i);
     void widenNeighbourhoods(bool wide);
     void leaderFocused();
+    bool opensOnPress(QComboBox *list, QEvent *event);
+    bool pressReleaseOnOpenedList(QObject *watched, QEvent *event);
     void resultsFocused(bool in);
     void unlockEntered();
 
@@ -155,6 +158,9 @@ private:
     int m_arrowFrame = 1, m_arrowStep = 1;
     bool m_firstTick = true;
     bool m_built = false; // events reach the filter while the controls are still being made
+    // When a press opened a list, and which: the release of that press is no choice.
+    QElapsedTimer m_pressOpened;
+    QComboBox *m_pressOpenedList = nullptr;
 };
 
 } // namespace votrana

@@ -7,6 +7,7 @@
 #include "voterrecord.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,20 +23,37 @@ bool userFocus(QEvent *event) {
 
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
+} // namespace
+
 // A left press opens a closed list; true when it did.
-bool opensOnPress(QComboBox *list, QEvent *event) {
+bool cadcli::opensOnPress(QComboBox *list, QEvent *event) {
     if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton || list->view()->isVisible())
         return false;
     list->showPopup();
+    m_pressOpened.start();
+    m_pressOpenedList = list;
     return true;
 }
 
-} // namespace
+// On a real desktop the popup takes the mouse, so the release of the press that opened it
+// arrives at the popup; outside its list that release would close it again at once.
+bool cadcli::pressReleaseOnOpenedList(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::MouseButtonRelease || !m_pressOpenedList || !m_pressOpened.isValid())
+        return false;
+    QAbstractItemView *view = m_pressOpenedList->view();
+    if (watched != view->parentWidget() && watched != view->viewport())
+        return false;
+    const bool fresh = m_pressOpened.elapsed() < QApplication::doubleClickInterval();
+    m_pressOpened.invalidate();
+    return fresh;
+}
 
 bool cadcli::eventFilter(QObject *watched, QEvent *event) {
     if (!m_built)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (pressReleaseOnOpenedList(watched, event))
+        return true;
     if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Esc on an open list belongs to the list, which closes; the form's Esc must not clear.
         auto *list = qobject_cast<QAbstractItemView *>(watched);
