@@ -1,5 +1,6 @@
 #include "mainload.h"
 #include "fields.h"
+#include "launchers.h"
 #include "logging.h"
 
 #include <QFile>
@@ -146,7 +147,7 @@ void NextBackground(AppState &s) {
         path = s.root.atRoot(name);
     } else {
         if (s.dialogs.okCancel(NoMoreBackgroundsText(s)))
-            s.shell.openUrl(QUrl(s.settings.text(SettingField::UrlFundos)));
+            OpenWebAddress(s.services, QUrl(s.settings.text(SettingField::UrlFundos)));
         n = 0;
         path = s.root.data(QStringLiteral("preto.bmp"));
     }
@@ -173,7 +174,7 @@ void StartLessons(AppState &s) {
                        "da internet das aulas e proceder com a instalação."));
     if (!ok)
         return;
-    s.shell.openUrl(QUrl(s.settings.text(SettingField::UrlAulas)));
+    OpenWebAddress(s.services, QUrl(s.settings.text(SettingField::UrlAulas)));
     s.end();
 }
 

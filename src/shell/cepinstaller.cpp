@@ -1,4 +1,5 @@
 #include "cepinstaller.h"
+#include "launchers.h"
 #include "logging.h"
 #include "schema.h"
 
@@ -48,7 +49,7 @@ void RunCepInstaller(Services &s) {
     });
     const QString url = CepInstallerUrl(s, uf);
     if (!url.isEmpty())
-        s.shell.openUrl(QUrl(url));
+        OpenWebAddress(s, QUrl(url));
     s.end();
 }
 

@@ -200,17 +200,20 @@ QUrl MailUrl(const QString &text) {
 
 void OpenAddress(Services &s, const QString &text) {
     const QString t = text.toLower().trimmed();
-    const auto open = [&s](const QUrl &url) {
-        if (!s.shell.openUrl(url))
-            s.dialogs.message(NoDesktopProgramMessage(url));
-    };
     if (t.startsWith(QStringLiteral("www")))
-        open(QUrl(QStringLiteral("http://") + t));
+        OpenWebAddress(s, QUrl(QStringLiteral("http://") + t));
     if (t.contains(u'@')) {
         const QUrl mail = MailUrl(t);
         if (!mail.isEmpty())
-            open(mail);
+            OpenWebAddress(s, mail);
     }
+}
+
+bool OpenWebAddress(Services &s, const QUrl &url) {
+    if (s.shell.openUrl(url))
+        return true;
+    s.dialogs.message(NoDesktopProgramMessage(url));
+    return false;
 }
 
 QString ProgramSettingHint(const Services &s, const QString &field) {

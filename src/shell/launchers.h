@@ -15,6 +15,8 @@ void DialContact(Services &s, const QString &name, const QString &phone);
 // The mailto address for the address at the start of text, percent-encoded; empty without one.
 QUrl MailUrl(const QString &text);
 void OpenAddress(Services &s, const QString &text);
+// Opens a web or mail address with the desktop's program; false (the user told) when none could.
+bool OpenWebAddress(Services &s, const QUrl &url);
 void StartWordProcessor(Services &s);
 // False (the user told, the file's place too) when no program could open the file.
 bool OpenInTextEditor(Services &s, const QString &path);

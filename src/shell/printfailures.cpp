@@ -1,6 +1,7 @@
 #include "printfailures.h"
 
 #include "fields.h"
+#include "launchers.h"
 
 #include <QUrl>
 
@@ -18,7 +19,7 @@ void TellPrintEngineFailed(Services &s) {
                        "  Para solucionar basta clicar em OK   e   depois clique em Executar o Programa .\r\n\r\n"
                        "  ou clique em cancelar para sair."));
     if (ok)
-        s.shell.openUrl(QUrl(s.settings.text(SettingField::UrlImpressora)));
+        OpenWebAddress(s, QUrl(s.settings.text(SettingField::UrlImpressora)));
 }
 
 } // namespace votrana

@@ -59,7 +59,7 @@ void VoterRegistry::OpenMapForAddress() {
     query.setQueryItems({{QStringLiteral("hl"), QStringLiteral("pt-BR")},
                          {QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text))}});
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    m_s.shell.openUrl(url);
+    OpenWebAddress(m_s, url);
 }
 
 void VoterRegistry::DialPhone() {

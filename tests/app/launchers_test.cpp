@@ -312,6 +312,9 @@ TEST(LaunchersTest, AProgramThatCannotStartIsToldWithItsSetting) {
          "Não foi possível abrir \"mailto:ana@exemplo.com\""},
         {"browser", "", "", [](Services &s) { OpenAddress(s, "www.exemplo.com"); },
          "Não foi possível abrir \"http://www.exemplo.com\""},
+        {"a web address of the settings", "", "",
+         [](Services &s) { OpenWebAddress(s, QUrl("https://www.exemplo.com/aulas")); },
+         "Não foi possível abrir \"https://www.exemplo.com/aulas\""},
     };
     for (const Case &c : cases) {
         for (bool starts : {true, false}) {

@@ -53,12 +53,12 @@ Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
             [this, email] {
                 const QUrl mail = MailUrl(email);
                 if (!mail.isEmpty())
-                    m_s.shell.openUrl(mail);
+                    OpenWebAddress(m_s.services, mail);
             });
     linkWeb = new PictureButton(web, this);
     linkWeb->setGeometry(420, 410, 330, 36);
     connect(linkWeb, &QAbstractButton::clicked, this, [this, web] {
-        m_s.shell.openUrl(QUrl::fromUserInput(web));
+        OpenWebAddress(m_s.services, QUrl::fromUserInput(web));
     });
 
     auto *help = new QLabel(QStringLiteral("Suporte ao usuário"), this);

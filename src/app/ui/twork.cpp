@@ -3,6 +3,7 @@
 #include "workscreen.h"
 #include "cepinstaller.h"
 #include "exitbackup.h"
+#include "launchers.h"
 #include "picturebutton.h"
 
 #include <QCloseEvent>
@@ -141,7 +142,7 @@ void TWork::buildClient() {
     Picture5->setAccessibleName(QStringLiteral("Votrana - página de suporte"));
     Picture5->setToolTip(m_s.settings.text(SettingField::SuporteWeb));
     connect(Picture5, &QAbstractButton::clicked, this, [this] {
-        m_s.shell.openUrl(QUrl::fromUserInput(m_s.settings.text(SettingField::SuporteWeb)));
+        OpenWebAddress(m_s.services, QUrl::fromUserInput(m_s.settings.text(SettingField::SuporteWeb)));
     });
 
     hora = label(QString(), client, QRect(810, 34, 190, 34), 18, true);
@@ -160,7 +161,7 @@ void TWork::buildClient() {
     connect(Picture1, &QAbstractButton::clicked, this, &TWork::nextBackground);
     connect(Picture6, &QAbstractButton::clicked, this, &TWork::switchHelpOn);
     connect(Picture3, &QAbstractButton::clicked, this, [this] {
-        m_s.shell.openUrl(QUrl::fromUserInput(m_s.settings.text(SettingField::UrlContato)));
+        OpenWebAddress(m_s.services, QUrl::fromUserInput(m_s.settings.text(SettingField::UrlContato)));
     });
     connect(Picture8, &QAbstractButton::clicked, this, &TWork::startLessons);
     connect(Picture7, &QAbstractButton::clicked, this, &TWork::generalExit);
