@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QPrintPreviewDialog>
 #include <QTimer>
 
 #include <functional>
@@ -31,15 +30,20 @@ class PreviewWatch {
   private:
     void onPreviews() {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QPrintPreviewDialog *>(top);
+            auto *dialog = qobject_cast<QDialog *>(top);
             if (!dialog || !dialog->isVisible() || dialog == m_busy)
+                continue;
+            // A preview is the dialog that offers "Salvar PDF".
+            QAction *savePdf = nullptr;
+            for (QAction *action : dialog->findChildren<QAction *>())
+                if (action->text() == QStringLiteral("Salvar PDF"))
+                    savePdf = action;
+            if (!savePdf)
                 continue;
             ++previews;
             m_busy = dialog;
             if (!saveAs.isEmpty())
-                for (QAction *action : dialog->findChildren<QAction *>())
-                    if (action->text() == QStringLiteral("Salvar PDF"))
-                        action->trigger();
+                savePdf->trigger();
             m_busy = nullptr;
             dialog->reject();
         }
@@ -53,7 +57,7 @@ class PreviewWatch {
     }
 
     QTimer m_previews, m_files;
-    QPrintPreviewDialog *m_busy = nullptr;
+    QDialog *m_busy = nullptr;
 };
 
 } // namespace votrana::test

@@ -55,6 +55,8 @@ public:
     // recycle() gives it back reset, for the next walk that asks the same.
     sqlite3_stmt *cachedStatement(const QString &sql);
     void recycle(const QString &sql, sqlite3_stmt *statement);
+    // Keeps what the file depends on (its working folder) until the connection is closed.
+    void keepWhileOpen(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
 
 private:
     Database(sqlite3 *db, QString path);
@@ -65,6 +67,7 @@ private:
     QHash<QString, std::vector<sqlite3_stmt *>> m_kept;
     int m_keptCount = 0;
     int m_waitedMs = 0;
+    std::shared_ptr<void> m_owner;
     friend int WaitForLock(void *, int);
 };
 

@@ -267,7 +267,7 @@ public:
     QString workPath(Area area) {
         if (area != Area::Report)
             return path(area);
-        const QString file = m_work.path() + u'/' + AreaDef(area).file;
+        const QString file = m_work->path() + u'/' + AreaDef(area).file;
         if (!QFileInfo::exists(file))
             layOutWorkingTable(file);
         return file;
@@ -276,11 +276,14 @@ public:
     // A connection to the area's file; the working table's is tuned to be read front to back.
     std::shared_ptr<Database> connect(Area area) {
         auto db = Database::open(workPath(area));
-        if (area == Area::Report)
+        if (area == Area::Report) {
+            // A cursor may outlive the store that opened it; the folder goes with the last one.
+            db->keepWhileOpen(m_work);
             // A printout reads the working table once per painting, front to back, while its
             // preview stays open: mapped or cached, the pages read would stay in the program's
             // memory for nothing (a million voters' listing is some 700 MB).
             db->exec(QStringLiteral("PRAGMA mmap_size=0; PRAGMA cache_size=-2048"));
+        }
         return db;
     }
 
@@ -516,7 +519,7 @@ private:
     HostRoot m_root;
     QString m_dataDir;
     QString m_secondDir;
-    WorkFolder m_work;
+    std::shared_ptr<WorkFolder> m_work = std::make_shared<WorkFolder>();
 };
 
 } // namespace
