@@ -34,6 +34,8 @@ protected:
 
 // Every text and memo field of every area gives back what was typed, read on another connection.
 TEST_F(FileStoreTest, TextFieldsOfEveryAreaKeepNumberLikeTextsByteForByte) {
+    // One program's store: its report working table is its own, and lasts as long as the store.
+    const auto store = OpenFileStore(root);
     for (const TableDef &def : AllTables()) {
         SCOPED_TRACE(def.file.toStdString());
         QStringList textFields;
@@ -41,7 +43,7 @@ TEST_F(FileStoreTest, TextFieldsOfEveryAreaKeepNumberLikeTextsByteForByte) {
             if (f.type == FieldDef::Text || f.type == FieldDef::Memo)
                 textFields << f.name;
         {
-            auto t = OpenFileStore(root)->open(def.area);
+            auto t = store->open(def.area);
             for (const QString &value : kNumberLikeTexts) {
                 t->addNew();
                 for (const QString &f : textFields)
@@ -49,7 +51,7 @@ TEST_F(FileStoreTest, TextFieldsOfEveryAreaKeepNumberLikeTextsByteForByte) {
                 t->update();
             }
         }
-        auto t = OpenFileStore(root)->open(def.area);
+        auto t = store->open(def.area); // a connection of its own
         t->setIndex(QString());
         t->moveLast();
         for (qsizetype i = kNumberLikeTexts.size() - 1; i >= 0; --i, t->movePrevious()) {
