@@ -275,8 +275,10 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
         // A rollback journal works on network shares, where WAL does not.
         execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"));
         // Mapped reads are much quicker, but a network share may not keep a mapping current.
+        // The map is kept small: every mapped page a long pass touches stays in the program's
+        // resident memory, and a million voters' file would hold most of a gigabyte.
         if (!onNetworkShare(path))
-            execSql(db, QStringLiteral("PRAGMA mmap_size=1073741824;"));
+            execSql(db, QStringLiteral("PRAGMA mmap_size=134217728;"));
         execSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         makeDurable(db);
     } catch (const StoreError &e) {
