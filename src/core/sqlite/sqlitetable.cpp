@@ -885,7 +885,7 @@ void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *fil
     }
     // NOT INDEXED: the index would hand the records over in order, each one a random read.
     QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM ") + Quoted(m_table) + QStringLiteral(" NOT INDEXED");
+                  QStringLiteral(" FROM ") + m_from + QStringLiteral(" NOT INDEXED");
     if (filter)
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
     sql += QStringLiteral(" ORDER BY ");
