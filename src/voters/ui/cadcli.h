@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,6 +157,8 @@ private:
     QVariantAnimation *m_glide = nullptr;
     QTimer m_arrowTimer;
     int m_arrowFrame = 1, m_arrowStep = 1;
+    // The pointer's four frames, read from disk once rather than on every tick.
+    std::array<QPixmap, 4> m_arrowFrames;
     bool m_firstTick = true;
     bool m_built = false; // events reach the filter while the controls are still being made
     // When a press opened a list, and which: the release of that press is no choice.

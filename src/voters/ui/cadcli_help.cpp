@@ -104,7 +104,10 @@ void cadcli::animateArrow() {
     else if (m_arrowFrame <= 1)
         m_arrowStep = 1;
     m_arrowFrame += m_arrowStep;
-    mouse->setPixmap(QPixmap(m_s.root.data(QStringLiteral("seta%1.bmp").arg(m_arrowFrame))));
+    QPixmap &frame = m_arrowFrames[size_t(m_arrowFrame - 1)];
+    if (frame.isNull())
+        frame = QPixmap(m_s.root.data(QStringLiteral("seta%1.bmp").arg(m_arrowFrame)));
+    mouse->setPixmap(frame);
 }
 
 } // namespace votrana
