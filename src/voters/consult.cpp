@@ -16,7 +16,7 @@ constexpr int kListLimit = 3000;
 QString ConsultField(int box) {
     switch (box) {
     case BoxLeader:
-        return VoterIndex::NomeLid;
+        return VoterField::NomeLid;
     case BoxSection:
         return VoterField::Obs;
     default:
