@@ -87,8 +87,7 @@ Table &AccountsEditor::table() {
     return *m_table;
 }
 
-void AccountsEditor::failed(const char *where, const std::exception &e, const QString &notice) {
-    LogFailure(lcStore, where, e);
+void AccountsEditor::abandonEdit(const QString &notice) {
     if (m_table && m_table->editing())
         m_table->cancelUpdate();
     m_services.dialogs.message(notice.isEmpty() ? kStoreFailed : notice);
@@ -183,9 +182,11 @@ AccountsEditor::Outcome AccountsEditor::storeCell(int row, int column) {
         tx.commit();
         return Outcome::Stored;
     } catch (const StoreError &e) {
-        failed(__func__, e);
+        LogFailure(lcStore, __func__, e);
+        abandonEdit();
     } catch (const UnreadableCell &e) {
-        failed(__func__, e, e.message);
+        LogFailure(lcStore, __func__, e);
+        abandonEdit(e.message);
     }
     return Outcome::Failed;
 }
@@ -226,7 +227,8 @@ bool AccountsEditor::redate(int row, int column) {
         m_grid.setCellText(row, Col::Due, answer);
         return true;
     } catch (const StoreError &e) {
-        failed(__func__, e);
+        LogFailure(lcStore, __func__, e);
+        abandonEdit();
     }
     return false;
 }
@@ -256,7 +258,8 @@ bool AccountsEditor::remove(int row) {
         m_services.dialogs.message(QStringLiteral("Conta apagada !!!"));
         return true;
     } catch (const StoreError &e) {
-        failed(__func__, e);
+        LogFailure(lcStore, __func__, e);
+        abandonEdit();
     }
     return false;
 }
@@ -342,7 +345,8 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
             m_grid.setCellText(row, Col::Fp, form.left(6));
         return p;
     } catch (const StoreError &e) {
-        failed(__func__, e);
+        LogFailure(lcStore, __func__, e);
+        abandonEdit();
     }
     return std::nullopt;
 }

@@ -72,9 +72,9 @@ private:
     // the cell changed and stored.
     Outcome editCell(int &row, int &column, const std::function<QString(QString)> &change);
     Outcome storeCell(int row, int column);
-    // Logs, drops the record's pending change and tells the user: the notice given, or the
-    // general one.
-    void failed(const char *where, const std::exception &e, const QString &notice = QString());
+    // After a failure the caller has logged: drops the record's pending change and tells the
+    // user the notice given, or the general one.
+    void abandonEdit(const QString &notice = QString());
 
     Services &m_services;
     Gates &m_gates;

@@ -242,7 +242,8 @@ void PenDriveCopy(AppState &s, const QStringList &mountPoints) {
             throw StoreError(QStringLiteral("cópia anterior presa"));
         if (!QFile::rename(tmp, target))
             throw StoreError(QStringLiteral("renomear"));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        LogFailure(lcApp, "pen-drive copy", e);
         QFile::remove(tmp);
         s.dialogs.message(kPenDriveFailed);
         return;

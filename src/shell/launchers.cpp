@@ -1,5 +1,6 @@
 #include "launchers.h"
 #include "fields.h"
+#include "logging.h"
 #include "schema.h"
 #include "textfile.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 namespace votrana {
 namespace {
@@ -24,7 +26,10 @@ constexpr int kValueWindow = 30;
 const QString kDialRetry = QStringLiteral("Feche o discador e Tente outravez !!!");
 const QString kDialFailed = QStringLiteral("Algo de errado aconteceu, favor tentar outravez.");
 
-struct DialFailure {};
+// Why the speed-dial list could not be brought up to date.
+struct DialFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 QString settingDefault(const QString &field) {
     for (const auto &d : SettingDefaults())
@@ -47,7 +52,7 @@ QString speedDialValue(const QString &text, const QString &key) {
     const qsizetype start = at + key.size();
     const qsizetype cr = text.mid(start, kValueWindow).indexOf(u'\r');
     if (cr < 0)
-        throw DialFailure{};
+        throw DialFailure("valor sem fim de linha na lista do discador");
     return text.mid(start, cr);
 }
 
@@ -147,12 +152,12 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
     }
 
     // The list itself is only replaced whole by the new one, so a failure leaves it as it was.
-    try {
+    RunStep(lcApp, "speed dial", [&] {
         if (number.isEmpty() || !keepPrevious(file, previous))
-            throw DialFailure{};
+            throw DialFailure("sem número ou sem cópia da lista anterior");
         const std::optional<QString> read = ReadTextFile(previous);
         if (!read)
-            throw DialFailure{};
+            throw DialFailure("cópia da lista ilegível");
         const QString text = *read;
 
         std::array<QString, kEntries> names, numbers;
@@ -163,7 +168,7 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
 
         const qsizetype first = text.indexOf(QStringLiteral("Name1="));
         if (first < 0 && text.isEmpty())
-            throw DialFailure{}; // there is no last character to leave out
+            throw DialFailure("lista do discador vazia"); // there is no last character to leave out
         const QString head = first >= 0 ? text.left(first) : text.left(text.size() - 1);
 
         std::array<QString, kEntries> newNames, newNumbers;
@@ -174,14 +179,12 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
             newNumbers[i] = numbers[i - 1];
         }
         if (!WriteTextFile(file, speedDialText(head, !text.contains(kSection), newNames, newNumbers)))
-            throw DialFailure{};
+            throw DialFailure("lista do discador não gravada");
         if (!startDialer(s, number)) {
             s.dialogs.message(kDialFailed + ProgramSettingHint(s, SettingField::CmdDiscador));
             return;
         }
-    } catch (const DialFailure &) {
-        s.dialogs.message(kDialFailed);
-    }
+    }, &s.dialogs, kDialFailed);
 }
 
 QUrl MailUrl(const QString &text) {

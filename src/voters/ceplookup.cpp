@@ -48,7 +48,8 @@ qint64 VoterRegistry::CepRecordCount() {
     Table *cep = cepTable();
     try {
         return cep ? cep->recordCount() : 0;
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "postal-code count", e);
         return 0;
     }
 }
@@ -77,7 +78,8 @@ bool VoterRegistry::LookupAddressByCep() {
         m_screen.setBox(BoxCep, key);
         m_screen.focusBox(BoxAddress);
         return true;
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "postal-code lookup", e);
         return false;
     }
 }
@@ -95,7 +97,8 @@ void VoterRegistry::LookupCepByAddress() {
     }
     try {
         cep.setIndex(CepIndex::ByStreet);
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "postal-code street index", e);
         return;
     }
     m_screen.setBox(BoxCep, QString());

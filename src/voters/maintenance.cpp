@@ -176,7 +176,8 @@ void VoterRegistry::IncludeVoter() {
     std::vector<DuplicateQuestion> questions;
     try {
         questions = FindDuplicates(t, name, m_screen.box(BoxCpf));
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "duplicate search", e);
         failed();
     }
     for (const DuplicateQuestion &q : questions) {
@@ -224,20 +225,23 @@ void VoterRegistry::IncludeVoter() {
         t.addNew();
         try {
             t.setValue(VoterField::Codigo, code);
-        } catch (const StoreError &) {
+        } catch (const StoreError &e) {
+            LogFailure(lcStore, "new voter's code", e);
             failed();
         }
         m_screen.setBox(BoxCode, code);
         WriteScreenIntoRecord(t, m_screen, today(), false, [this] { failed(); });
         t.update();
         added = true;
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "voter include", e);
         failed();
     }
     try {
         if (tx)
             tx->commit();
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "voter include commit", e);
         failed();
         added = false;
     }
@@ -286,7 +290,8 @@ void VoterRegistry::AlterVoter() {
         WriteScreenIntoRecord(t, m_screen, today(), true, [this] { failed(); });
         t.update();
         stored = true;
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "voter alteration", e);
         failed();
     }
     if (stored)
@@ -315,7 +320,8 @@ void VoterRegistry::DeleteVoter() {
         return;
     try {
         t.remove();
-    } catch (const StoreError &) {
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, "voter deletion", e);
         // Nothing was deleted: saying so would be false, and the screen keeps what it shows.
         failed();
         return;

@@ -1,5 +1,6 @@
 #include "voterrecord.h"
 #include "fields.h"
+#include "logging.h"
 #include "textfile.h"
 
 namespace votrana {
@@ -195,7 +196,8 @@ void WriteScreenIntoRecord(Table &voters, const VoterScreen &screen, const QDate
     auto put = [&](const QString &field, const QVariant &value) {
         try {
             voters.setValue(field, value);
-        } catch (const StoreError &) {
+        } catch (const StoreError &e) {
+            LogFailure(lcStore, "voter field", e);
             failed();
         }
     };

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The house rules a reader of the tree relies on, checked on every test run:
-no header outside the store's SQLite part names SQLite, no catch block is empty, and no field or
+no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, and no field or
 index name of an area is retyped as a text outside its area's definition."""
 import glob
 import re
@@ -28,6 +28,23 @@ for f in sources(["cpp", "h"]):
     for m in empty_catch.finditer(text):
         line = text.count("\n", 0, m.start()) + 1
         failures.append(f"{f[len(src) + 1:]}:{line}: empty catch")
+
+# A catch that goes on writes the failure to the log (LogFailure, or RunStep around the step) or
+# throws; a failure swallowed in silence cannot be traced later.
+catch_head = re.compile(r"catch\s*\([^)]*\)\s*\{")
+handled = re.compile(r"\bthrow\b|LogFailure|RunStep|qC(?:Warning|Critical|Info|Debug)")
+for f in sources(["cpp", "h"]):
+    text = open(f, encoding="utf-8").read()
+    for m in catch_head.finditer(text):
+        depth, i = 0, m.end() - 1
+        while i < len(text):
+            depth += {"{": 1, "}": -1}.get(text[i], 0)
+            if depth == 0:
+                break
+            i += 1
+        if not handled.search(text[m.end():i]):
+            line = text.count("\n", 0, m.start()) + 1
+            failures.append(f"{f[len(src) + 1:]}:{line}: catch neither logs nor rethrows")
 
 fields = open(f"{src}/core/fields.h", encoding="utf-8").read()
 names = set(re.findall(r'VT_NAME\(\w+, "([^"]+)"\)', fields))

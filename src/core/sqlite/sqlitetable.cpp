@@ -192,9 +192,9 @@ QVariant SqliteTable::cellValue(const Batch &b, int row, int col) const {
     return QString::fromUtf8(bytes, c.len);
 }
 
-QVariant SqliteTable::toStore(int col, const QVariant &v) const {
+std::optional<QVariant> SqliteTable::storable(int col, const QVariant &v) const {
     if (!v.isValid() || v.isNull())
-        return {};
+        return QVariant();
     switch (m_columns[size_t(col)].type) {
     case Column::Text:
         if (v.typeId() == QMetaType::QDate)
@@ -208,7 +208,7 @@ QVariant SqliteTable::toStore(int col, const QVariant &v) const {
             const double d = v.toString().trimmed().toDouble(&ok);
             if (ok)
                 return qlonglong(d);
-            throw StoreError(QStringLiteral("Tipo incompatível para %1").arg(m_columns[size_t(col)].name), StoreError::Constraint);
+            return std::nullopt;
         }
         return n;
     }
@@ -217,7 +217,7 @@ QVariant SqliteTable::toStore(int col, const QVariant &v) const {
         const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
                                                           : v.toDouble(&ok);
         if (!ok)
-            throw StoreError(QStringLiteral("Tipo incompatível para %1").arg(m_columns[size_t(col)].name), StoreError::Constraint);
+            return std::nullopt;
         return d;
     }
     case Column::Date: {
@@ -233,11 +233,21 @@ QVariant SqliteTable::toStore(int col, const QVariant &v) const {
                 d = QDate::fromString(s, Qt::ISODate);
         }
         if (!d.isValid())
-            throw StoreError(QStringLiteral("Data inválida para %1").arg(m_columns[size_t(col)].name), StoreError::Constraint);
+            return std::nullopt;
         return d.toString(Qt::ISODate);
     }
     }
     return v;
+}
+
+QVariant SqliteTable::toStore(int col, const QVariant &v) const {
+    if (std::optional<QVariant> stored = storable(col, v))
+        return *stored;
+    const Column &c = m_columns[size_t(col)];
+    throw StoreError((c.type == Column::Date ? QStringLiteral("Data inválida para %1")
+                                             : QStringLiteral("Tipo incompatível para %1"))
+                         .arg(c.name),
+                     StoreError::Constraint);
 }
 
 std::vector<QVariant> SqliteTable::anchorKey() const {
@@ -625,11 +635,9 @@ void SqliteTable::seek(const QString &op, const QVariantList &keys) {
         throw StoreError(QStringLiteral("Operador de busca inválido: %1").arg(op));
     std::vector<QVariant> key;
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        try {
-            key.push_back(toStore(m_keyColumns[size_t(k)], keys[k]));
-        } catch (const StoreError &) {
-            key.push_back(keys[k].toString()); // a key of the wrong type simply finds nothing
-        }
+        // A key of the wrong type is no failure: it simply finds nothing.
+        const std::optional<QVariant> stored = storable(m_keyColumns[size_t(k)], keys[k]);
+        key.push_back(stored ? *stored : QVariant(keys[k].toString()));
     }
     beginFetch();
     Batch b;
@@ -824,16 +832,20 @@ void SqliteTable::loadColumn(int col) const {
     }
 }
 
+QString SqliteTable::keyOrder() const {
+    QString order = QStringLiteral(" ORDER BY ");
+    for (int k : m_keyColumns)
+        order += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
+    return order + m_rid;
+}
+
 QStringList SqliteTable::fieldTexts(const QString &field, const FieldFilter *filter) const {
     requireOpen();
     const QString f = Quoted(m_columns[size_t(column(field))].name);
     QString sql = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + m_from;
     if (filter)
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
-    sql += QStringLiteral(" ORDER BY ");
-    for (int k : m_keyColumns)
-        sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
-    sql += m_rid;
+    sql += keyOrder();
     Stmt s(m_db->handle(), sql);
     if (filter)
         s.bind(1, filter->pattern);
@@ -852,10 +864,8 @@ QString SqliteTable::scanQuery(const QStringList &fields, std::vector<int> &cols
         names << Quoted(m_columns[size_t(cols.back())].name);
     }
     QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM ") + m_from + QStringLiteral(" ORDER BY ");
-    for (int k : m_keyColumns)
-        sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
-    return sql + m_rid;
+                  QStringLiteral(" FROM ") + m_from;
+    return sql + keyOrder();
 }
 
 void SqliteTable::scanUtf8(const QStringList &fields,
@@ -888,10 +898,7 @@ void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *fil
                   QStringLiteral(" FROM ") + m_from + QStringLiteral(" NOT INDEXED");
     if (filter)
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
-    sql += QStringLiteral(" ORDER BY ");
-    for (int k : m_keyColumns)
-        sql += Quoted(m_columns[size_t(k)].name) + QStringLiteral(", ");
-    sql += m_rid;
+    sql += keyOrder();
     Stmt s(m_db->handle(), sql);
     if (filter)
         s.bind(1, filter->pattern);

@@ -92,6 +92,10 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     QVariant cellValue(const Batch &b, int row, int col) const;
+    // The value as the column stores it; nothing when it cannot hold it (toStore then throws).
+    std::optional<QVariant> storable(int col, const QVariant &v) const;
+    // " ORDER BY" the index's columns, ties by adding order: the order of every index walk.
+    QString keyOrder() const;
     QVariant toStore(int col, const QVariant &v) const;
     std::vector<QVariant> anchorKey() const;
     int fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
