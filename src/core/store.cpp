@@ -5,10 +5,6 @@
 
 namespace votrana {
 
-QString Table::text(const QString &field) const {
-    return textOf(value(field));
-}
-
 QString Table::textOf(const QVariant &v) {
     if (!v.isValid())
         return QString();
@@ -19,8 +15,8 @@ QString Table::textOf(const QVariant &v) {
     return v.toString();
 }
 
-double Table::number(const QString &field) const {
-    const QVariant v = value(field);
+double Table::number(ColumnHandle column) const {
+    const QVariant v = value(column);
     if (!v.isValid())
         return 0;
     // A stored number reads as itself; only text goes through the text form.

@@ -70,6 +70,13 @@ struct FieldFilter {
 
 class Transaction;
 
+// A field of one table resolved once, for walks that read or write it record after record: the
+// name is looked up when the handle is made, never again. Good only on the cursor that gave it.
+struct ColumnHandle {
+    int at = -1;
+    bool valid() const { return at >= 0; }
+};
+
 // A positioned cursor over one area's table, following its current index.
 class Table {
 public:
@@ -113,14 +120,23 @@ public:
     virtual void remove() = 0;
     virtual bool editing() const = 0;
 
-    // Null reads as an invalid QVariant; text() and number() replace it by "" and 0.
-    virtual QVariant value(const QString &field) const = 0;
-    QString text(const QString &field) const;
+    // The handle of a field (letter case ignored); StoreError Missing when the table lacks it.
+    virtual ColumnHandle column(const QString &field) const = 0;
+
+    // Null reads as an invalid QVariant; text() and number() replace it by "" and 0. A field
+    // named by text is looked up on every call: walks resolve a handle once instead.
+    virtual QVariant value(ColumnHandle column) const = 0;
+    QVariant value(const QString &field) const { return value(column(field)); }
+    QString text(ColumnHandle column) const { return textOf(value(column)); }
+    QString text(const QString &field) const { return textOf(value(field)); }
     // A value as text() reads it.
     static QString textOf(const QVariant &value);
-    double number(const QString &field) const;
+    double number(ColumnHandle column) const;
+    double number(const QString &field) const { return number(column(field)); }
+    bool isNull(ColumnHandle column) const { return !value(column).isValid(); }
     bool isNull(const QString &field) const { return !value(field).isValid(); }
-    virtual void setValue(const QString &field, const QVariant &value) = 0;
+    virtual void setValue(ColumnHandle column, const QVariant &value) = 0;
+    void setValue(const QString &field, const QVariant &value) { setValue(column(field), value); }
 
     // Moves forward in index order to the next record whose field passes the filter, the
     // current one included when asked. False when the walk ran off the end (cursor at EOF).

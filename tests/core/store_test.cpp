@@ -194,6 +194,40 @@ TEST_F(StoreTest, FieldsReadByNameWithNullsAndTypes) {
     EXPECT_EQ(t->text("nome"), "x");
 }
 
+// A walk resolves its fields once; the handle reads and writes exactly what the name does, and a
+// name the table lacks or a handle it never gave is refused, not read as some other field.
+TEST_F(StoreTest, ColumnHandlesReadAndWriteAsNamesDo) {
+    auto t = open();
+    const ColumnHandle nome = t->column("NoMe"), voto = t->column("voto"), obs = t->column("obs");
+    t->addNew();
+    t->setValue(nome, "0800");
+    t->setValue(voto, 7);
+    t->update();
+    add(*t, "b");
+    QStringList names;
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        names << t->text(nome);
+    EXPECT_EQ(names, (QStringList{"0800", "b"}));
+    t->moveFirst();
+    EXPECT_EQ(t->text(nome), t->text("nome"));
+    EXPECT_EQ(t->number(voto), 7);
+    EXPECT_TRUE(t->isNull(obs));
+    for (const QString &missing : {QString("nomes"), QString(), QString("voto ")}) {
+        try {
+            t->column(missing);
+            ADD_FAILURE() << missing.toStdString();
+        } catch (const StoreError &e) {
+            EXPECT_EQ(e.kind(), StoreError::Missing);
+        }
+    }
+    for (ColumnHandle bad : {ColumnHandle{}, ColumnHandle{100000}}) {
+        EXPECT_THROW(t->value(bad), StoreError);
+        t->edit();
+        EXPECT_THROW(t->setValue(bad, "x"), StoreError);
+        t->cancelUpdate();
+    }
+}
+
 // A date field holds what other programs may have written there too: only a whole calendar
 // date at the start of the text reads as a date; anything else reads back as the text it is.
 TEST_F(StoreTest, StoredDateTextsReadAsDatesOnlyWhenTheyAreDates) {

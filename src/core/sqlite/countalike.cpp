@@ -187,7 +187,7 @@ void SqliteTable::countAlike(
     if (keyOrder) {
         QStringList names;
         for (const QString &f : fields) {
-            cols.push_back(column(f));
+            cols.push_back(columnIndex(f));
             names << Quoted(m_columns[size_t(cols.back())].name);
         }
         for (int k : m_keyColumns)

@@ -108,19 +108,17 @@ QStringList SqliteTable::fieldNames() const {
 
 bool SqliteTable::hasField(const QString &field) const { return m_columnByName.contains(field.toLower()); }
 
-int SqliteTable::column(const QString &field) const {
-    // Text at the address of a name held here is that name: shared text is never changed in place.
-    for (const AskedName &a : m_columnAsAsked)
-        if (a.name.constData() == field.constData() && a.name.size() == field.size())
-            return a.column;
-    for (const AskedName &a : m_columnAsAsked)
-        if (a.name == field)
-            return a.column;
+int SqliteTable::columnIndex(const QString &field) const {
     const auto it = m_columnByName.constFind(field.toLower());
     if (it == m_columnByName.cend())
         throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(field, m_table), StoreError::Missing);
-    m_columnAsAsked.push_back({field, *it});
     return *it;
+}
+
+int SqliteTable::checkedIndex(ColumnHandle column) const {
+    if (column.at < 0 || size_t(column.at) >= m_columns.size())
+        throw StoreError(QStringLiteral("Campo sem nome em %1").arg(m_table), StoreError::Missing);
+    return column.at;
 }
 
 void SqliteTable::setIndex(const QString &name) {
@@ -142,7 +140,7 @@ void SqliteTable::setIndex(const QString &name) {
         while (info.step()) {
             const QString col = QString::fromUtf8(
                 reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 2)));
-            cols.push_back(column(col));
+            cols.push_back(columnIndex(col));
         }
     }
     // The cursor keeps its record; only the order of the following moves changes.
@@ -266,7 +264,7 @@ std::vector<QVariant> SqliteTable::anchorKey() const {
 
 // The SQL test of a filter; its one parameter is the pattern.
 QString SqliteTable::filterCondition(const FieldFilter &filter) const {
-    const QString f = Quoted(m_columns[size_t(column(filter.field))].name);
+    const QString f = Quoted(m_columns[size_t(columnIndex(filter.field))].name);
     switch (filter.kind) {
     case FieldFilter::Contains:
         return QStringLiteral("vt_contains(%1, ?)").arg(f);
@@ -591,7 +589,7 @@ void SqliteTable::movePrevious() {
 
 bool SqliteTable::nextMatching(const FieldFilter &filter, bool includeCurrent) {
     requireOpen();
-    column(filter.field);
+    columnIndex(filter.field);
     if (m_editMode != NoEdit)
         cancelUpdate();
     if (m_state == OnRecord)
@@ -704,9 +702,9 @@ void SqliteTable::edit() {
     m_dirty.assign(m_columns.size(), false);
 }
 
-void SqliteTable::setValue(const QString &field, const QVariant &value) {
+void SqliteTable::setValue(ColumnHandle column, const QVariant &value) {
     requireOpen();
-    const int c = column(field);
+    const int c = checkedIndex(column);
     if (m_editMode == NoEdit)
         throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table), StoreError::NoCurrent);
     m_buffer[size_t(c)] = toStore(c, value);
@@ -781,9 +779,9 @@ void SqliteTable::remove() {
     setNoCurrent(Deleted);
 }
 
-QVariant SqliteTable::value(const QString &field) const {
+QVariant SqliteTable::value(ColumnHandle column) const {
     requireOpen();
-    const int c = column(field);
+    const int c = checkedIndex(column);
     if (m_editMode != NoEdit) {
         const QVariant &v = m_buffer[size_t(c)];
         if (m_columns[size_t(c)].type == Column::Date && v.isValid())
@@ -841,7 +839,7 @@ QString SqliteTable::keyOrder() const {
 
 QStringList SqliteTable::fieldTexts(const QString &field, const FieldFilter *filter) const {
     requireOpen();
-    const QString f = Quoted(m_columns[size_t(column(field))].name);
+    const QString f = Quoted(m_columns[size_t(columnIndex(field))].name);
     QString sql = QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + m_from;
     if (filter)
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
@@ -860,7 +858,7 @@ QString SqliteTable::scanQuery(const QStringList &fields, std::vector<int> &cols
     requireOpen();
     QStringList names;
     for (const QString &f : fields) {
-        cols.push_back(column(f));
+        cols.push_back(columnIndex(f));
         names << Quoted(m_columns[size_t(cols.back())].name);
     }
     QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
@@ -890,7 +888,7 @@ void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *fil
     std::vector<int> cols;
     QStringList names;
     for (const QString &f : fields) {
-        cols.push_back(column(f));
+        cols.push_back(columnIndex(f));
         names << Quoted(m_columns[size_t(cols.back())].name);
     }
     // NOT INDEXED: the index would hand the records over in order, each one a random read.

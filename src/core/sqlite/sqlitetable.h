@@ -43,8 +43,11 @@ public:
     void cancelUpdate() override;
     void remove() override;
     bool editing() const override { return m_editMode != NoEdit; }
-    QVariant value(const QString &field) const override;
-    void setValue(const QString &field, const QVariant &value) override;
+    using Table::setValue;
+    using Table::value;
+    ColumnHandle column(const QString &field) const override { return {columnIndex(field)}; }
+    QVariant value(ColumnHandle column) const override;
+    void setValue(ColumnHandle column, const QVariant &value) override;
     bool nextMatching(const FieldFilter &filter, bool includeCurrent) override;
     QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
     void scanUtf8(const QStringList &fields,
@@ -88,7 +91,8 @@ private:
     enum State { OnRecord, BeforeStart, AfterEnd, Deleted };
     enum EditMode { NoEdit, Adding, Editing };
 
-    int column(const QString &field) const;
+    int columnIndex(const QString &field) const;
+    int checkedIndex(ColumnHandle column) const;
     void requireOpen() const;
     void requireCurrent() const;
     QVariant cellValue(const Batch &b, int row, int col) const;
@@ -131,13 +135,6 @@ private:
     QString m_rid;
     std::vector<Column> m_columns;
     QHash<QString, int> m_columnByName; // by lower-cased name
-    // Names as callers spell them, learnt on first use: a walk asks for the same few per record,
-    // mostly through the same constants, so the text's address finds most of them.
-    struct AskedName {
-        QString name; // held, so its text stays where it is and as it is
-        int column;
-    };
-    mutable std::vector<AskedName> m_columnAsAsked;
     QString m_indexName;
     std::vector<int> m_keyColumns;
     // Mutable: a field that a walk starts reading is loaded for the whole batch on first read.
