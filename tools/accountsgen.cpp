@@ -84,16 +84,14 @@ int SeriesLength(QRandomGenerator &r) {
     return 24;
 }
 
-double Cents(qint64 cents) { return double(cents) / 100.0; }
-
 // One instalment's position, payment date and fines, as they would stand on `today`.
 struct Settlement {
     QString posicao;
     QDate paid;
-    double fine = 0, interest = 0, discount = 0;
+    Cents fine, interest, discount;
 };
 
-Settlement Settle(QRandomGenerator &r, const QDate &due, const QDate &today, qint64 cents,
+Settlement Settle(QRandomGenerator &r, const QDate &due, const QDate &today, Cents amount,
                   bool cancelled) {
     Settlement s;
     if (cancelled) {
@@ -112,15 +110,15 @@ Settlement Settle(QRandomGenerator &r, const QDate &due, const QDate &today, qin
     s.paid = std::min(due.addDays(late), today);
     const qint64 daysLate = std::max<qint64>(0, due.daysTo(s.paid));
     if (daysLate > 0) {
-        s.fine = Cents(std::llround(double(cents) * 0.02));
-        s.interest = Cents(std::llround(double(cents) * 0.00033 * double(daysLate)));
+        s.fine = amount.atRate(0.02);
+        s.interest = amount.atRate(0.00033 * double(daysLate));
     } else if (r.bounded(100) < 10) {
-        s.discount = Cents(std::llround(double(cents) * 0.05));
+        s.discount = amount.atRate(0.05);
     }
     return s;
 }
 
-QVariant Money(double v) { return v == 0 ? QVariant() : QVariant(v); }
+QVariant Money(Cents v) { return v == Cents(0) ? QVariant() : AmountToStored(v); }
 
 } // namespace
 
@@ -148,7 +146,7 @@ void GenerateAccounts(const HostRoot &root, qint64 n, quint32 seed, QDate today)
     const Kind *kind = nullptr;
     bool receivable = false, cancelled = false, numbered = false;
     QDate first;
-    qint64 cents = 0;
+    Cents amount;
     QString tc, fp, party, origin, address;
     store->bulkAdd(Area::Accounts, fields, [&](QVariantList &row) {
         if (written >= n)
@@ -162,7 +160,7 @@ void GenerateAccounts(const HostRoot &root, qint64 n, quint32 seed, QDate today)
             kind = receivable ? &kReceivables[rnd.bounded(quint32(std::size(kReceivables)))]
                               : &kPayables[rnd.bounded(quint32(std::size(kPayables)))];
             first = today.addDays(-int(rnd.bounded(365 * 2 + 180)) + 180);
-            cents = qint64(rnd.bounded(kind->low * 100, kind->high * 100 + 1));
+            amount = Cents(qint64(rnd.bounded(kind->low * 100, kind->high * 100 + 1)));
             cancelled = rnd.bounded(100) < 4;
             numbered = rnd.bounded(100) < 70;
             tc = rnd.bounded(100) < 80 ? QStringLiteral("T") : QStringLiteral("P");
@@ -180,13 +178,13 @@ void GenerateAccounts(const HostRoot &root, qint64 n, quint32 seed, QDate today)
         }
         ++index;
         const QDate due = InstalmentDate(first, index - 1);
-        const Settlement s = Settle(rnd, due, today, cents, cancelled);
-        const double fines = Cents(std::llround((s.fine + s.interest) * 100));
+        const Settlement s = Settle(rnd, due, today, amount, cancelled);
+        const Cents fines = s.fine + s.interest;
         row << ++code << (receivable ? QStringLiteral("R") : QStringLiteral("P")) << due
             << (s.paid.isValid() ? QVariant(s.paid) : QVariant()) << tc << fp
             << (numbered ? QVariant(QString::number(++document)) : QVariant())
             << InstalmentDescription(QString::fromUtf8(kind->description), index, length, true)
-            << Cents(cents) << s.posicao << origin << party << Money(fines)
+            << AmountToStored(amount) << s.posicao << origin << party << Money(fines)
             << (rnd.bounded(100) < 7 ? QVariant(QString::fromUtf8(pickOne(rnd, kNotes))) : QVariant())
             << Money(s.fine) << Money(s.interest) << QVariant() << Money(s.discount)
             << (address.isEmpty() ? QVariant() : QVariant(address));

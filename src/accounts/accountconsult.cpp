@@ -5,8 +5,6 @@
 #include "logging.h"
 #include "services.h"
 
-#include <cmath>
-
 namespace votrana {
 
 QStringList StatusItems() {
@@ -19,8 +17,8 @@ QStringList GroupingCaptions() {
             QStringLiteral(" Conjunto"), QStringLiteral(" Descrição")};
 }
 
-QString SubTotalText(double sum) {
-    return QStringLiteral("                   Total Parcial = ") + FormatMoney(sum).trimmed();
+QString SubTotalText(Cents sum) {
+    return QStringLiteral("                   Total Parcial = ") + sum.format(Cents::Grouped);
 }
 
 namespace {
@@ -36,7 +34,7 @@ bool MatchesSearch(const AccountRecord &r, const QString &search) {
         return true;
     if (StartsWithNoCase(r.desc, search))
         return true;
-    const QString amount = r.amount ? FormatPlainAmount(*r.amount) : QString();
+    const QString amount = r.amount ? r.amount->format(Cents::Plain) : QString();
     for (const QString *f : {&r.obs, &r.origem, &r.dest, &r.tc, &r.fp, &amount, &r.obs2, &r.seg})
         if (StartsWithNoCase(*f, search))
             return true;
@@ -44,7 +42,7 @@ bool MatchesSearch(const AccountRecord &r, const QString &search) {
         const QString inner = search.mid(1, 50).trimmed().toUpper();
         if (inner.isEmpty())
             return true;
-        const QString extras = r.extras ? FormatStoredNumber(*r.extras) : QString();
+        const QString extras = r.extras ? r.extras->format(Cents::Shortest) : QString();
         for (const QString *f : {&r.desc, &r.dest, &r.obs, &r.origem, &extras, &r.tc, &r.fp, &r.obs2})
             if (f->toUpper().contains(inner))
                 return true;
@@ -61,7 +59,7 @@ bool MatchesStatus(const AccountRecord &r, StatusFilter status) {
     case StatusFilter::Cancelled:
         return r.posicao == QStringLiteral("C");
     case StatusFilter::WithFines:
-        return r.extras && *r.extras != 0;
+        return r.extras && *r.extras != Cents(0);
     case StatusFilter::All:
         return true;
     }
@@ -106,15 +104,12 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
 
     const QString kind(c.kind);
     QString key;        // the open group's value
-    qint64 sum = 0;     // the open group's amounts
-    // Sums in whole cents, so that a total is exactly the sum of the amounts listed.
-    qint64 total = 0, fines = 0;
-    const auto cents = [](double amount) { return std::llround(amount * 100); };
-    auto breakRow = [&](qint64 s) {
+    Cents sum;          // the open group's amounts
+    auto breakRow = [&](Cents s) {
         GridRow row;
         row.isBreak = true;
         if (c.subTotal)
-            row.breakText = SubTotalText(double(s) / 100);
+            row.breakText = SubTotalText(s);
         res.rows.push_back(row);
     };
 
@@ -158,17 +153,17 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
                 key = value;
             if (value != key) {
                 // A group whose amounts add up to zero closes without a row of its own.
-                if (sum != 0)
+                if (sum != Cents(0))
                     breakRow(sum);
                 key = value;
-                sum = 0;
+                sum = Cents();
             }
             res.rows.push_back({false, r, {}});
             if (r.amount) {
-                total += cents(*r.amount);
-                sum += cents(*r.amount);
+                res.total += *r.amount;
+                sum += *r.amount;
             }
-            fines += cents(r.extras.value_or(0));
+            res.fines += r.extras.value_or(Cents());
             ++res.count;
         }
         if (c.grouping == Grouping::Day || c.grouping == Grouping::Week ||
@@ -179,8 +174,6 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
         m_services.dialogs.message(QStringLiteral("algo de errado aconteceu."));
         res.failed = true;
     }
-    res.total = double(total) / 100;
-    res.fines = double(fines) / 100;
     return res;
 }
 

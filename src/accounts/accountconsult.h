@@ -44,14 +44,14 @@ struct GridRow {
 struct ConsultResult {
     std::vector<GridRow> rows;
     int count = 0;
-    double total = 0;
-    double fines = 0;
+    Cents total;
+    Cents fines;
     QString start, end, search; // the boxes' texts after the consult
     bool failed = false;        // the walk stopped on a failure; the rows so far are kept
 };
 
 // "                   Total Parcial = 150,00".
-QString SubTotalText(double sum);
+QString SubTotalText(Cents sum);
 
 // Whether a record passes the search text (already trimmed and upper-cased).
 bool MatchesSearch(const AccountRecord &r, const QString &search);

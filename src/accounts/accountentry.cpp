@@ -59,16 +59,16 @@ EntryResult AccountEntry::store(const EntryInput &in) {
         res.badDate = true;
         return res;
     }
-    std::optional<double> amount;
+    std::optional<Cents> amount;
     if (!in.amount.trimmed().isEmpty()) {
-        const AmountReading r = ReadAmount(in.amount, true);
+        const Cents::Reading r = Cents::parse(in.amount, Cents::Strict);
         if (!r.ok()) {
             const QString refusal = AmountRefusal(r.problem);
             m_services.dialogs.message(refusal.isEmpty() ? kWrong : refusal);
             return res;
         }
-        if (r.cents > 0)
-            amount = r.value();
+        if (r.value > Cents(0))
+            amount = r.value;
     }
     if (LeadingNumber(in.count) > kMaxInstalments) {
         m_services.dialogs.message(
@@ -116,7 +116,7 @@ EntryResult AccountEntry::store(const EntryInput &in) {
             if (!r.obs.isEmpty())
                 t.setValue(AccountField::Obs, r.obs);
             if (r.amount)
-                t.setValue(Valor, *r.amount);
+                t.setValue(Valor, AmountToStored(r.amount));
             t.setValue(Desc, r.desc);
             t.update();
             made.push_back(r);

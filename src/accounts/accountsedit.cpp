@@ -7,8 +7,6 @@
 #include "logging.h"
 #include "services.h"
 
-#include <cmath>
-
 namespace votrana {
 
 namespace {
@@ -18,18 +16,6 @@ using Col = AccountsGridModel::Column;
 const QString kStoreFailed = QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
 const QString kNoReceiptRow =
     QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada.");
-
-// The number read up to the first comma, as the receipt compares amounts: "1.500,00" -> 1500.
-double WholePart(const QString &text) {
-    QString t = text.trimmed();
-    const int comma = int(t.indexOf(QLatin1Char(',')));
-    if (comma >= 0)
-        t.truncate(comma);
-    t.remove(QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? d : 0;
-}
 
 // Thrown when a typed cell cannot become its field; caught with the store's failures. It
 // carries the message the user is told, when it has one of its own.
@@ -43,10 +29,10 @@ QVariant AmountValue(const QString &text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QVariant();
-    const AmountReading r = ReadAmount(t, false);
+    const Cents::Reading r = Cents::parse(t, Cents::WhileTyping);
     if (!r.ok())
         throw UnreadableCell("an amount the accounts cannot keep", AmountRefusal(r.problem));
-    return r.value();
+    return AmountToStored(r.value);
 }
 
 bool IsPaid(const AccountRecord &r) { return r.posicao.trimmed().toUpper() == QStringLiteral("PG"); }
@@ -54,7 +40,7 @@ bool IsPaid(const AccountRecord &r) { return r.posicao.trimmed().toUpper() == QS
 QString PaymentTold(const AccountRecord &r) {
     return QStringLiteral("em %1, no valor de R$ %2")
         .arg(r.paid.isValid() ? BoxText(r.paid) : QStringLiteral("data não informada"),
-             r.amount ? FormatMoney(*r.amount) : QStringLiteral("0,00"));
+             r.amount ? r.amount->format(Cents::Grouped) : QStringLiteral("0,00"));
 }
 
 QString PaidAgainQuestion(const AccountRecord &r) {
@@ -68,13 +54,6 @@ QString PaidElsewhereNotice(const AccountRecord &r) {
 }
 
 } // namespace
-
-std::optional<double> ReadTypedAmount(const QString &text) {
-    const AmountReading r = ReadAmount(text, false);
-    if (!r.ok())
-        return std::nullopt;
-    return r.value();
-}
 
 AccountsEditor::AccountsEditor(Services &services, Gates &gates, AccountsGridModel &grid)
     : m_services(services), m_gates(gates), m_grid(grid) {}
@@ -200,8 +179,8 @@ void AccountsEditor::reformatAmount(int row) {
     if (text.trimmed().isEmpty())
         return;
     // A text that is not an amount stays as typed, as the money form cannot show it.
-    if (const std::optional<double> d = ReadTypedAmount(text))
-        m_grid.setCellText(row, Col::Amount, FormatMoney(*d));
+    if (const std::optional<Cents> amount = m_grid.amountAt(row))
+        m_grid.setAmount(row, *amount);
 }
 
 bool AccountsEditor::redate(int row, int column) {
@@ -266,8 +245,9 @@ bool AccountsEditor::remove(int row) {
 
 std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
     using namespace AccountField;
-    const QString shown = m_grid.cellText(row, Col::Amount);
-    if (!receivable || WholePart(shown) == 0) {
+    // The receipt needs at least one whole real in the row's amount.
+    const std::optional<Cents> shown = m_grid.amountAt(row);
+    if (!receivable || !shown || shown->whole() == 0) {
         m_services.dialogs.message(kNoReceiptRow);
         return std::nullopt;
     }
@@ -288,18 +268,18 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         else if (before.due.isValid() && today > before.due)
             m_services.dialogs.message(QStringLiteral(" PAGAMENTO COM ATRASO !!!"));
 
-        const double due = before.amount.value_or(0);
+        const Cents due = before.amount.value_or(Cents());
         const QString typed = m_services.dialogs.input(
-            QStringLiteral("Digite o Valor Cobrado + Multa"), QString(), FormatMoney(due)).trimmed();
+            QStringLiteral("Digite o Valor Cobrado + Multa"), QString(), due.format(Cents::Grouped)).trimmed();
         if (typed.isEmpty())
             return std::nullopt;
-        const AmountReading reading = ReadAmount(typed, false);
+        const Cents::Reading reading = Cents::parse(typed, Cents::WhileTyping);
         if (!reading.ok()) {
             const QString refusal = AmountRefusal(reading.problem);
             m_services.dialogs.message(refusal.isEmpty() ? kStoreFailed : refusal);
             return std::nullopt;
         }
-        const double charged = reading.value();
+        const Cents charged = reading.value;
         if (charged < due) {
             m_services.dialogs.message(QStringLiteral("Valor menor que o cobrado !!! "));
             return std::nullopt;
@@ -312,8 +292,7 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         Payment p;
         p.paidOn = today;
         p.amount = charged;
-        // In whole cents: 1.300,10 against 1.250,50 is a fine of 49,60, not 49,5999999999999.
-        p.fine = double(reading.cents - std::llround(due * 100)) / 100;
+        p.fine = charged - due;
         p.form = form;
         if (!seekRow(row))
             return std::nullopt;
@@ -327,8 +306,8 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         }
         t.edit();
         t.setValue(DataPag2, today);
-        t.setValue(Valor, p.amount);
-        t.setValue(Extras, p.fine);
+        t.setValue(Valor, AmountToStored(p.amount));
+        t.setValue(Extras, AmountToStored(p.fine));
         t.setValue(Posicao, QStringLiteral("PG"));
         // The form of payment has its own field; the document number stays in obs.
         if (!form.isEmpty())
@@ -338,8 +317,8 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         p.record = ReadAccount(t);
 
         m_grid.setCellText(row, Col::PaidDate, BoxText(today));
-        m_grid.setCellText(row, Col::Amount, FormatMoney(p.amount));
-        m_grid.setCellText(row, Col::Fines, FormatStoredNumber(p.fine));
+        m_grid.setAmount(row, p.amount);
+        m_grid.setCellText(row, Col::Fines, p.fine.format(Cents::Shortest));
         m_grid.setCellText(row, Col::Position, QStringLiteral("PG"));
         if (!form.isEmpty())
             m_grid.setCellText(row, Col::Fp, form.left(6));

@@ -16,15 +16,11 @@ struct Gates;
 struct Services;
 class Table;
 
-// A money text typed into the grid, read as leniently as while it is being typed: thousands
-// dots are ignored and a trailing comma is allowed ("1.", "1.500,"); nullopt for letters.
-std::optional<double> ReadTypedAmount(const QString &text);
-
 // What a payment for a receipt gave: the amounts and texts stored, for the printout.
 struct Payment {
     QDate paidOn;
-    double amount = 0; // charged, fine included
-    double fine = 0;
+    Cents amount; // charged, fine included
+    Cents fine;
     QString form;      // "DIN", "CHE" ...
     AccountRecord record; // the account after the payment
 };

@@ -11,6 +11,20 @@ QString WeekdayName(const QDate &date) {
     return QString::fromLatin1(names[date.dayOfWeek() % 7]);
 }
 
+namespace {
+
+// The fine, interest, surcharge and discount columns show what the record holds, of whatever
+// type it was stored: a number with the decimal comma, anything else as its text.
+QString StoredValueText(const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return value.toString();
+}
+
+} // namespace
+
 AccountsGridModel::AccountsGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void AccountsGridModel::setReceivable(bool receivable) {
@@ -24,7 +38,7 @@ void AccountsGridModel::setRows(const std::vector<GridRow> &rows, bool weekday) 
     m_spare = Row{};
     m_rows.reserve(rows.size());
     for (const GridRow &r : rows)
-        m_rows.push_back({r, weekday, {}});
+        m_rows.push_back({r, weekday, {}, r.isBreak ? std::nullopt : r.record.amount});
     endResetModel();
 }
 
@@ -34,7 +48,7 @@ void AccountsGridModel::addEntered(const std::vector<AccountRecord> &records) {
     const int first = int(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + int(records.size()) - 1);
     for (const AccountRecord &r : records)
-        m_rows.push_back({GridRow{false, r, {}}, false, {}});
+        m_rows.push_back({GridRow{false, r, {}}, false, {}, r.amount});
     endInsertRows();
 }
 
@@ -46,6 +60,16 @@ int AccountsGridModel::widthTwips(int column, bool weekday) {
     if (column == Due && weekday)
         return 1300;
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
+}
+
+AccountsGridModel::Row *AccountsGridModel::rowAt(int row) {
+    if (row < 0 || row > int(m_rows.size()))
+        return nullptr;
+    return row == int(m_rows.size()) ? &m_spare : &m_rows[size_t(row)];
+}
+
+const AccountsGridModel::Row *AccountsGridModel::rowAt(int row) const {
+    return const_cast<AccountsGridModel *>(this)->rowAt(row);
 }
 
 QString AccountsGridModel::cellText(int row, int column) const {
@@ -74,7 +98,22 @@ void AccountsGridModel::setCellText(int row, int column, const QString &text) {
     if (row < 0 || row > int(m_rows.size()) || column < 0 || column >= ColumnCount)
         return;
     typedCells(row)[column] = text;
+    if (column == Amount)
+        rowAt(row)->amount = Cents::parse(text, Cents::WhileTyping).amount();
     emit dataChanged(index(row, column), index(row, column));
+}
+
+std::optional<Cents> AccountsGridModel::amountAt(int row) const {
+    const Row *r = rowAt(row);
+    return r ? r->amount : std::nullopt;
+}
+
+void AccountsGridModel::setAmount(int row, Cents amount) {
+    if (!rowAt(row))
+        return;
+    typedCells(row)[Amount] = amount.format(Cents::Grouped);
+    rowAt(row)->amount = amount;
+    emit dataChanged(index(row, Amount), index(row, Amount));
 }
 
 void AccountsGridModel::emptyRow(int row) {
@@ -83,6 +122,7 @@ void AccountsGridModel::emptyRow(int row) {
     QStringList &cells = typedCells(row);
     for (QString &c : cells)
         c.clear();
+    rowAt(row)->amount.reset();
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
@@ -97,17 +137,17 @@ QString AccountsGridModel::shownText(const Row &gr, int column) const {
     case Fp: return r.fp;
     case Doc: return r.obs;
     case Description: return r.desc;
-    case Amount: return r.amount ? FormatMoney(*r.amount) : QString();
+    case Amount: return gr.amount ? gr.amount->format(Cents::Grouped) : QString();
     case Position: return r.posicao;
     case Origin: return r.origem;
     case OtherParty: return r.dest;
     case PaidDate: return r.paid.isValid() ? BoxText(r.paid) : QString();
-    case Fines: return r.extras ? FormatStoredNumber(*r.extras) : QString();
+    case Fines: return r.extras ? r.extras->format(Cents::Shortest) : QString();
     case Notes: return r.obs2;
-    case Fine: return FormatStoredNumber(r.x1);
-    case Interest: return FormatStoredNumber(r.x2);
-    case Surcharge: return FormatStoredNumber(r.x3);
-    case Discount: return FormatStoredNumber(r.x4);
+    case Fine: return StoredValueText(r.x1);
+    case Interest: return StoredValueText(r.x2);
+    case Surcharge: return StoredValueText(r.x3);
+    case Discount: return StoredValueText(r.x4);
     case Address: return r.endereco;
     case Code: return r.code ? QString::number(r.code) : QString();
     case Seg: return r.seg;

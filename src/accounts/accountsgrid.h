@@ -34,8 +34,14 @@ public:
     static int widthTwips(int column, bool weekday);
     // The text of a cell as the grid shows it: what was typed into it, or the account's value.
     QString cellText(int row, int column) const;
-    // Typing changes what a cell shows, whether or not it reaches a record.
+    // Typing changes what a cell shows, whether or not it reaches a record. Typed into the
+    // amount column, the text is also read as the row's amount, as far as it is one so far.
     void setCellText(int row, int column, const QString &text);
+    // The row's amount: the account's, or what was typed into its cell; nullopt for none or for
+    // a text that is not an amount.
+    std::optional<Cents> amountAt(int row) const;
+    // Shows an amount the program computed in the money form, and keeps it as the row's amount.
+    void setAmount(int row, Cents amount);
     // Empties every cell of a row; the row stays until the next consult.
     void emptyRow(int row);
     // Code of the account on a row, read from its code cell; 0 when that cell holds none.
@@ -54,7 +60,10 @@ private:
         GridRow row;
         bool weekday = false;
         QStringList typed; // every cell's text once the row has been typed into; empty before
+        std::optional<Cents> amount; // the amount cell's value, whatever its text shows
     };
+    Row *rowAt(int row);
+    const Row *rowAt(int row) const;
     QString shownText(const Row &r, int column) const;
     // The row's cells become plain texts, so that typing can change any of them.
     QStringList &typedCells(int row);

@@ -14,13 +14,6 @@ namespace {
 using Col = AccountsGridModel::Column;
 } // namespace
 
-QString ListingMoneyText(double value) {
-    QString s = QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(',')))
-        s += QStringLiteral(".00");
-    return QLatin1Char(' ') + s;
-}
-
 QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const ListingHeading &h,
                                     bool screenSubTotals, const QDate &today) {
     using ReportField::T;
@@ -28,7 +21,7 @@ QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const Listing
     const ReportRow headingFields{{T(8), h.start},   {T(9), h.end},   {T(10), h.status},
                                   {T(11), h.search}, {T(12), h.kind}};
     QList<ReportRow> lines;
-    double sub = 0;
+    Cents sub;
     QString key = grid.cellText(0, Col::Due);
     const int last = grid.spareRow();
     for (int i = 0; i <= last; ++i) {
@@ -38,26 +31,26 @@ QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const Listing
         // group closes only when the next date begins.
         if (!screenSubTotals && i != 0 && !due.trimmed().isEmpty() && due != key) {
             key = due;
-            lines << ReportRow{{T(3), QStringLiteral("      Total Parcial =")}, {T(4), ListingMoneyText(sub)}};
+            lines << ReportRow{{T(3), QStringLiteral("      Total Parcial =")}, {T(4), sub.format(Cents::Listing)}};
             ReportRow underscores;
             for (int f = 1; f <= 7; ++f)
                 underscores.insert(T(f), QString(52, QLatin1Char('_')));
             lines << underscores;
-            sub = 0;
+            sub = Cents();
             line = ReportRow{};
         }
-        const QString amount = grid.cellText(i, Col::Amount);
         line.insert(T(1), due);
         line.insert(T(2), grid.cellText(i, Col::Tc).left(3).leftJustified(3) +
                               grid.cellText(i, Col::Fp).left(4).leftJustified(4) +
                               grid.cellText(i, Col::Doc).trimmed());
         line.insert(T(3), grid.cellText(i, Col::Description));
-        line.insert(T(4), amount);
+        line.insert(T(4), grid.cellText(i, Col::Amount));
         line.insert(T(5), grid.cellText(i, Col::Position));
         line.insert(T(6), grid.cellText(i, Col::Origin));
         line.insert(T(7), grid.cellText(i, Col::OtherParty));
-        if (amount.size() > 1)
-            sub += ReadTypedAmount(amount).value_or(0);
+        // A lone character in the cell is no amount for the sub-total, whatever it reads as.
+        if (grid.cellText(i, Col::Amount).size() > 1)
+            sub += grid.amountAt(i).value_or(Cents());
         line.insert(T(13), foot);
         lines << line;
     }
@@ -80,13 +73,13 @@ QList<ReportRow> ReceiptRows(const Payment &p, const QString &candidateName) {
     static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const AccountRecord &r = p.record;
     QString about = r.desc.trimmed();
-    if (p.fine > 0)
-        about += QStringLiteral(" (multa de R$ ") + FormatMoney(p.fine) + QLatin1Char(')');
+    if (p.fine > Cents(0))
+        about += QStringLiteral(" (multa de R$ ") + p.fine.format(Cents::Grouped) + QLatin1Char(')');
     return {ReportRow{{T(1), candidateName.trimmed()},
                       {T(2), r.dest.trimmed()},
                       {T(3), about},
-                      {T(4), FormatMoney(p.amount)},
-                      {ReportField::Memo1, AmountWrittenOut(qRound64(p.amount * 100))},
+                      {T(4), p.amount.format(Cents::Grouped)},
+                      {ReportField::Memo1, AmountWrittenOut(p.amount)},
                       {T(5), brazil.toString(p.paidOn, QStringLiteral("d 'de' MMMM 'de' yyyy"))},
                       {T(6), r.obs.trimmed()}}};
 }

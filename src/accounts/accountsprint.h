@@ -19,11 +19,9 @@ struct ListingHeading {
     QString total; // the status line's total of amounts
 };
 
-// " 150.00" for 150, " 150,5" for 150,5: the sub-total lines' money text.
-QString ListingMoneyText(double value);
-
 // One line per grid row, the spare row included; without the screen's own sub-totals a line
-// of sub-total and one of underscores close each due date.
+// of sub-total and one of underscores close each due date. The amounts print as the grid shows
+// them and the sub-totals add the rows' amounts.
 QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const ListingHeading &heading,
                                     bool screenSubTotals, const QDate &today);
 

@@ -24,15 +24,28 @@ QString AmountText(const LetterMergeSources &s) {
     const std::optional<QString> typed = s.askAmount(AmountPrompt());
     if (!typed)
         return {};
-    const std::optional<qint64> cents = ParseAmountCents(*typed);
-    if (!cents) {
+    const std::optional<Cents> amount = ReadLetterAmount(*typed);
+    if (!amount) {
         Show(s, InvalidAmountMessage(*typed));
         return {};
     }
-    return AmountInWordsFromCents(*cents);
+    return AmountInWords(*amount);
 }
 
 } // namespace
+
+std::optional<Cents> ReadLetterAmount(const QString &typed) {
+    QString s = typed.trimmed();
+    if (s.startsWith(QStringLiteral("R$"), Qt::CaseInsensitive))
+        s = s.mid(2).trimmed();
+    const qsizetype point = s.indexOf(u'.');
+    if (!s.contains(u',') && point >= 0 && s.count(u'.') == 1 && s.size() - point - 1 <= 2)
+        s[point] = u',';
+    const std::optional<Cents> amount = Cents::parse(s, Cents::Strict).amount();
+    if (!amount || s.startsWith(u'-') || *amount >= kAmountInWordsLimit)
+        return std::nullopt;
+    return amount;
+}
 
 PlaceholderDictionary ParsePlaceholderDictionary(const QString &trecibo) {
     PlaceholderDictionary dictionary;

@@ -1,6 +1,8 @@
 #pragma once
 // A letter for one voter: the placeholders of a standard text replaced by the voter's data.
 
+#include "cents.h"
+
 #include <QHash>
 #include <QString>
 
@@ -38,6 +40,11 @@ QString PlaceholderNotFoundMessage(const QString &code);
 QString MissingFieldMessage(const QString &code, const QString &field);
 QString AmountPrompt();
 QString InvalidAmountMessage(const QString &typed);
+// The amount typed for "m99", read as a finished amount ("1.500,00", ",75") and, as a letter is
+// written, also with "R$" before it or a decimal point ("10.50": one point followed by one or
+// two digits and no comma). nullopt for a negative amount, one the words cannot write, or a text
+// that is no amount.
+std::optional<Cents> ReadLetterAmount(const QString &typed);
 
 // The merged letter. Trailing spaces of the template are dropped; everything else is copied,
 // each "[" starting a five-character placeholder "[xxx]" whose three-character code is replaced:

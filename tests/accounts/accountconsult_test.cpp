@@ -189,8 +189,8 @@ TEST_F(Consult, TotalsAddAmountsAndFines) {
     ConsultCriteria c;
     const ConsultResult r = run(c);
     EXPECT_EQ(r.count, 3);
-    EXPECT_EQ(FormatMoney(r.total), QStringLiteral("100,50"));
-    EXPECT_EQ(FormatMoney(r.fines), QStringLiteral("3,75"));
+    EXPECT_EQ(r.total.format(Cents::Grouped), QStringLiteral("100,50"));
+    EXPECT_EQ(r.fines.format(Cents::Grouped), QStringLiteral("3,75"));
     EXPECT_FALSE(r.failed);
 }
 

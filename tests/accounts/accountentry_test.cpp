@@ -82,7 +82,7 @@ TEST_F(AccountsTest, EntryStoresEveryFieldOfEachInstalment) {
         EXPECT_EQ(r.tc, QStringLiteral("T"));
         EXPECT_EQ(r.fp, QStringLiteral("BOL"));
         EXPECT_EQ(r.posicao, QStringLiteral("NP"));
-        EXPECT_EQ(r.amount, 1500.0);
+        EXPECT_EQ(r.amount, Cents(150000));
         EXPECT_FALSE(r.paid.isValid());
         docs << r.obs;
         descs << r.desc;
@@ -105,7 +105,7 @@ const QString kSubCent =
 struct AmountCase {
     QString typed;
     bool stored;
-    std::optional<double> amount;
+    std::optional<Cents> amount;
     QString notice = kWrong; // when refused
 };
 
@@ -137,15 +137,15 @@ TEST_P(EntryAmounts, ReadWithTheDecimalCommaOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entry, EntryAmounts,
-    ::testing::Values(AmountCase{"0,50", true, 0.5}, AmountCase{"0", true, std::nullopt},
+    ::testing::Values(AmountCase{"0,50", true, Cents(50)}, AmountCase{"0", true, std::nullopt},
                       AmountCase{"", true, std::nullopt}, AmountCase{"  ", true, std::nullopt},
-                      AmountCase{"1.234,56", true, 1234.56}, AmountCase{"12", true, 12.0},
+                      AmountCase{"1.234,56", true, Cents(123456)}, AmountCase{"12", true, Cents(1200)},
                       AmountCase{"abc", false, std::nullopt},
                       AmountCase{"12,3,4", false, std::nullopt},
                       AmountCase{"1.2,00", false, std::nullopt},
-                      AmountCase{",50", true, 0.5}, AmountCase{"10,", true, 10.0},
-                      AmountCase{"0,500", true, 0.5},
-                      AmountCase{"999.999.999.999,99", true, 999999999999.99},
+                      AmountCase{",50", true, Cents(50)}, AmountCase{"10,", true, Cents(1000)},
+                      AmountCase{"0,500", true, Cents(50)},
+                      AmountCase{"999.999.999.999,99", true, Cents(99999999999999)},
                       AmountCase{"1.000.000.000.000,00", false, std::nullopt, kTooLarge},
                       AmountCase{"12345678901234567890", false, std::nullopt, kTooLarge},
                       AmountCase{"0,001", false, std::nullopt, kSubCent},
@@ -298,18 +298,6 @@ TEST(RangeDateBox, CompletesByTheDigitsTyped) {
     EXPECT_TRUE(RangeBoxNeedsWarning(QStringLiteral("31/02/2024")));
     EXPECT_FALSE(RangeBoxNeedsWarning(QStringLiteral("__/__/____")));
     EXPECT_FALSE(RangeBoxNeedsWarning(QStringLiteral("28/02/2024")));
-}
-
-TEST(Money, FormatsAndReadsWithTheDecimalComma) {
-    EXPECT_EQ(FormatMoney(1500), QStringLiteral("1.500,00"));
-    EXPECT_EQ(FormatMoney(1234567.5), QStringLiteral("1.234.567,50"));
-    EXPECT_EQ(FormatMoney(0), QStringLiteral("0,00"));
-    EXPECT_EQ(FormatMoney(-30), QStringLiteral("-30,00"));
-    EXPECT_EQ(FormatPlainAmount(1500), QStringLiteral("1500,00"));
-    EXPECT_EQ(ParseMoney(QStringLiteral("1.500,00")), 1500.0);
-    EXPECT_EQ(ParseMoney(QStringLiteral("1500")), 1500.0);
-    EXPECT_FALSE(ParseMoney(QStringLiteral("1,500.00")));
-    EXPECT_FALSE(ParseMoney(QStringLiteral("")));
 }
 
 TEST_F(AccountsTest, AStoreFailureSaysSoAndStoresNothing) {

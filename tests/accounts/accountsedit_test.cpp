@@ -92,11 +92,14 @@ TEST_F(EditorTest, CellsOfEachKindOfField) {
         {"paid date", Col::PaidDate, QStringLiteral("28/02/2025"),
          [](const AccountRecord &r) { return QVariant(r.paid); }, QVariant(QDate(2025, 2, 28))},
         {"amount with thousands", Col::Amount, QStringLiteral("\b\b\b\b\b\b1.500,5"),
-         [](const AccountRecord &r) { return QVariant(r.amount.value_or(-1)); }, 1500.5},
+         [](const AccountRecord &r) { return QVariant(r.amount.value_or(Cents(-100)).count()); },
+         qint64(150050)},
         {"fines", Col::Fines, QStringLiteral("2,5"),
-         [](const AccountRecord &r) { return QVariant(r.extras.value_or(-1)); }, 2.5},
+         [](const AccountRecord &r) { return QVariant(r.extras.value_or(Cents(-100)).count()); },
+         qint64(250)},
         {"amount removed by dash", Col::Amount, QStringLiteral("\b\b\b\b\b\b\b\b\b\b-"),
-         [](const AccountRecord &r) { return QVariant(r.amount.value_or(-1)); }, -1.0},
+         [](const AccountRecord &r) { return QVariant(r.amount.value_or(Cents(-100)).count()); },
+         qint64(-100)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,11 +113,11 @@ TEST_F(EditorTest, CellsOfEachKindOfField) {
 TEST_F(EditorTest, LettersInTheAmountStoreNothing) {
     EXPECT_EQ(type(0, Col::Amount, QStringLiteral("x")), Outcome::Failed);
     EXPECT_EQ(dialogs().last(), kStoreFailed);
-    EXPECT_EQ(account(1).amount, 100.0);
+    EXPECT_EQ(account(1).amount, Cents(10000));
     // The typed text stays in the cell for the user to mend.
     EXPECT_EQ(grid.cellText(0, Col::Amount), QStringLiteral("100,00x"));
     EXPECT_EQ(type(0, Col::Amount, QStringLiteral("\b\b\b5")), Outcome::Stored);
-    EXPECT_EQ(account(1).amount, 100.5);
+    EXPECT_EQ(account(1).amount, Cents(10050));
 }
 
 TEST_F(EditorTest, SeparatorSpareAndDueDateCells) {
@@ -251,11 +254,11 @@ TEST_F(EditorTest, PaymentStoresDateAmountFineAndForm) {
     ASSERT_TRUE(p);
     EXPECT_EQ(dialogs().texts().first(), QStringLiteral(" PAGAMENTO COM ATRASO !!!"));
     EXPECT_EQ(dialogs().shown[1].proposed, QStringLiteral("100,00"));
-    EXPECT_EQ(p->fine, 12.5);
+    EXPECT_EQ(p->fine, Cents(1250));
     const AccountRecord r = account(1);
     EXPECT_EQ(r.paid, QDate(2024, 5, 20));
-    EXPECT_EQ(r.amount, 112.5);
-    EXPECT_EQ(r.extras, 12.5);
+    EXPECT_EQ(r.amount, Cents(11250));
+    EXPECT_EQ(r.extras, Cents(1250));
     EXPECT_EQ(r.posicao, QStringLiteral("PG"));
     EXPECT_EQ(r.fp, QStringLiteral("DIN"));
     EXPECT_EQ(r.obs, QStringLiteral("77")); // the document number is kept
@@ -275,7 +278,7 @@ TEST_F(EditorTest, AFineIsKeptInWholeCents) {
     dialogs().answerInput(QStringLiteral("din"));
     const std::optional<Payment> p = editor->takePayment(4, true);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->fine, 49.6);
+    EXPECT_EQ(p->fine, Cents(4960));
     auto t = s->store.open(Area::Accounts);
     t->setIndex(AccountIndex::ByCode);
     t->seek("=", 3);
@@ -286,7 +289,7 @@ TEST_F(EditorTest, AFineIsKeptInWholeCents) {
     c.search = QStringLiteral("[49,6");
     const ConsultResult found = AccountConsult(s->services).run(c);
     EXPECT_EQ(found.count, 1);
-    EXPECT_EQ(found.fines, 49.6);
+    EXPECT_EQ(found.fines, Cents(4960));
 }
 
 // Amounts the accounts cannot keep exactly are refused with their reason, typed in the grid or
@@ -317,10 +320,10 @@ TEST_F(EditorTest, AmountsBeyondTheLimitOrBelowACentAreRefused) {
     const AccountRecord r = account(1);
     EXPECT_EQ(r.posicao, QStringLiteral("NP"));
     // Every key stores the cell: the twelve digits typed before the refused one stay stored.
-    EXPECT_EQ(r.amount, 123456789012.0);
+    EXPECT_EQ(r.amount, Cents(12345678901200));
     grid.setCellText(0, Col::Amount, QString());
     EXPECT_EQ(type(0, Col::Amount, QStringLiteral("999.999.999.999,99")), Outcome::Stored);
-    EXPECT_EQ(account(1).amount, 999999999999.99);
+    EXPECT_EQ(account(1).amount, Cents(99999999999999));
 }
 
 // A receipt on an instalment already paid asks first, telling the earlier payment; nothing is
@@ -375,7 +378,7 @@ TEST_F(EditorTest, APaymentTakenElsewhereMeanwhileIsNotChargedAgain) {
                                                "19/05/2024, no valor de R$ 105,00. Nada foi cobrado."));
     const AccountRecord r = account(1);
     EXPECT_EQ(r.paid, QDate(2024, 5, 19));
-    EXPECT_EQ(r.amount, 105.0);
+    EXPECT_EQ(r.amount, Cents(10500));
     EXPECT_FALSE(r.extras);
 }
 
@@ -399,18 +402,7 @@ TEST_F(EditorTest, PaymentRefusals) {
     const AccountRecord r = account(1);
     EXPECT_EQ(r.posicao, QStringLiteral("NP"));
     EXPECT_FALSE(r.paid.isValid());
-    EXPECT_EQ(r.amount, 100.0);
-}
-
-TEST(TypedAmount, ReadAsItIsTyped) {
-    const std::vector<std::pair<QString, std::optional<double>>> cases = {
-        {"1", 1.0},          {"1.", 1.0},   {"1.500", 1500.0}, {"1.500,", 1500.0},
-        {"1.500,05", 1500.05}, {"-3,5", -3.5}, {"abc", std::nullopt}, {"12,3,4", std::nullopt},
-        {"1-2", std::nullopt}, {",50", 0.5}, {"0,001", std::nullopt},
-        {"1000000000000", std::nullopt},
-    };
-    for (const auto &[text, expected] : cases)
-        EXPECT_EQ(ReadTypedAmount(text), expected) << text.toStdString();
+    EXPECT_EQ(r.amount, Cents(10000));
 }
 
 } // namespace

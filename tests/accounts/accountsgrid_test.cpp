@@ -38,11 +38,11 @@ AccountRecord Sample() {
     r.fp = QStringLiteral("BOL");
     r.obs = QStringLiteral("101");
     r.desc = QStringLiteral("Aluguel  1ª PARC.");
-    r.amount = 1234567.5;
+    r.amount = Cents(123456750);
     r.posicao = QStringLiteral("PG");
     r.origem = QStringLiteral("SEDE");
     r.dest = QStringLiteral("Imobiliaria");
-    r.extras = 2.5;
+    r.extras = Cents(250);
     r.obs2 = QStringLiteral("nota");
     r.x2 = 1.0;
     r.endereco = QStringLiteral("Rua A, 1");
@@ -90,7 +90,7 @@ TEST(AccountsGrid, BreakRowsCarryOnlyTheSubTotal) {
     AccountsGridModel m;
     GridRow brk;
     brk.isBreak = true;
-    brk.breakText = SubTotalText(1500);
+    brk.breakText = SubTotalText(Cents(150000));
     m.setRows({GridRow{false, Sample(), {}}, brk}, false);
     EXPECT_EQ(m.cellText(1, Col::Description), QStringLiteral("                   Total Parcial = 1.500,00"));
     EXPECT_TRUE(m.cellText(1, Col::Due).isEmpty());
@@ -115,6 +115,37 @@ TEST(AccountsGrid, EnteredInstalmentsGoAboveTheSpareRow) {
     EXPECT_TRUE(m.cellText(1, Col::Amount).isEmpty());
     EXPECT_EQ(m.codeAt(1), 43);
     EXPECT_TRUE(m.cellText(2, Col::Description).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The grid keeps each row's amount as a value: the account's, what typing makes of the cell, or
+// what the program puts there; a break, the spare row and an emptied row have none.
+TEST(AccountsGrid, EachRowKeepsItsAmountAsAValue) {
+    AccountsGridModel m;
+    GridRow brk;
+    brk.isBreak = true;
+    brk.breakText = SubTotalText(Cents(123456750));
+    m.setRows({GridRow{false, Sample(), {}}, brk}, false);
+    EXPECT_EQ(m.amountAt(0), Cents(123456750));
+    EXPECT_EQ(m.amountAt(1), std::nullopt);
+    EXPECT_EQ(m.amountAt(2), std::nullopt);
+    EXPECT_EQ(m.amountAt(3), std::nullopt); // past the spare row
+    m.setCellText(0, Col::Amount, QStringLiteral("1.5"));
+    EXPECT_EQ(m.amountAt(0), Cents(1500));
+    EXPECT_EQ(m.cellText(0, Col::Amount), QStringLiteral("1.5"));
+    m.setCellText(0, Col::Amount, QStringLiteral("1.5x"));
+    EXPECT_EQ(m.amountAt(0), std::nullopt);
+    m.setAmount(0, Cents(-3000));
+    EXPECT_EQ(m.cellText(0, Col::Amount), QStringLiteral("-30,00"));
+    EXPECT_EQ(m.amountAt(0), Cents(-3000));
+    m.setCellText(2, Col::Amount, QStringLiteral("12,5"));
+    EXPECT_EQ(m.amountAt(2), Cents(1250));
+    m.emptyRow(0);
+    EXPECT_EQ(m.amountAt(0), std::nullopt);
+    EXPECT_TRUE(m.cellText(0, Col::Amount).isEmpty());
 }
 
 } // namespace

@@ -19,11 +19,11 @@ std::vector<GridRow> Rows(const std::vector<AccountRecord> &records) {
     return rows;
 }
 
-AccountRecord Rec(qint64 code, const QDate &due, double amount) {
+AccountRecord Rec(qint64 code, const QDate &due, qint64 reais) {
     AccountRecord r;
     r.code = code;
     r.due = due;
-    r.amount = amount;
+    r.amount = Cents(reais * 100);
     r.desc = QStringLiteral("CONTA %1").arg(code);
     r.tc = QStringLiteral("TITULO");
     r.fp = QStringLiteral("DINHEIRO");
@@ -63,12 +63,40 @@ TEST(AccountListing, TheScreensOwnSubTotalsPrintAsLines) {
     AccountsGridModel grid;
     ConsultResult r;
     std::vector<GridRow> rows = Rows({Rec(1, QDate(2024, 5, 10), 100)});
-    rows.push_back({true, {}, SubTotalText(100)});
+    rows.push_back({true, {}, SubTotalText(Cents(10000))});
     grid.setRows(rows, true);
     const QList<ReportRow> lines = AccountListingRows(grid, {}, true, QDate(2024, 6, 1));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].value(T(1)), QStringLiteral("10/05/2024 Sex"));
     EXPECT_TRUE(lines[1].value(T(3)).endsWith(QStringLiteral("Total Parcial = 100,00")));
+}
+
+// The sub-total adds the rows' amounts, typed ones as far as they read as an amount; the amount
+// column prints as the grid shows it.
+TEST(AccountListing, SubTotalsAddTheRowsAmountsAsTyped) {
+    const struct {
+        const char *typed; // into the first row's amount cell
+        const char *subTotal;
+    } cases[] = {
+        {"1.234,5", " 1284,5"}, // 1.234,50 + 50,00
+        {"1.", " 51.00"},       // half typed, reads as 1,00
+        {"abc", " 50.00"},      // no amount
+        {"7", " 50.00"},        // a lone character does not count
+        {"", " 50.00"},
+        {"0,05", " 50,05"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        AccountsGridModel grid;
+        grid.setRows(Rows({Rec(1, QDate(2024, 5, 10), 100), Rec(2, QDate(2024, 5, 10), 50),
+                           Rec(3, QDate(2024, 5, 11), 30)}),
+                     false);
+        grid.setCellText(0, AccountsGridModel::Amount, QString::fromUtf8(c.typed));
+        const QList<ReportRow> lines = AccountListingRows(grid, {}, false, QDate(2024, 6, 1));
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[0].value(T(4)), QString::fromUtf8(c.typed));
+        EXPECT_EQ(lines[2].value(T(4)), QString::fromUtf8(c.subTotal));
+    }
 }
 
 TEST(AccountListing, BeforeAnyConsultOneEmptyLine) {
@@ -79,18 +107,11 @@ TEST(AccountListing, BeforeAnyConsultOneEmptyLine) {
     EXPECT_EQ(lines[0].value(T(3)), QString());
 }
 
-TEST(AccountListing, MoneyText) {
-    const std::vector<std::pair<double, QString>> cases = {
-        {150, " 150.00"}, {150.5, " 150,5"}, {1234.5, " 1234,5"}, {0, " 0.00"}};
-    for (const auto &[value, text] : cases)
-        EXPECT_EQ(ListingMoneyText(value), text);
-}
-
 TEST(Receipt, CarriesTheAmountInFiguresAndWords) {
     Payment p;
     p.paidOn = QDate(2024, 5, 20);
-    p.amount = 112.5;
-    p.fine = 12.5;
+    p.amount = Cents(11250);
+    p.fine = Cents(1250);
     p.record.desc = QStringLiteral("ALUGUEL  1ª PARC.");
     p.record.dest = QStringLiteral("JOÃO DA SILVA");
     p.record.obs = QStringLiteral("77");

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The house rules a reader of the tree relies on, checked on every test run:
-no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, and no field or
-index name of an area is retyped as a text outside its area's definition."""
+no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, no field or
+index name of an area is retyped as a text outside its area's definition, and no money is scaled
+by a hundred outside the model's Cents."""
 import glob
 import re
 import sys
@@ -60,6 +61,20 @@ for f in sources(["cpp", "h"]):
         for m in list(wrapped.finditer(code)) + list(store_call.finditer(code)):
             if m.group(1) in names:
                 failures.append(f"{rel}:{n}: field or index name \"{m.group(1)}\" written as a text")
+
+# Money is whole cents in one value of the model; elsewhere an amount is never scaled by a
+# hundred through a binary fraction, and the money areas scale nothing by a hundred at all.
+double_hundred = re.compile(r"[*/]\s*(?:100\.\d*|1e2)\b|\b(?:std::)?(?:ll|l)?round\s*\([^;]*\*\s*100\b|qRound64\s*\([^;]*\*\s*100\b")
+any_hundred = re.compile(r"[*/]\s*100\b")
+for f in sources(["cpp", "h"]):
+    rel = f[len(src) + 1:]
+    if rel.startswith("model/"):
+        continue
+    money_area = rel.startswith(("accounts/", "texts/"))
+    for n, line in enumerate(open(f, encoding="utf-8"), 1):
+        code = line.split("//")[0]
+        if double_hundred.search(code) or (money_area and any_hundred.search(code)):
+            failures.append(f"{rel}:{n}: money scaled by a hundred outside Cents")
 
 for f in failures:
     print(f)

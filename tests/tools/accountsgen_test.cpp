@@ -99,7 +99,7 @@ TEST_F(AccountsGeneratorTest, BothKindsEveryPositionAndDatesAsTheyWouldStandToda
         ASSERT_TRUE(r.due.isValid());
         EXPECT_LT(std::abs(r.due.daysTo(kToday)), 3 * 365);
         ASSERT_TRUE(r.amount.has_value());
-        EXPECT_GT(*r.amount, 0);
+        EXPECT_GT(*r.amount, Cents(0));
         EXPECT_LE(r.desc.size(), 30);
         // Paid ones carry their payment date, no later than today; the others carry none.
         EXPECT_EQ(r.paid.isValid(), r.posicao == QStringLiteral("PG"));
@@ -111,7 +111,8 @@ TEST_F(AccountsGeneratorTest, BothKindsEveryPositionAndDatesAsTheyWouldStandToda
             ++fined;
             EXPECT_EQ(r.posicao, QStringLiteral("PG"));
             EXPECT_GT(r.paid, r.due);
-            EXPECT_NEAR(*r.extras, r.x1.toDouble() + r.x2.toDouble(), 0.005);
+            EXPECT_EQ(*r.extras, AmountFromStored(r.x1).value_or(Cents()) +
+                                     AmountFromStored(r.x2).value_or(Cents()));
         }
     }
     EXPECT_EQ(kinds.size(), 2u);
@@ -125,10 +126,16 @@ TEST_F(AccountsGeneratorTest, BothKindsEveryPositionAndDatesAsTheyWouldStandToda
 // Amounts are in reais and cents, as typed; documents, when given, are whole numbers.
 TEST_F(AccountsGeneratorTest, AmountsHaveCentsAndDocumentsAreNumbers) {
     int withCents = 0, withDocument = 0;
+    // The stored number is exactly the one whole cents are stored as.
+    auto t = OpenFileStore(inst.root())->open(Area::Accounts);
+    for (t->moveFirst(); !t->eof(); t->moveNext()) {
+        const QVariant stored = t->value(AccountField::Valor);
+        const std::optional<Cents> amount = AmountFromStored(stored);
+        ASSERT_TRUE(amount);
+        EXPECT_EQ(stored.toDouble(), AmountToStored(amount).toDouble()) << stored.toDouble();
+    }
     for (const AccountRecord &r : accounts) {
-        const double cents = *r.amount * 100;
-        EXPECT_NEAR(cents, std::round(cents), 1e-6) << r.code;
-        if (std::llround(cents) % 100 != 0)
+        if (r.amount->count() % 100 != 0)
             ++withCents;
         if (!r.obs.isEmpty()) {
             ++withDocument;

@@ -265,8 +265,8 @@ void Conta::consult() {
     m_model.setRows(r.rows, Check4->isChecked());
     if (!r.failed) {
         Label3->setText(QString::number(r.count));
-        showTotal(Label4, FormatMoney(r.total));
-        showTotal(Label5, FormatMoney(r.fines));
+        showTotal(Label4, r.total.format(Cents::Grouped));
+        showTotal(Label5, r.fines.format(Cents::Grouped));
         // A screen reader hears the figures with what they are, not the captions alone.
         const std::pair<QLabel *, QString> figures[] = {{Label3, QStringLiteral("Contas listadas")},
                                                         {Label4, QStringLiteral("Total")},

@@ -24,9 +24,7 @@ class AmountInWordsTable : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(AmountInWordsTable, WritesTheLettersForm) {
     const WordsCase c = GetParam();
-    EXPECT_EQ(AmountInWordsFromCents(c.cents).toStdString(), c.words);
-    // The amount given as a number reads the same as the exact cents.
-    EXPECT_EQ(AmountInWords(double(c.cents) / 100.0).toStdString(), c.words);
+    EXPECT_EQ(AmountInWords(Cents(c.cents)).toStdString(), c.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,51 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{34567, " trezentos quarenta cinco reais  sessenta sete centavos ."}),
     [](const auto &param) { return "Cents" + std::to_string(param.param.cents); });
 
-TEST(AmountInWords, RoundsToCentsAsTwoDecimalFormattingDoes) {
-    EXPECT_EQ(AmountInWords(12.294), AmountInWordsFromCents(1229));
-    EXPECT_EQ(AmountInWords(12.296), AmountInWordsFromCents(1230));
+// The letters' amount came as a number rounded to two decimals; read from a stored number it
+// rounds the same way.
+TEST(AmountInWords, AStoredNumberRoundsToCentsAsTwoDecimalFormattingDoes) {
+    EXPECT_EQ(AmountInWords(*AmountFromStored(12.294)), AmountInWords(Cents(1229)));
+    EXPECT_EQ(AmountInWords(*AmountFromStored(12.296)), AmountInWords(Cents(1230)));
 }
 
 TEST(AmountInWords, AmountsItCannotWriteGiveEmptyText) {
-    EXPECT_TRUE(AmountInWords(-1.0).isEmpty());
-    EXPECT_TRUE(AmountInWords(std::nan("")).isEmpty());
-    EXPECT_TRUE(AmountInWords(std::numeric_limits<double>::infinity()).isEmpty());
-    EXPECT_TRUE(AmountInWords(1e11).isEmpty());
-    EXPECT_TRUE(AmountInWordsFromCents(-5).isEmpty());
-    EXPECT_TRUE(AmountInWordsFromCents(kAmountInWordsLimitCents).isEmpty());
-    EXPECT_FALSE(AmountInWordsFromCents(kAmountInWordsLimitCents - 1).isEmpty());
+    EXPECT_TRUE(AmountInWords(Cents(-100)).isEmpty());
+    EXPECT_TRUE(AmountInWords(Cents(Q_INT64_C(10000000000000))).isEmpty()); // 10^11 reais
+    EXPECT_TRUE(AmountInWords(Cents(-5)).isEmpty());
+    EXPECT_TRUE(AmountInWords(kAmountInWordsLimit).isEmpty());
+    EXPECT_FALSE(AmountInWords(kAmountInWordsLimit - Cents(1)).isEmpty());
+    // A number that is no amount never reaches the words.
+    EXPECT_FALSE(AmountFromStored(std::nan("")));
+    EXPECT_FALSE(AmountFromStored(std::numeric_limits<double>::infinity()));
 }
-
-struct ParseCase {
-    const char *typed;
-    std::optional<qint64> cents;
-};
-
-void PrintTo(const ParseCase &c, std::ostream *os) {
-    *os << '"' << c.typed << '"';
-}
-
-class ParseAmountTable : public ::testing::TestWithParam<ParseCase> {};
-
-TEST_P(ParseAmountTable, ReadsTypedAmounts) {
-    const ParseCase c = GetParam();
-    EXPECT_EQ(ParseAmountCents(QString::fromUtf8(c.typed)), c.cents) << c.typed;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Typed, ParseAmountTable,
-    ::testing::Values(ParseCase{"1.500,00", 150000}, ParseCase{"1500,5", 150050},
-                      ParseCase{"1500", 150000}, ParseCase{" 10.50 ", 1050},
-                      ParseCase{"1.500", 150000}, ParseCase{"1.234.567,89", 123456789},
-                      ParseCase{"R$ 2.000,00", 200000}, ParseCase{",75", 75},
-                      ParseCase{"99999999999,99", Q_INT64_C(9999999999999)},
-                      ParseCase{"100000000000", std::nullopt}, ParseCase{"", std::nullopt},
-                      ParseCase{"abc", std::nullopt}, ParseCase{"12a", std::nullopt},
-                      ParseCase{"-5", std::nullopt}, ParseCase{"1,234", std::nullopt},
-                      ParseCase{"1.50.00", std::nullopt}, ParseCase{"1,2,3", std::nullopt},
-                      ParseCase{".", std::nullopt}, ParseCase{"R$", std::nullopt},
-                      ParseCase{"12345.678,00", std::nullopt}),
-    [](const auto &param) { return "Typed" + std::to_string(param.index); });
 
 TEST(AmountWrittenOut, ReadsAsAReceiptWritesIt) {
     const std::vector<std::pair<qint64, QString>> cases = {
@@ -127,7 +97,7 @@ TEST(AmountWrittenOut, ReadsAsAReceiptWritesIt) {
         {-1, ""},
     };
     for (const auto &[cents, text] : cases)
-        EXPECT_EQ(AmountWrittenOut(cents), text) << cents;
+        EXPECT_EQ(AmountWrittenOut(Cents(cents)), text) << cents;
 }
 
 } // namespace

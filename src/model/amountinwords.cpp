@@ -4,9 +4,7 @@
 #include <QChar>
 #include <QStringList>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace votrana {
 namespace {
@@ -34,32 +32,12 @@ QString Word(const WordRow &row, qint64 digit) {
     return QString::fromUtf16(row[std::size_t(digit)]);
 }
 
-bool AllDigits(const QString &s) {
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-// "1.234.567": every group after the first has exactly three digits.
-std::optional<QString> WholeWithThousandPoints(const QString &s) {
-    const QStringList groups = s.split(u'.');
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        if (!AllDigits(groups[i]) || (i > 0 && groups[i].size() != 3))
-            return std::nullopt;
-        if (i == 0 && groups.size() > 1 && groups[i].size() > 3)
-            return std::nullopt;
-    }
-    return groups.join(QString());
-}
-
 } // namespace
 
-QString AmountInWordsFromCents(qint64 cents) {
-    if (cents < 0 || cents >= kAmountInWordsLimitCents)
+QString AmountInWords(Cents amount) {
+    if (amount < Cents(0) || amount >= kAmountInWordsLimit)
         return {};
+    const qint64 cents = amount.count();
     // Until the cents phase v counts hundredths of a real; from then on it is the cents number.
     qint64 v = cents;
     qint64 scale = 100;
@@ -165,11 +143,11 @@ QString WholeWrittenOut(qint64 n) {
 
 } // namespace
 
-QString AmountWrittenOut(qint64 cents) {
-    if (cents < 0 || cents >= kAmountInWordsLimitCents)
+QString AmountWrittenOut(Cents amount) {
+    if (amount < Cents(0) || amount >= kAmountInWordsLimit)
         return {};
-    const qint64 whole = cents / 100;
-    const qint64 part = cents % 100;
+    const qint64 whole = amount.whole();
+    const qint64 part = amount.count() % 100;
     QStringList out;
     if (whole > 0) {
         QString w = WholeWrittenOut(whole);
@@ -187,60 +165,6 @@ QString AmountWrittenOut(qint64 cents) {
         return QStringLiteral("zero real");
     // Written as spelled today, without the diaeresis the letters keep.
     return out.join(QStringLiteral(" e ")).replace(QStringLiteral("cinqüenta"), QStringLiteral("cinquenta"));
-}
-
-QString AmountInWords(double amount) {
-    if (!std::isfinite(amount) || amount < 0 || amount >= 1e11)
-        return {};
-    // Rounded as the two-decimal formatting rounds, then taken exactly.
-    const QString fixed = QString::number(amount, 'f', 2);
-    bool ok = false;
-    const qint64 cents = QString(fixed).remove(u'.').toLongLong(&ok);
-    return ok ? AmountInWordsFromCents(cents) : QString();
-}
-
-std::optional<qint64> ParseAmountCents(const QString &typed) {
-    QString s = typed.trimmed();
-    if (s.startsWith(QStringLiteral("R$"), Qt::CaseInsensitive))
-        s = s.mid(2).trimmed();
-    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    QString whole;
-    QString decimals;
-    const qsizetype comma = s.indexOf(u',');
-    if (comma >= 0) {
-        decimals = s.mid(comma + 1);
-        const auto w =
-            WholeWithThousandPoints(s.left(comma).isEmpty() ? QStringLiteral("0") : s.left(comma));
-        if (!w || decimals.contains(u','))
-            return std::nullopt;
-        whole = *w;
-    } else {
-        const qsizetype point = s.lastIndexOf(u'.');
-        if (point >= 0 && s.count(u'.') == 1 && s.size() - point - 1 <= 2) {
-            // "10.50": one point followed by one or two digits is a decimal point.
-            whole = point == 0 ? QStringLiteral("0") : s.left(point);
-            decimals = s.mid(point + 1);
-        } else {
-            const auto w = WholeWithThousandPoints(s);
-            if (!w)
-                return std::nullopt;
-            whole = *w;
-        }
-    }
-    if (!AllDigits(whole) || decimals.size() > 2 || (!decimals.isEmpty() && !AllDigits(decimals)))
-        return std::nullopt;
-    // Leading zeros aside, more than eleven digits of reais are beyond the limit.
-    qsizetype first = 0;
-    while (first + 1 < whole.size() && whole[first] == u'0')
-        ++first;
-    if (whole.size() - first > 11)
-        return std::nullopt;
-    const qint64 cents = whole.mid(first).toLongLong() * 100 +
-                         (decimals.isEmpty() ? 0 : decimals.leftJustified(2, u'0').toLongLong());
-    if (cents >= kAmountInWordsLimitCents)
-        return std::nullopt;
-    return cents;
 }
 
 } // namespace votrana
