@@ -17,7 +17,8 @@ using Col = AccountsGridModel::Column;
 QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const ListingHeading &h,
                                     bool screenSubTotals, const QDate &today) {
     using ReportField::T;
-    const QString foot = BoxText(today) + QStringLiteral("                      Total Geral : ") + h.total;
+    const QString foot = BoxText(today) + QStringLiteral("                      Total Geral : ") +
+                         (h.total ? h.total->format(Cents::Grouped) : QString());
     const ReportRow headingFields{{T(8), h.start},   {T(9), h.end},   {T(10), h.status},
                                   {T(11), h.search}, {T(12), h.kind}};
     QList<ReportRow> lines;

@@ -16,7 +16,7 @@ class Table;
 // What the listing's heading repeats on every line: the screen's boxes and status line.
 struct ListingHeading {
     QString start, end, status, search, kind;
-    QString total; // the status line's total of amounts
+    std::optional<Cents> total; // the status line's total of amounts; none before a consult
 };
 
 // One line per grid row, the spare row included; without the screen's own sub-totals a line

@@ -73,7 +73,9 @@ struct Cents::Reading {
     Cents value;
     bool ok() const { return problem == Problem::None; }
     // The amount when the text was one, nullopt otherwise.
-    std::optional<Cents> amount() const { return ok() ? std::optional<Cents>(value) : std::nullopt; }
+    std::optional<Cents> amount() const {
+        return ok() ? std::optional<Cents>(value) : std::nullopt;
+    }
 };
 
 // The amount columns of the files hold a real number of reais (cents / 100), a format other

@@ -38,7 +38,7 @@ TEST(AccountListing, DateGroupsCloseWithSubTotalAndUnderscores) {
                  false);
     ListingHeading h{QStringLiteral("01/05/2024"), QStringLiteral("31/05/2024"),
                      QStringLiteral("Todas  "), QStringLiteral("ALU"), QStringLiteral("RECEBER"),
-                     QStringLiteral("180,00")};
+                     Cents(18000)};
     const QList<ReportRow> lines = AccountListingRows(grid, h, false, QDate(2024, 6, 1));
     ASSERT_EQ(lines.size(), 6);
     QStringList firstColumn;

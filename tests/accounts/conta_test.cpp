@@ -277,6 +277,9 @@ TEST_F(ContaWindow, DeleteReceiptAndPrintFromTheButtons) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[1].first, QStringLiteral("Contas"));
     EXPECT_EQ(printed[1].second.size(), conta->grid().rowCount());
+    // The foot carries the total the status line shows, the consult's before the payment.
+    EXPECT_EQ(conta->Label4->text(), QStringLiteral("130,00"));
+    EXPECT_TRUE(printed[1].second[0].value(ReportField::T(13)).endsWith(QStringLiteral("Total Geral : 130,00")));
 }
 
 TEST_F(ContaWindow, TypesPanelShowsAddsAndHides) {

@@ -265,6 +265,7 @@ void Conta::consult() {
     m_model.setRows(r.rows, Check4->isChecked());
     if (!r.failed) {
         Label3->setText(QString::number(r.count));
+        m_total = r.total;
         showTotal(Label4, r.total.format(Cents::Grouped));
         showTotal(Label5, r.fines.format(Cents::Grouped));
         // A screen reader hears the figures with what they are, not the captions alone.

@@ -118,6 +118,7 @@ private:
     AccountsEditor m_editor;
     AccountTypes m_types;
     AccountConsult m_consult;
+    std::optional<Cents> m_total; // the status line's total, as the listing prints it
     AccountEntry m_entry;
     bool m_receivable = true;
 };

@@ -47,7 +47,7 @@ void Conta::printListing() {
     h.status = List1->currentItem() ? List1->currentItem()->text() : QString();
     h.search = Text2->text();
     h.kind = Label2->text();
-    h.total = Label4->text();
+    h.total = m_total;
     print(m_services.root.data(QStringLiteral("contas.rpt")),
           AccountListingRows(m_model, h, Check1->isChecked(), m_services.clock.today()),
           QStringLiteral("Contas"));
