@@ -3,15 +3,12 @@
 #include "agendbk.h"
 #include "alarm.h"
 #include "logging.h"
-#include "reportpreview.h"
-#include "reporttemplate.h"
 #include "printfailures.h"
-#include "templaterepair.h"
+#include "printreport.h"
 #include "versions.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -197,22 +194,8 @@ void Agend::printPage() {
         TellPrintPreparationFailed(m_s);
         return;
     }
-    const QString path = m_s.root.data(QStringLiteral("mail.rpt"));
-    std::optional<ReportTemplate> tpl;
-    try {
-        tpl = ReportTemplate::load(path);
-    } catch (const ReportTemplateError &e) {
-        LogFailure(lcApp, "agenda print template", e);
-        // A file that is there but broken is shown with its line and may be replaced.
-        if (QFileInfo::exists(path)) {
-            tpl = OfferShippedTemplate(m_s, path, e);
-            if (!tpl)
-                return;
-        }
-    }
-    if (!tpl || !ShowReportPreview(this, *tpl, VectorRowSourceFactory({row}),
-                                   QStringLiteral("Agenda")))
-        TellPrintEngineFailed(m_s);
+    PrintReport(m_s, this, QStringLiteral("mail.rpt"), QStringLiteral("Agenda"),
+                VectorRowSourceFactory({row}), {[this] { TellPrintEngineFailed(m_s); }, {}});
 }
 
 void Agend::keyPressEvent(QKeyEvent *e) {
