@@ -5,6 +5,7 @@
 #include "logging.h"
 #include "printfailures.h"
 #include "printreport.h"
+#include "storedtext.h"
 #include "versions.h"
 
 #include <QApplication>
@@ -36,25 +37,15 @@ Agend::Agend(Services &s, const Look &look, QWidget *parent)
     build();
 }
 
-QString Agend::toBox(const QString &stored) {
-    QString t = stored;
-    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString Agend::fromBox(const QString &box) {
-    QString t = box;
-    return t.replace(u'\n', kLineBreak);
-}
-
 void Agend::readBoxes() {
-    m_book.page = fromBox(Text1->toPlainText());
-    m_book.notes = fromBox(Text2->toPlainText());
+    m_book.page = StoredText(Text1->toPlainText());
+    m_book.notes = StoredText(Text2->toPlainText());
 }
 
 void Agend::showBook() {
-    if (Text1->toPlainText() != toBox(m_book.page))
-        Text1->setPlainText(toBox(m_book.page));
-    Text2->setPlainText(toBox(m_book.notes));
+    if (Text1->toPlainText() != EditorText(m_book.page))
+        Text1->setPlainText(EditorText(m_book.page));
+    Text2->setPlainText(EditorText(m_book.notes));
     Dt->setText(m_book.dateLabel());
     Dt->setAccessibleName(m_book.dateLabel());
     Label1->setText(m_book.longDate());
