@@ -188,7 +188,7 @@ void ReportPreviewMemory(benchmark::State &state) {
     Desk desk(large());
     ReportCriteria c;
     c.allRecords = true;
-    const ReportTemplate tpl = LoadReportTemplateOrShipped(large().data(QStringLiteral("relres.rpt")));
+    const ReportTemplate tpl = ReportTemplate::load(large().data(QStringLiteral("relres.rpt")));
     QTemporaryDir dir;
     for (auto _ : state) {
         bench::ResetPeakRss();

@@ -45,13 +45,6 @@ MainTour::Action MainTour::click(bool cepBannerVisible) {
     return a;
 }
 
-QPointF GlidePosition(QPointF start, QPointF target, int move) {
-    if (move >= kGlideMoves)
-        return target;
-    const QPointF step = (target - start) / kGlideMoves;
-    return start + step * move;
-}
-
 QPoint BalloonFramePosition(QPoint target) { return target + QPoint(360, 0); }
 QPoint BalloonTextPosition(QPoint target) { return target + QPoint(495, 120); }
 

@@ -12,7 +12,6 @@ namespace votrana {
 // Where the registry screen sends the pointer, ready for the tour to start again.
 inline constexpr QPoint kTourRestPosition{10590, 3150};
 constexpr int kRestStep = 15;
-constexpr int kGlideMoves = 300;
 
 class MainTour {
 public:
@@ -37,8 +36,6 @@ private:
     bool m_cepHint = false;
 };
 
-// The pointer's position after `move` of the 300 moves from start to target.
-QPointF GlidePosition(QPointF start, QPointF target, int move);
 // The balloon frame and text places for a pointer resting at target (twips).
 QPoint BalloonFramePosition(QPoint target);
 QPoint BalloonTextPosition(QPoint target);

@@ -2,6 +2,7 @@
 
 #include "defaulttexts.h"
 #include "logging.h"
+#include "storedtext.h"
 #include "textfile.h"
 
 #include <array>
@@ -34,14 +35,6 @@ QString LockedNotice() { return QStringLiteral("Após este aviso digite senha pa
 QString WrongPasswordNotice() { return QStringLiteral("Senha incorreta !!!"); }
 QString SavedNotice() { return QStringLiteral("Alteração Gravada com sucesso !!!"); }
 
-QString ToStoredLines(const QString &editorText) { return CrLfLines(editorText); }
-
-QString ToEditorLines(const QString &storedText) {
-    QString t = storedText;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    return t;
-}
 
 StandardTexts::StandardTexts(Services &s, Gates &gates, const CurrentVoter &current,
                              LetterClipboard &clipboard)
@@ -107,7 +100,7 @@ QString StandardTexts::textOf(int option) const {
         RunStep(lcStore, "reading the letter", [&] { stored = letterText(); });
     else
         stored = m_s.settings.text(StandardTextPlaceOf(option).field);
-    return ToEditorLines(stored);
+    return EditorText(stored);
 }
 
 void StandardTexts::writeSetting(int option, const QString &text) {
@@ -124,7 +117,7 @@ StandardTexts::Saved StandardTexts::SaveStandardText(int option, const QString &
     }
     if (!ValidOption(option))
         return Saved::Failed;
-    QString text = ToStoredLines(editorText);
+    QString text = StoredText(editorText);
     if (option == OptionCity)
         text = text.left(text.indexOf(u'\r')); // one line; left(-1) keeps a text without one
     bool written = true;

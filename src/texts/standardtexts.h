@@ -91,8 +91,5 @@ std::optional<VoterFields> VoterFieldsForLetter(Store &store, const QString &cod
 // Told instead of merging when the voter last shown is no longer there.
 QString VoterGoneMessage(const QString &code);
 
-// Stored texts end their lines with CR LF; the editor with "\n".
-QString ToStoredLines(const QString &editorText);
-QString ToEditorLines(const QString &storedText);
 
 } // namespace votrana

@@ -1,5 +1,7 @@
 #include "qtseams.h"
 
+#include "storedtext.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -113,27 +115,21 @@ bool ScrollingBox(QMessageBox::Icon icon, const QString &title, const QString &t
 
 } // namespace
 
-QString ForDisplay(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 void QtDialogs::message(const QString &text, MsgIcon icon, const QString &title) {
-    if (needsScrolling(ForDisplay(text), availableArea(QApplication::activeWindow()))) {
-        ScrollingBox(toQt(icon), title, ForDisplay(text), false, false);
+    if (needsScrolling(EditorText(text), availableArea(QApplication::activeWindow()))) {
+        ScrollingBox(toQt(icon), title, EditorText(text), false, false);
         return;
     }
-    QMessageBox box(toQt(icon), caption(title), ForDisplay(text), QMessageBox::Ok,
+    QMessageBox box(toQt(icon), caption(title), EditorText(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
 bool QtDialogs::okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
                          const QString &title) {
-    if (needsScrolling(ForDisplay(text), availableArea(QApplication::activeWindow())))
-        return ScrollingBox(toQt(icon), title, ForDisplay(text), true, cancelIsDefault);
-    QMessageBox box(toQt(icon), caption(title), ForDisplay(text),
+    if (needsScrolling(EditorText(text), availableArea(QApplication::activeWindow())))
+        return ScrollingBox(toQt(icon), title, EditorText(text), true, cancelIsDefault);
+    QMessageBox box(toQt(icon), caption(title), EditorText(text),
                     QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
     box.setDefaultButton(cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
@@ -153,7 +149,7 @@ QString QtDialogs::ask(const QString &prompt, const QString &title, const QStrin
     if (secret)
         dlg.setTextEchoMode(QLineEdit::Password);
     dlg.setWindowTitle(caption(title));
-    dlg.setLabelText(ForDisplay(prompt));
+    dlg.setLabelText(EditorText(prompt));
     dlg.setTextValue(proposed);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Cancelar"));

@@ -26,7 +26,4 @@ public:
     bool openUrl(const QUrl &url) override;
 };
 
-// Texts of the original screens use CR LF; Qt boxes want plain line feeds.
-QString ForDisplay(QString text);
-
 } // namespace votrana

@@ -106,6 +106,14 @@ QLabel *WorkScreen::captionFor(QAbstractButton *button, const QString &text, con
     return l;
 }
 
+HelpPointer *WorkScreen::helpPointer(const HostRoot &root, const PointerLook &look) {
+    if (!m_helpPointer) {
+        m_helpPointer = new HelpPointer(root, look, this);
+        m_helpPointer->hide();
+    }
+    return m_helpPointer;
+}
+
 void FitPopupToEntries(QComboBox *list) {
     QAbstractItemView *view = list->view();
     view->setTextElideMode(Qt::ElideNone);

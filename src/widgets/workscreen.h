@@ -2,6 +2,7 @@
 // The base of every working screen: the run's background picture painted under the controls,
 // placement at the working-screen position, and caption labels that act like their button.
 
+#include "helppointer.h"
 #include "look.h"
 #include "twips.h"
 
@@ -82,10 +83,13 @@ protected:
 
     // A caption beside a picture button: a click on it presses the button, as users expect.
     QLabel *captionFor(QAbstractButton *button, const QString &text, const QRect &geometry);
+    // The pointer of the screen's guided tour, made hidden at the first call.
+    HelpPointer *helpPointer(const HostRoot &root, const PointerLook &look = {});
 
 private:
     const Look &m_look;
     QPixmap m_background;
+    HelpPointer *m_helpPointer = nullptr;
     bool m_fitted = false; // scaled to the desktop at the first showing
 };
 

@@ -5,6 +5,7 @@
 #include "agendatesting.h"
 #include "agendbk.h"
 #include "padro2.h"
+#include "storedtext.h"
 #include "faultydisk.h"
 #include "waitcursor.h"
 
@@ -123,6 +124,18 @@ TEST_F(AgendWindow, EscSavesOnceAndTheScreenKeepsItsDayForTheNextOpening) {
     EXPECT_EQ(agend->Text1->toPlainText(), QStringLiteral("09:00 VISITA AO HOSPITAL REGIONAL\n10:00 RADIO"));
 }
 
+// A page of an old record whose lines end in a lone CR shows each line on its own, as every other
+// stored text does.
+TEST_F(AgendWindow, ALoneCarriageReturnOfAStoredPageShowsAsALineEnd) {
+    AddPages(*s, Area::Agenda, {{QStringLiteral("21/03/2024"), kAgendaOwner,
+                                 QStringLiteral("08:00 CAFE\r09:00 REUNIAO\r\n10:00 RADIO"),
+                                 QStringLiteral("NOTA\rDOIS")}});
+    cell(21)->click();
+    EXPECT_EQ(agend->Text1->toPlainText(),
+              QStringLiteral("08:00 CAFE\n09:00 REUNIAO\n10:00 RADIO"));
+    EXPECT_EQ(agend->Text2->toPlainText(), QStringLiteral("NOTA\nDOIS"));
+}
+
 TEST_F(AgendWindow, AFailedSaveTellsItsReasonAndKeepsTheTextOnTheScreen) {
     FaultyDisk disk(inst.root().dataDir(), FaultyDisk::ReadOnly);
     agend->show();
@@ -188,7 +201,7 @@ TEST_F(AgendWindow, VersionsBrowserListsAndShowsTheSaves) {
 
 TEST_F(AgendWindow, StandardTimesScreenStoresWheneverItIsLeft) {
     Padro2 screen(s->services, s->look);
-    EXPECT_EQ(screen.Text1->toPlainText(), Agend::toBox(tmpl));
+    EXPECT_EQ(screen.Text1->toPlainText(), EditorText(tmpl));
     EXPECT_EQ(screen.Label50[1]->text(), QStringLiteral("Padrao da agenda - Horários de Atendimentos"));
     for (const char *a : {"30", "8", "0"})
         inst.dialogs.answerInput(QString::fromLatin1(a));

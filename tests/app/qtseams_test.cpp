@@ -1,6 +1,7 @@
 // The real message boxes: a long text scrolls inside a box that fits the screen, its buttons in
 // reach; a short one is the usual message box.
 #include "qtseams.h"
+#include "storedtext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,7 +76,7 @@ TEST(QtDialogsTest, ALongTextScrollsInABoxThatFitsTheScreenWithItsButtonsInReach
     EXPECT_TRUE(seen.scrolls);
     EXPECT_TRUE(seen.fits);
     EXPECT_TRUE(seen.buttonsOnScreen);
-    EXPECT_EQ(seen.text, ForDisplay(page)); // the whole page, nothing cut
+    EXPECT_EQ(seen.text, EditorText(page)); // the whole page, nothing cut
     EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
 
     // One very long line, and the question form with both answers.

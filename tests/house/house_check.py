@@ -54,7 +54,7 @@ wrapped = re.compile(r'(?:QStringLiteral|QLatin1String|QLatin1StringView)\("([^"
 store_call = re.compile(r'\b(?:text|value|setValue|setIndex|isNull|hasField|number|seek|write)\(\s*"([^"\\]*)"')
 for f in sources(["cpp", "h"]):
     rel = f[len(src) + 1:]
-    if rel in ("core/fields.h", "core/schema.cpp") or rel.startswith(("core/sqlite/", "reports/engine/")):
+    if rel in ("core/fields.h", "core/schema.cpp") or rel.startswith(("core/sqlite/", "reportengine/")):
         continue
     for n, line in enumerate(open(f, encoding="utf-8"), 1):
         code = line.split("//")[0]

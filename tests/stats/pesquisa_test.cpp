@@ -5,6 +5,7 @@
 #include "picturebutton.h"
 #include "previewwatch.h"
 #include "statschartview.h"
+#include "statsprint.h"
 #include "statstesting.h"
 
 #include <QAccessible>
@@ -217,6 +218,21 @@ TEST_F(PesquisaTest, ATemplateNumberThatIsNoneIsRefusedWithItsLine) {
     EXPECT_TRUE(inst.dialogs.last().contains(
         QStringLiteral("estat.rpt, linha 2: esperava um número em vez de 'inf'")))
         << inst.dialogs.last().toStdString();
+}
+
+// A template file that is gone is told as a print that failed, as every printout tells it; the
+// printout is not made from the shipped text in its place.
+TEST_F(PesquisaTest, AMissingTemplateIsToldAsAFailedPrint) {
+    AddWorkedExample(*s);
+    tick(7);
+    QTest::mouseClick(w->Picture5, Qt::LeftButton);
+    ASSERT_TRUE(QFile::remove(inst.data(QStringLiteral("estat.rpt"))));
+    PreviewWatch watch;
+    inst.dialogs.clear();
+    QTest::mouseClick(w->Picture6, Qt::LeftButton);
+    EXPECT_EQ(watch.previews, 0);
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u) << inst.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(inst.dialogs.last(), StatsPrintFailedMessage());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "padroes.h"
 #include "picturebutton.h"
+#include "storedtext.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -37,7 +38,7 @@ TEST_F(PadroesTest, OpensOnTheObservationsWithTheHeadingTwice) {
     EXPECT_TRUE(w->Option1[OptionObservations]->isChecked());
     EXPECT_EQ(w->Label1[0]->text(), QStringLiteral("Observações Gerais"));
     EXPECT_EQ(w->Label1[1]->text(), QStringLiteral("Observações Gerais"));
-    EXPECT_EQ(w->Text1->toPlainText(), ToEditorLines(s->settings.text(SettingField::ObsInq)));
+    EXPECT_EQ(w->Text1->toPlainText(), EditorText(s->settings.text(SettingField::ObsInq)));
     EXPECT_FALSE(w->Tsen->isVisible());
 }
 
@@ -68,7 +69,7 @@ TEST_F(PadroesTest, SwitchingOptionsDiscardsTheEdits) {
     EXPECT_EQ(w->Label1[0]->text(), QStringLiteral("Cidade / Estado"));
     QTest::mouseClick(w->Option1[OptionObservations], Qt::LeftButton, {}, QPoint(8, 15));
     EXPECT_EQ(w->Text1->toPlainText(), stored);
-    EXPECT_EQ(ToEditorLines(s->settings.text(SettingField::ObsInq)), stored);
+    EXPECT_EQ(EditorText(s->settings.text(SettingField::ObsInq)), stored);
 }
 
 // A screen reader ticks an option through its "toggle" action, which clicks nothing: the text
@@ -84,12 +85,12 @@ TEST_F(PadroesTest, TheAccessibleToggleActionShowsTheOptionsText) {
         EXPECT_EQ(w->chosenOption(), option);
         EXPECT_EQ(w->Label1[0]->text(), StandardTextPlaceOf(option).heading) << option;
         if (option == OptionCity) {
-            EXPECT_EQ(w->Text1->toPlainText(), ToEditorLines(s->settings.text(SettingField::Cidade)));
+            EXPECT_EQ(w->Text1->toPlainText(), EditorText(s->settings.text(SettingField::Cidade)));
         }
     }
     w->Option1[OptionObservations]->setFocus();
     w->Option1[OptionObservations]->setChecked(true);
-    EXPECT_EQ(w->Text1->toPlainText(), ToEditorLines(s->settings.text(SettingField::ObsInq)));
+    EXPECT_EQ(w->Text1->toPlainText(), EditorText(s->settings.text(SettingField::ObsInq)));
 }
 
 TEST_F(PadroesTest, GravarWritesTheTwoLineCityAsOneLine) {

@@ -3,6 +3,7 @@
 #include "cadcli.h"
 #include "entryrules.h"
 #include "defaulttexts.h"
+#include "storedtext.h"
 
 namespace votrana::test {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(TextsTest, LoadingRemovesNamelessTextsAndGivesTheLetterItsRow) {
     QStringList names = t->fieldTexts(TextField::Nome);
     names.sort();
     EXPECT_EQ(names, QStringList({QStringLiteral("Aniversário"), LetterTextName()}));
-    EXPECT_EQ(texts->textOf(OptionLetter), ToEditorLines(SampleLetterText()));
+    EXPECT_EQ(texts->textOf(OptionLetter), EditorText(SampleLetterText()));
 }
 
 TEST_F(TextsTest, LetterEditedByTheUserSurvivesTheNextLoading) {
@@ -103,7 +104,7 @@ TEST_F(TextsTest, InstallationGivesTheLettersTheFullDictionary) {
 TEST_F(TextsTest, NeighbourhoodSavedHereIsOfferedAtTheRegistrysNextOpening) {
     const QStringList before = ParseNeighbourhoodList(s->settings.text(SettingField::Zona));
     texts->SaveStandardText(OptionNeighbourhoods,
-                            ToEditorLines(s->settings.text(SettingField::Zona)) +
+                            EditorText(s->settings.text(SettingField::Zona)) +
                                 QStringLiteral("JARDIM DAS ACÁCIAS\nVILA NOVA"));
     cadcli registry(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
     QStringList offered;

@@ -2,6 +2,7 @@
 #include "helptour.h"
 #include "picturebutton.h"
 #include "qtseams.h"
+#include "storedtext.h"
 #include "textfile.h"
 #include "votertesting.h"
 
@@ -59,32 +60,32 @@ TEST_F(HelpWindowTest, TourStartsAtTheNameBoxAndFollowsClicks) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->mouse->isVisible(); }, 3000));
     w->finishGlide();
     EXPECT_EQ(QApplication::focusWidget(), w->Text2[BoxName]);
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[15]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), EditorText(s->look.help[15]));
     EXPECT_TRUE(w->TextAjuda->isVisible());
     EXPECT_EQ(w->mouse->pos(), w->helpTarget(HelpStep{HelpStep::Box, 15, BoxName, -1, true}));
 
     QTest::mouseClick(w->PictureAjuda, Qt::LeftButton);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[16]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), EditorText(s->look.help[16]));
 
     QTest::mouseClick(w->Text2[BoxCep], Qt::LeftButton);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[18]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), EditorText(s->look.help[18]));
     EXPECT_EQ(w->mouse->pos(), w->helpTarget(HelpStep{HelpStep::Box, 18, BoxCep, -1, false}));
 
     // Enter in a box moves the tour to the box after it.
     w->Text2[BoxZone]->setFocus();
     QTest::keyClick(w->Text2[BoxZone], Qt::Key_Return);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[28]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), EditorText(s->look.help[28]));
 
     // The leader list takes box 1's step: a click shows it, Enter moves on to the name's.
     QTest::mouseClick(w->Combo4->lineEdit(), Qt::LeftButton);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[14]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), EditorText(s->look.help[14]));
     QTest::keyClick(w->Combo4, Qt::Key_Return);
     w->finishGlide();
-    EXPECT_EQ(w->TextAjuda->toPlainText(), ForDisplay(s->look.help[15]));
+    EXPECT_EQ(w->TextAjuda->toPlainText(), EditorText(s->look.help[15]));
     EXPECT_EQ(QApplication::focusWidget(), w->Text2[BoxName]);
 
     // Clearing hides the arrow and the balloon.

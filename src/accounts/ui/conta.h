@@ -108,7 +108,7 @@ private:
     bool typesKey(QKeyEvent *event);
     void showPasswordBox();
     void passwordEntered();
-    void print(const QString &path, const QList<ReportRow> &rows, const QString &title);
+    void print(const QString &templateName, const QList<ReportRow> &rows, const QString &title);
     ConsultCriteria criteria() const;
     QLineEdit *dateBox(const QString &name);
 

@@ -92,8 +92,7 @@ void Conta::receipt() {
     if (!paid)
         return;
     const QString candidate = ReadCandidateData(m_services.root)[0];
-    print(m_services.root.secondDir() + QStringLiteral("/recibo.rpt"), ReceiptRows(*paid, candidate),
-          QStringLiteral("Recibo"));
+    print(QStringLiteral("recibo.rpt"), ReceiptRows(*paid, candidate), QStringLiteral("Recibo"));
 }
 
 } // namespace votrana

@@ -3,11 +3,8 @@
 #include "conta.h"
 #include "logging.h"
 #include "printfailures.h"
-#include "reportpreview.h"
-#include "reporttemplate.h"
-#include "reporttemplates.h"
+#include "printreport.h"
 #include "services.h"
-#include "templaterepair.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -22,22 +19,18 @@
 
 namespace votrana {
 
-void Conta::print(const QString &path, const QList<ReportRow> &rows, const QString &title) {
-    std::optional<ReportTemplate> tpl;
-    try {
-        tpl = LoadReportTemplateOrShipped(path);
-    } catch (const ReportTemplateError &e) {
-        LogFailure(lcApp, "accounts printout", e);
-        tpl = OfferShippedTemplate(m_services, path, e);
-        if (!tpl)
-            return;
-    }
-    const bool printed =
-        previewer ? previewer(*tpl, rows, title)
-                  : ShowReportPreview(this, *tpl, VectorRowSourceFactory(rows), title,
-                                      [this](const QString &m) { m_services.dialogs.message(m); });
-    if (!printed)
-        TellPrintEngineFailed(m_services);
+void Conta::print(const QString &templateName, const QList<ReportRow> &rows,
+                  const QString &title) {
+    const PrintNotices notices{[this] { TellPrintEngineFailed(m_services); },
+                               [this](const QString &m) { m_services.dialogs.message(m); }};
+    ReportPreviewer preview;
+    if (previewer)
+        preview = [this, &rows](const ReportTemplate &tpl, const RowSourceFactory &,
+                                const QString &shownTitle) {
+            return previewer(tpl, rows, shownTitle);
+        };
+    PrintReport(m_services, this, templateName, title, VectorRowSourceFactory(rows), notices,
+                preview);
 }
 
 void Conta::printListing() {
@@ -48,7 +41,7 @@ void Conta::printListing() {
     h.search = Text2->text();
     h.kind = Label2->text();
     h.total = m_total;
-    print(m_services.root.data(QStringLiteral("contas.rpt")),
+    print(QStringLiteral("contas.rpt"),
           AccountListingRows(m_model, h, Check1->isChecked(), m_services.clock.today()),
           QStringLiteral("Contas"));
 }
@@ -62,8 +55,7 @@ void Conta::printTypes() {
         TellPrintPreparationFailed(m_services);
         return;
     }
-    print(m_services.root.secondDir() + QStringLiteral("/contipo.rpt"), rows,
-          QStringLiteral("Tipos de Conta"));
+    print(QStringLiteral("contipo.rpt"), rows, QStringLiteral("Tipos de Conta"));
 }
 
 void Conta::layOutTypes() {

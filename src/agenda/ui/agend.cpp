@@ -3,15 +3,13 @@
 #include "agendbk.h"
 #include "alarm.h"
 #include "logging.h"
-#include "reportpreview.h"
-#include "reporttemplate.h"
 #include "printfailures.h"
-#include "templaterepair.h"
+#include "printreport.h"
+#include "storedtext.h"
 #include "versions.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -39,25 +37,15 @@ Agend::Agend(Services &s, const Look &look, QWidget *parent)
     build();
 }
 
-QString Agend::toBox(const QString &stored) {
-    QString t = stored;
-    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString Agend::fromBox(const QString &box) {
-    QString t = box;
-    return t.replace(u'\n', kLineBreak);
-}
-
 void Agend::readBoxes() {
-    m_book.page = fromBox(Text1->toPlainText());
-    m_book.notes = fromBox(Text2->toPlainText());
+    m_book.page = StoredText(Text1->toPlainText());
+    m_book.notes = StoredText(Text2->toPlainText());
 }
 
 void Agend::showBook() {
-    if (Text1->toPlainText() != toBox(m_book.page))
-        Text1->setPlainText(toBox(m_book.page));
-    Text2->setPlainText(toBox(m_book.notes));
+    if (Text1->toPlainText() != EditorText(m_book.page))
+        Text1->setPlainText(EditorText(m_book.page));
+    Text2->setPlainText(EditorText(m_book.notes));
     Dt->setText(m_book.dateLabel());
     Dt->setAccessibleName(m_book.dateLabel());
     Label1->setText(m_book.longDate());
@@ -197,22 +185,8 @@ void Agend::printPage() {
         TellPrintPreparationFailed(m_s);
         return;
     }
-    const QString path = m_s.root.data(QStringLiteral("mail.rpt"));
-    std::optional<ReportTemplate> tpl;
-    try {
-        tpl = ReportTemplate::load(path);
-    } catch (const ReportTemplateError &e) {
-        LogFailure(lcApp, "agenda print template", e);
-        // A file that is there but broken is shown with its line and may be replaced.
-        if (QFileInfo::exists(path)) {
-            tpl = OfferShippedTemplate(m_s, path, e);
-            if (!tpl)
-                return;
-        }
-    }
-    if (!tpl || !ShowReportPreview(this, *tpl, VectorRowSourceFactory({row}),
-                                   QStringLiteral("Agenda")))
-        TellPrintEngineFailed(m_s);
+    PrintReport(m_s, this, QStringLiteral("mail.rpt"), QStringLiteral("Agenda"),
+                VectorRowSourceFactory({row}), {[this] { TellPrintEngineFailed(m_s); }, {}});
 }
 
 void Agend::keyPressEvent(QKeyEvent *e) {

@@ -65,8 +65,6 @@ public:
     Agendbk *versionsBrowser() const { return m_agendbk; }
 
     // Stored texts break lines with CR LF; the boxes with LF.
-    static QString toBox(const QString &stored);
-    static QString fromBox(const QString &box);
 
     bool saveUnsaved() override;
 

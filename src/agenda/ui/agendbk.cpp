@@ -1,6 +1,7 @@
 #include "agendbk.h"
 
 #include "logging.h"
+#include "storedtext.h"
 
 #include <QFontDatabase>
 #include <QShortcut>
@@ -80,7 +81,7 @@ void Agendbk::search() {
 void Agendbk::pickStamp(const QString &stamp) {
     RunStep(lcStore, "agenda version", [&] {
         if (const auto page = m_browser.pageOfStamp(stamp))
-            Text1->setPlainText(QString(*page).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            Text1->setPlainText(EditorText(*page));
     });
 }
 

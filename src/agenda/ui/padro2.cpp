@@ -1,6 +1,7 @@
 #include "padro2.h"
 
 #include "logging.h"
+#include "storedtext.h"
 #include "timestemplate.h"
 
 #include <QCloseEvent>
@@ -41,18 +42,18 @@ Padro2::Padro2(Services &s, const Look &look, QWidget *parent)
 
     QString stored;
     RunStep(lcStore, "agenda template", [&] { stored = StoredTemplate(m_s); });
-    Text1->setPlainText(stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text1->setPlainText(EditorText(stored));
 }
 
 void Padro2::generate() {
     if (const auto text = AskAndGenerateTimes(m_s.dialogs))
-        Text1->setPlainText(QString(*text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        Text1->setPlainText(EditorText(*text));
 }
 
 void Padro2::storeAndLeave() {
     if (!m_stored) {
         m_stored = RunStep(lcStore, "agenda template store", [&] {
-            StoreTemplate(m_s, Text1->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+            StoreTemplate(m_s, StoredText(Text1->toPlainText()));
         }, &m_s.dialogs, QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
         if (!m_stored)
             return;
@@ -64,7 +65,7 @@ bool Padro2::saveUnsaved() {
     if (!isVisible() || m_stored)
         return true;
     m_stored = RunStep(lcStore, "agenda template store", [&] {
-        StoreTemplate(m_s, Text1->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+        StoreTemplate(m_s, StoredText(Text1->toPlainText()));
     }, &m_s.dialogs, QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
     return m_stored;
 }

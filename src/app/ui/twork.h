@@ -4,6 +4,7 @@
 
 #include "cadcli.h"
 #include "dadoscand.h"
+#include "helppointer.h"
 #include "maintour.h"
 #include "mainload.h"
 #include "redeform.h"
@@ -45,20 +46,6 @@ protected:
 
 private:
     QPixmap m_picture;
-};
-
-// The animated help pointer: a real button that steps the tour.
-class HelpPointer : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit HelpPointer(QWidget *parent = nullptr);
-    void setFrame(const QPixmap &p) { m_frame = p; update(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QPixmap m_frame;
 };
 
 // The rounded balloon frame behind the help text.
@@ -112,8 +99,8 @@ public:
     QWidget *registryScreen() const;
     DadosCand *candidateForm() const { return m_dadosCand; }
     ConfRede *networkForm() const { return m_confRede; }
-    bool glideRunning() const { return m_glideTimer.isActive(); }
-    int pointerFrame() const { return m_frame; }
+    bool glideRunning() const { return mouse->gliding(); }
+    int pointerFrame() const { return mouse->frame(); }
     // Every open working screen stores what was typed on it; false when one could not (it has
     // said why). Runs before the program ends, however it ends.
     bool saveOpenScreens();
@@ -159,8 +146,6 @@ private:
 
     // Help overlay.
     void glideTo(QPoint targetTwips, bool showBalloon, int slot);
-    void glideTick();
-    void finishGlide();
     void showBalloon(QPoint atTwips, int slot);
     void hideBalloon();
     QPoint pointerTwips() const;
@@ -174,16 +159,9 @@ private:
     QPointer<DadosCand> m_dadosCand;
     QPointer<ConfRede> m_confRede;
 
-    std::array<QPixmap, 4> m_frames;
-    int m_frame = 1;
-    int m_frameTick = 0;
-    QTimer m_glideTimer;
-    QElapsedTimer m_glideClock;
-    QPointF m_glideStart;
     QPoint m_glideTarget;
     bool m_glideShows = false;
     int m_glideSlot = 0;
-    int m_glideMoves = 0;
 };
 
 } // namespace votrana

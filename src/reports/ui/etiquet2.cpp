@@ -2,15 +2,12 @@
 #include "fields.h"
 #include "logging.h"
 #include "picturebutton.h"
-#include "reportpreview.h"
+#include "printreport.h"
 #include "reportscreen.h"
-#include "reporttemplate.h"
 #include "services.h"
-#include "templaterepair.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QProgressDialog>
 #include <QShortcut>
@@ -171,31 +168,10 @@ void Etiquet2::runReport(ReportKind kind) {
 
 void Etiquet2::showPrintout(ReportKind kind) {
     const int k = int(kind);
-    const QString path = m_s.root.data(QString::fromLatin1(kTemplates[k]));
-    std::optional<ReportTemplate> tpl;
-    try {
-        tpl = ReportTemplate::load(path);
-    } catch (const ReportTemplateError &e) {
-        LogFailure(lcApp, "report template", e);
-        // A broken file would stay broken across restarts, so the user is shown where it fails and
-        // may take the shipped one; a missing one is laid out again at the next start.
-        if (!QFileInfo::exists(path)) {
-            m_s.dialogs.message(SomethingWrongMessage());
-            return;
-        }
-        tpl = OfferShippedTemplate(m_s, path, e);
-        if (!tpl)
-            return;
-    }
-    try {
-        if (!ShowReportPreview(this, *tpl, PrinterRowSourceFactory(m_s),
-                               QString::fromLatin1(kTitles[k]),
-                               [this](const QString &m) { m_s.dialogs.message(m); }))
-            m_s.dialogs.message(SomethingWrongMessage());
-    } catch (const StoreError &e) {
-        LogFailure(lcStore, "report rows", e);
-        m_s.dialogs.message(SomethingWrongMessage());
-    }
+    const PrintNotices notices{[this] { m_s.dialogs.message(SomethingWrongMessage()); },
+                               [this](const QString &m) { m_s.dialogs.message(m); }};
+    PrintReport(m_s, this, QString::fromLatin1(kTemplates[k]), QString::fromLatin1(kTitles[k]),
+                PrinterRowSourceFactory(m_s), notices);
 }
 
 } // namespace votrana

@@ -1,13 +1,10 @@
 #include "pesquisa.h"
 
-#include "logging.h"
 #include "picturebutton.h"
-#include "reportpreview.h"
-#include "reporttemplates.h"
+#include "printreport.h"
 #include "services.h"
 #include "statschartview.h"
 #include "statsprint.h"
-#include "templaterepair.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -198,19 +195,10 @@ void Pesquisa::print() {
     }
     const QList<ReportRow> rows =
         StatsReportRows(Text2_3->toPlainText(), m_stats.lastHeading(), png);
-    const QString path = m_services.root.data(StatsReportTemplateName());
-    std::optional<ReportTemplate> tpl;
-    try {
-        tpl = LoadReportTemplateOrShipped(path);
-    } catch (const ReportTemplateError &e) {
-        LogFailure(lcApp, "statistics printout", e);
-        tpl = OfferShippedTemplate(m_services, path, e);
-        if (!tpl)
-            return;
-    }
-    if (!ShowReportPreview(this, *tpl, VectorRowSourceFactory(rows), QStringLiteral("Estatistica"),
-                           [this](const QString &m) { m_services.dialogs.message(m); }))
-        m_services.dialogs.message(StatsPrintFailedMessage());
+    const PrintNotices notices{[this] { m_services.dialogs.message(StatsPrintFailedMessage()); },
+                               [this](const QString &m) { m_services.dialogs.message(m); }};
+    PrintReport(m_services, this, StatsReportTemplateName(), QStringLiteral("Estatistica"),
+                VectorRowSourceFactory(rows), notices);
 }
 
 } // namespace votrana

@@ -25,8 +25,6 @@
 #include <array>
 #include <memory>
 
-class QVariantAnimation;
-
 namespace votrana {
 
 class PictureButton;
@@ -100,7 +98,7 @@ public:
     // Help tour.
     PictureButton *PictureAjuda = nullptr;
     QCheckBox *Check1Ajuda = nullptr;
-    QLabel *mouse = nullptr;
+    HelpPointer *mouse = nullptr;
     QPlainTextEdit *TextAjuda = nullptr;
     QFrame *ShapeAjuda = nullptr;
 
@@ -154,11 +152,7 @@ private:
     int m_panel = 0;
     bool m_settingResultsText = false;
     QRect m_bairroRest, m_bairroWide;
-    QVariantAnimation *m_glide = nullptr;
     QTimer m_arrowTimer;
-    int m_arrowFrame = 1, m_arrowStep = 1;
-    // The pointer's four frames, read from disk once rather than on every tick.
-    std::array<QPixmap, 4> m_arrowFrames;
     bool m_firstTick = true;
     bool m_built = false; // events reach the filter while the controls are still being made
     // When a press opened a list, and which: the release of that press is no choice.

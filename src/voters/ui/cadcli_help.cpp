@@ -4,17 +4,14 @@
 #include "picturebutton.h"
 #include "qtseams.h"
 #include "smallfiles.h"
-
-#include <QVariantAnimation>
+#include "storedtext.h"
 
 namespace votrana {
 
 void cadcli::hideHelpPointer() {
-    if (m_glide)
-        m_glide->stop();
+    mouse->stopGlide();
     mouse->hide();
-    TextAjuda->hide();
-    ShapeAjuda->hide();
+    mouse->hideBalloon();
 }
 
 void cadcli::showHelpStep() {
@@ -29,44 +26,23 @@ void cadcli::showHelpStep() {
         Text2[2]->setFocus();
     mouse->show();
     mouse->raise();
-    TextAjuda->hide();
-    ShapeAjuda->hide();
+    mouse->hideBalloon();
     TextAjuda->setPlainText(
-        ForDisplay(step.number >= 0 && step.number < kHelpSlots ? m_look.help[size_t(step.number)] : QString()));
+        EditorText(step.number >= 0 && step.number < kHelpSlots ? m_look.help[size_t(step.number)] : QString()));
     glideTo(helpTarget(step));
 }
 
 void cadcli::glideTo(const QPoint &target) {
-    if (!m_glide) {
-        m_glide = new QVariantAnimation(this);
-        // 300 small moves of the original become one short animation of the same path.
-        m_glide->setDuration(300);
-        connect(m_glide, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &v) { mouse->move(v.toPoint()); });
-        connect(m_glide, &QVariantAnimation::finished, this, [this] {
-            const QPoint at = m_glide->endValue().toPoint();
-            mouse->move(at);
-            // The text stands in its own place under the help button, so it never hides a box
-            // while the arrow points at one.
-            const QPoint balloon = ShapeAjuda->pos();
-            TextAjuda->move(balloon + QPoint(8, 3));
-            ShapeAjuda->show();
-            TextAjuda->show();
-            ShapeAjuda->raise();
-            TextAjuda->raise();
-            mouse->raise();
-        });
-    }
-    m_glide->stop();
-    m_glide->setStartValue(mouse->pos());
-    m_glide->setEndValue(target);
-    m_glide->start();
+    // 300 small moves of the original become one short glide of the same path.
+    mouse->glideTo(target, 300, [this] {
+        // The text stands in its own place under the help button, so it never hides a box
+        // while the arrow points at one.
+        const QPoint balloon = ShapeAjuda->pos();
+        mouse->showBalloon(balloon, balloon + QPoint(8, 3));
+    });
 }
 
-void cadcli::finishGlide() {
-    if (m_glide && m_glide->state() == QAbstractAnimation::Running)
-        m_glide->setCurrentTime(m_glide->duration());
-}
+void cadcli::finishGlide() { mouse->finishGlide(); }
 
 void cadcli::helpClicked() {
     if (PictureAjuda->isVisible())
@@ -97,17 +73,8 @@ void cadcli::animateArrow() {
         if (PictureAjuda->isVisible())
             showHelpStep();
     }
-    if (!mouse->isVisible())
-        return;
-    if (m_arrowFrame >= 4)
-        m_arrowStep = -1;
-    else if (m_arrowFrame <= 1)
-        m_arrowStep = 1;
-    m_arrowFrame += m_arrowStep;
-    QPixmap &frame = m_arrowFrames[size_t(m_arrowFrame - 1)];
-    if (frame.isNull())
-        frame = QPixmap(m_s.root.data(QStringLiteral("seta%1.bmp").arg(m_arrowFrame)));
-    mouse->setPixmap(frame);
+    if (mouse->isVisible())
+        mouse->nextFrame();
 }
 
 } // namespace votrana

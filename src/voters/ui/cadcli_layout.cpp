@@ -250,9 +250,9 @@ void cadcli::buildHelp() {
     TextAjuda->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TextAjuda->setAccessibleName(QStringLiteral("Ajuda"));
     TextAjuda->viewport()->installEventFilter(this);
-    mouse = new QLabel(this);
+    mouse = helpPointer(m_s.root);
     mouse->resize(kPointerSize, kPointerSize);
-    mouse->setScaledContents(true);
+    mouse->setBalloon(ShapeAjuda, TextAjuda);
     mouse->setAccessibleName(QStringLiteral("Seta da ajuda"));
     mouse->installEventFilter(this);
     for (QWidget *w : std::initializer_list<QWidget *>{ShapeAjuda, TextAjuda, mouse})

@@ -15,10 +15,6 @@ QStringList NorbelDirReportTemplates(); // contipo, recibo
 // The shipped text of a template by file name ("malad.rpt"); empty for an unknown name.
 QString ShippedReportTemplate(const QString &name);
 
-// The template at path, or the shipped one of that file name when the file is not there (a data
-// directory laid out before that printout existed). ReportTemplateError when it cannot be read.
-ReportTemplate LoadReportTemplateOrShipped(const QString &path);
-
 // Puts the shipped text of the template back at path, first keeping the file that was there as
 // asideName in the same folder. False with the reason when either file cannot be written; the
 // file at path is then as it was.

@@ -86,11 +86,4 @@ bool PutBackShippedReportTemplate(const QString &path, const QString &asideName,
     return true;
 }
 
-ReportTemplate LoadReportTemplateOrShipped(const QString &path) {
-    if (QFile::exists(path))
-        return ReportTemplate::load(path);
-    const QString name = QFileInfo(path).fileName();
-    return ReportTemplate::parse(ShippedReportTemplate(name), name);
-}
-
 } // namespace votrana
