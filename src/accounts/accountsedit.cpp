@@ -246,8 +246,8 @@ bool AccountsEditor::remove(int row) {
 std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
     using namespace AccountField;
     // The receipt needs at least one whole real in the row's amount.
-    const std::optional<Cents> shown = m_grid.amountAt(row);
-    if (!receivable || !shown || shown->whole() == 0) {
+    const std::optional<Cents> amount = m_grid.amountAt(row);
+    if (!receivable || !amount || amount->whole() == 0) {
         m_services.dialogs.message(kNoReceiptRow);
         return std::nullopt;
     }

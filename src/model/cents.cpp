@@ -13,7 +13,7 @@ namespace votrana {
 namespace {
 
 // The reais with a thousands dot between every group of three digits.
-QString Grouped(qint64 whole) {
+QString GroupedDigits(qint64 whole) {
     QString digits = QString::number(whole);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char('.'));
@@ -67,7 +67,7 @@ QString Cents::format(Style style) const {
     const qint64 part = std::abs(m_cents % 100);
     switch (style) {
     case Grouped:
-        return sign + votrana::Grouped(whole) + QLatin1Char(',') + TwoDigits(part);
+        return sign + GroupedDigits(whole) + QLatin1Char(',') + TwoDigits(part);
     case Plain:
         return sign + (whole == 0 ? QString() : QString::number(whole)) + QLatin1Char(',') +
                TwoDigits(part);

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"12345.678,00", std::nullopt},
                       // a decimal point alone or without its digits, a sign that is no amount
                       ParseCase{"r$10.5", 1050}, ParseCase{"5.", 500}, ParseCase{".5", 50},
-                      ParseCase{"-0", std::nullopt}, ParseCase{"+5", std::nullopt}),
+                      ParseCase{"-0", std::nullopt}, ParseCase{"+5", std::nullopt},
+                      // a zero after the cents is no third decimal, as the accounts read it
+                      ParseCase{"1,230", 123}),
     [](const auto &param) { return "Typed" + std::to_string(param.index); });
 
 } // namespace
