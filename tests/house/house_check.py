@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The house rules a reader of the tree relies on, checked on every test run:
 no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, no field or
-index name of an area is retyped as a text outside its area's definition, and no money is scaled
-by a hundred outside the model's Cents."""
+index name of an area is retyped as a text outside its area's definition, no money is scaled
+by a hundred outside the model's Cents, and printing, the help pointer's frames and the
+crossing from stored to editor line ends each have one place."""
 import glob
 import re
 import sys
@@ -75,6 +76,25 @@ for f in sources(["cpp", "h"]):
         code = line.split("//")[0]
         if double_hundred.search(code) or (money_area and any_hundred.search(code)):
             failures.append(f"{rel}:{n}: money scaled by a hundred outside Cents")
+
+# One print path, one help pointer, one crossing of line ends: a screen prints through
+# PrintReport, only the help pointer reads its frames, only the model turns CR LF into LF (the
+# core's file writer, below the model, keeps its own).
+one_place = [
+    (re.compile(r"\bShowReportPreview\s*\(|\bReportTemplate::load\s*\("), ("reportengine/",),
+     "a printout shown without PrintReport"),
+    (re.compile(r"seta%1\.bmp"), ("widgets/helppointer.cpp", "core/install.cpp"),
+     "the help pointer's frames read outside HelpPointer"),
+    (re.compile(r'(?:QStringLiteral|QLatin1String)\("\\r\\n"\)\s*,\s*(?:QStringLiteral|QLatin1String)\("\\n"\)'),
+     ("model/", "core/textfile.cpp"), "stored text turned into editor text outside EditorText"),
+]
+for f in sources(["cpp", "h"]):
+    rel = f[len(src) + 1:]
+    for n, line in enumerate(open(f, encoding="utf-8"), 1):
+        code = line.split("//")[0]
+        for pattern, allowed, what in one_place:
+            if pattern.search(code) and not rel.startswith(allowed):
+                failures.append(f"{rel}:{n}: {what}")
 
 for f in failures:
     print(f)
