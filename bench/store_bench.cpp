@@ -39,10 +39,12 @@ void StoreWalkCursor(benchmark::State &state) {
     auto cursor = OpenFileStore(million())->open(Area::Voters);
     Table &t = *cursor;
     t.setIndex(VoterIndex::Nome);
+    const ColumnHandle code = t.column(VoterField::Codigo);
+    const ColumnHandle name = t.column(VoterField::Nome);
     for (auto _ : state) {
         qint64 n = 0, bytes = 0;
         for (t.moveFirst(); !t.eof(); t.moveNext()) {
-            bytes += t.text(VoterField::Codigo).size() + t.text(VoterField::Nome).size();
+            bytes += t.text(code).size() + t.text(name).size();
             ++n;
         }
         benchmark::DoNotOptimize(bytes);

@@ -31,11 +31,13 @@ bool FindIn(Table &t, const QString &key, const QString &owner) {
     if (t.noMatch())
         return false;
     // The day index keeps a day's pages together, so the walk ends at the first other day.
+    const ColumnHandle dayColumn = t.column(AgendaField::Data2);
+    const ColumnHandle ownerColumn = t.column(AgendaField::Medico);
     for (; t.hasCurrent(); t.moveNext()) {
-        const QString day = t.text(AgendaField::Data2);
+        const QString day = t.text(dayColumn);
         if (CompareKeys(day, key) != 0)
             return false;
-        if (day == key && t.text(AgendaField::Medico) == owner)
+        if (day == key && t.text(ownerColumn) == owner)
             return true;
     }
     return false;

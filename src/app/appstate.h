@@ -15,9 +15,10 @@
 namespace votrana {
 
 struct AppState {
-    AppState(HostRoot r, Dialogs &d, Clock &c, Shell &sh)
-        : storeOwned(OpenFileStore(r)), settings(*storeOwned),
-          services(std::move(r), d, c, sh, *storeOwned, settings), gates(services),
+    AppState(HostRoot r, Dialogs &d, Clock &c, Shell &sh, const StoreOptions &storeOptions = {},
+             const GateOptions &gateOptions = {})
+        : storeOwned(OpenFileStore(r, storeOptions)), settings(*storeOwned),
+          services(std::move(r), d, c, sh, *storeOwned, settings), gates(services, gateOptions),
           root(services.root), dialogs(d), clock(c), shell(sh), store(*storeOwned) {}
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;

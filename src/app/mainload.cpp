@@ -68,10 +68,12 @@ QString NeighbourhoodList(Table &cep) {
     QStringList list;
     QSet<QString> seen;
     cep.setIndex(QString()); // table order
+    const ColumnHandle bairro = cep.column(CepField::Bairro);
     cep.moveFirst();
     while (!cep.eof() && list.size() < kMaxNeighbourhoods) {
-        if (!cep.isNull(CepField::Bairro)) {
-            const QString v = cep.text(CepField::Bairro);
+        const QVariant stored = cep.value(bairro);
+        if (stored.isValid()) {
+            const QString v = Table::textOf(stored);
             if (!seen.contains(v)) {
                 seen.insert(v);
                 list << v;

@@ -236,11 +236,14 @@ public:
                          const std::function<bool(QVariantList &)> &next) = 0;
 };
 
+// How a store is opened.
+struct StoreOptions {
+    // How long a write waits for another workstation's lock before failing as Busy.
+    int busyTimeoutMs = 15000;
+};
+
 // The store of the data directory under root, kept as one database file per area.
-std::unique_ptr<Store> OpenFileStore(const HostRoot &root);
-// How long a write waits for another workstation's lock before failing as Busy (15 s unless a
-// test shortens it); applies to connections opened afterwards.
-void SetStoreBusyTimeout(int milliseconds);
+std::unique_ptr<Store> OpenFileStore(const HostRoot &root, const StoreOptions &options = {});
 // Told true when a write of this program's main thread starts waiting for another
 // workstation's lock, and false when the wait is over, so that the window can show it waits.
 void WatchLockWaits(std::function<void(bool waiting)> watcher);

@@ -9,7 +9,6 @@
 namespace votrana {
 namespace {
 
-int g_iterations = 600000;
 // A slot asking for more rounds than this was edited by hand: checking it would hang the form.
 constexpr int kMaxIterations = 10000000;
 const QString kPrefix = QStringLiteral("pbkdf2-sha256$");
@@ -30,13 +29,9 @@ QByteArray derive(const QString &normal, const QByteArray &salt, int iterations)
 
 } // namespace
 
-void SetDigestIterations(int iterations) { g_iterations = iterations; }
-
 QString NormalizePassword(const QString &typed) { return typed.trimmed().toUpper(); }
 
 QString DigestPassword(const QString &normalForm, int iterations) {
-    if (iterations <= 0)
-        iterations = g_iterations;
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), 4);
     const QByteArray hash = derive(normalForm, salt, iterations);
@@ -85,21 +80,22 @@ QString &SlotCopy(Services &s, Slot slot) {
     return s.settings.copy().s3;
 }
 
-bool CheckPassword(Services &s, Slot slot, const QString &candidate) {
-    QString &copy = SlotCopy(s, slot);
+bool CheckPassword(Gates &g, Slot slot, const QString &candidate) {
+    QString &copy = SlotCopy(g.services, slot);
     if (copy.isEmpty() || !SlotMatches(copy, candidate))
         return false;
     if (!IsDigest(copy)) {
         // A slot written by an earlier release becomes a digest at its first good check.
-        RunStep(lcApp, "upgrade a plain password slot", [&] { StorePassword(s, slot, candidate); });
+        RunStep(lcApp, "upgrade a plain password slot", [&] { StorePassword(g, slot, candidate); });
     }
     return true;
 }
 
-void StorePassword(Services &s, Slot slot, const QString &normalForm) {
-    const QString value = normalForm.isEmpty() ? QString() : DigestPassword(normalForm);
-    s.settings.write(SlotField(slot), value);
-    SlotCopy(s, slot) = value;
+void StorePassword(Gates &g, Slot slot, const QString &normalForm) {
+    const QString value =
+        normalForm.isEmpty() ? QString() : DigestPassword(normalForm, g.options.digestIterations);
+    g.services.settings.write(SlotField(slot), value);
+    SlotCopy(g.services, slot) = value;
 }
 
 bool AlterationsGateOpen(const Gates &g) {
@@ -111,7 +107,7 @@ bool AccountsGateOpen(const Gates &g) {
 }
 
 bool UnlockAlterations(Gates &g, const QString &boxText) {
-    if (CheckPassword(g.services, Slot::Alterations, NormalizePassword(boxText))) {
+    if (CheckPassword(g, Slot::Alterations, NormalizePassword(boxText))) {
         g.alterationsUnlocked = true;
         return true;
     }
@@ -119,7 +115,7 @@ bool UnlockAlterations(Gates &g, const QString &boxText) {
 }
 
 bool UnlockAccounts(Gates &g, const QString &boxText) {
-    if (CheckPassword(g.services, Slot::Accounts, NormalizePassword(boxText))) {
+    if (CheckPassword(g, Slot::Accounts, NormalizePassword(boxText))) {
         g.accountsLocked = false;
         return true;
     }
@@ -157,11 +153,12 @@ SlotTexts textsFor(Slot slot) {
 
 } // namespace
 
-void ChangePassword(Services &s, Slot slot) {
+void ChangePassword(Gates &g, Slot slot) {
+    Services &s = g.services;
     const SlotTexts t = textsFor(slot);
     if (!SlotCopy(s, slot).isEmpty()) {
         const QString current = NormalizePassword(s.dialogs.inputSecret(QString::fromUtf8(t.prompt)));
-        if (!CheckPassword(s, slot, current))
+        if (!CheckPassword(g, slot, current))
             return;
     } else {
         s.dialogs.message(QString::fromUtf8(t.warning));
@@ -174,15 +171,15 @@ void ChangePassword(Services &s, Slot slot) {
         s.dialogs.message(QStringLiteral("SENHAS NAO COINCIDEM , ALTERACAO NAO CONCLUIDA"));
         return;
     }
-    if (!RunStep(lcApp, "store a password", [&] { StorePassword(s, slot, first); }, &s.dialogs,
+    if (!RunStep(lcApp, "store a password", [&] { StorePassword(g, slot, first); }, &s.dialogs,
                  QStringLiteral("Não foi possível gravar a senha no arquivo de configuração.")))
         return;
     s.dialogs.message(QString::fromUtf8(t.success));
 }
 
-bool EntryPasswordMatches(Services &s, const QString &typed) {
+bool EntryPasswordMatches(Gates &g, const QString &typed) {
     const QString upper = typed.toUpper();
-    return CheckPassword(s, Slot::Access, upper) || CheckPassword(s, Slot::Alterations, upper);
+    return CheckPassword(g, Slot::Access, upper) || CheckPassword(g, Slot::Alterations, upper);
 }
 
 } // namespace votrana

@@ -8,8 +8,7 @@ namespace votrana {
 // Leading and trailing blanks removed, letters upper-cased.
 QString NormalizePassword(const QString &typed);
 // "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
-// iterations 0 takes the count in force (600,000 unless a test lowered it).
-QString DigestPassword(const QString &normalForm, int iterations = 0);
+QString DigestPassword(const QString &normalForm, int iterations);
 bool IsDigest(const QString &slotValue);
 // Constant-time comparison against a digest; a legacy plain slot compares as plain text.
 bool SlotMatches(const QString &slotValue, const QString &candidate);
@@ -18,18 +17,25 @@ enum class Slot { Access, Alterations, Accounts }; // s2, s1, s3
 QString SlotField(Slot slot);
 QString &SlotCopy(Services &s, Slot slot);
 
-// Checks candidate against a slot; on a match a legacy plain slot is replaced by its digest.
-bool CheckPassword(Services &s, Slot slot, const QString &candidate);
-// Stores a new password (the empty text removes it) in the record and the in-memory copy.
-void StorePassword(Services &s, Slot slot, const QString &normalForm);
+// How the passwords are kept.
+struct GateOptions {
+    // Rounds of the digest of a password stored from now on.
+    int digestIterations = 600000;
+};
 
 // The two gates of the run: the alterations unlock and the accounts lock, over the passwords.
 struct Gates {
-    explicit Gates(Services &s) : services(s) {}
+    explicit Gates(Services &s, const GateOptions &o = {}) : services(s), options(o) {}
     Services &services;
+    GateOptions options;
     bool alterationsUnlocked = false;
     bool accountsLocked = false;
 };
+
+// Checks candidate against a slot; on a match a legacy plain slot is replaced by its digest.
+bool CheckPassword(Gates &g, Slot slot, const QString &candidate);
+// Stores a new password (the empty text removes it) in the record and the in-memory copy.
+void StorePassword(Gates &g, Slot slot, const QString &normalForm);
 
 bool AlterationsGateOpen(const Gates &g);
 bool AccountsGateOpen(const Gates &g);
@@ -40,12 +46,9 @@ bool UnlockAccounts(Gates &g, const QString &boxText);
 
 // The settings-menu dialog that changes one password: current one (or the warning), the new
 // one twice, then stores it or says the answers differ.
-void ChangePassword(Services &s, Slot slot);
+void ChangePassword(Gates &g, Slot slot);
 // The password form at entry: the typed text upper-cased but not trimmed, against the access
 // or the alterations password.
-bool EntryPasswordMatches(Services &s, const QString &typed);
-
-// Iterations used for new digests; tests lower it.
-void SetDigestIterations(int iterations);
+bool EntryPasswordMatches(Gates &g, const QString &typed);
 
 } // namespace votrana

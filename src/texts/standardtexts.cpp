@@ -53,8 +53,9 @@ void StandardTexts::removeNamelessTexts() {
         return;
     Transaction tx(*t);
     // A blank name is as good as none: nothing could ever find the row by it.
+    const ColumnHandle name = t->column(TextField::Nome);
     for (t->moveFirst(); !t->eof(); t->moveNext())
-        if (t->text(TextField::Nome).trimmed().isEmpty())
+        if (t->text(name).trimmed().isEmpty())
             t->remove();
     tx.commit();
 }

@@ -235,13 +235,17 @@ TEST_F(AccountsTest, AnotherWorkstationsEntryMovesTheCodesOn) {
     EXPECT_EQ(next.records[1].code, 22);
 }
 
-TEST_F(AccountsTest, ALockHeldByAnotherWorkstationStoresNoInstalment) {
+class LockedAccountsTest : public AccountsTest {
+protected:
+    LockedAccountsTest() : AccountsTest(kShortLockWait) {}
+};
+
+TEST_F(LockedAccountsTest, ALockHeldByAnotherWorkstationStoresNoInstalment) {
     EntryInput in;
     in.date = QStringLiteral("10/05/2024");
     in.count = QStringLiteral("3");
     in.description = QStringLiteral("C");
     AccountEntry entry(s->services);
-    SetStoreBusyTimeout(200);
     {
         auto other = OpenArea(s->root, Area::Accounts);
         Transaction held(*other);
@@ -252,7 +256,6 @@ TEST_F(AccountsTest, ALockHeldByAnotherWorkstationStoresNoInstalment) {
         EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Algo de errado aconteceu, favor verificar !!!"));
         held.rollback();
     }
-    SetStoreBusyTimeout(15000);
     EXPECT_TRUE(AllAccounts(*s).empty());
     EXPECT_TRUE(entry.store(in).stored);
     EXPECT_EQ(AllAccounts(*s).size(), 3u);

@@ -20,6 +20,7 @@ const QString kStoreFailed = QStringLiteral("Algo de errado aconteceu , favor ve
 // accounts, 1 and 3 the sub-total rows, 4 the spare row.
 class EditorTest : public AccountsTest {
 protected:
+    using AccountsTest::AccountsTest;
     void SetUp() override {
         AccountsTest::SetUp();
         editor = std::make_unique<AccountsEditor>(s->services, s->gates, grid);
@@ -153,8 +154,8 @@ TEST_F(EditorTest, ArrowsShowTheAmountInMoneyForm) {
 }
 
 TEST_F(EditorTest, PasswordIsAskedOncePerOpening) {
-    SetDigestIterations(1000);
-    StorePassword(s->services, Slot::Accounts, QStringLiteral("SEGREDO"));
+    s->gates.options.digestIterations = 1000;
+    StorePassword(s->gates, Slot::Accounts, QStringLiteral("SEGREDO"));
     s->gates.accountsLocked = true;
     EXPECT_EQ(type(0, Col::Description, QStringLiteral("X")), Outcome::Locked);
     EXPECT_EQ(dialogs().last(), QStringLiteral("Favor digitar senha para Acesso !!!"));
@@ -168,11 +169,14 @@ TEST_F(EditorTest, PasswordIsAskedOncePerOpening) {
     EXPECT_TRUE(dialogs().texts().isEmpty());
     s->gates.accountsLocked = true; // the screen opened again
     EXPECT_EQ(type(0, Col::Description, QStringLiteral("Z")), Outcome::Locked);
-    SetDigestIterations(600000);
 }
 
-TEST_F(EditorTest, ALockHeldByAnotherWorkstationCommitsNothing) {
-    SetStoreBusyTimeout(200);
+class LockedEditorTest : public EditorTest {
+protected:
+    LockedEditorTest() : EditorTest(kShortLockWait) {}
+};
+
+TEST_F(LockedEditorTest, ALockHeldByAnotherWorkstationCommitsNothing) {
     {
         auto other = OpenArea(s->root, Area::Accounts);
         Transaction held(*other);
@@ -183,7 +187,6 @@ TEST_F(EditorTest, ALockHeldByAnotherWorkstationCommitsNothing) {
         EXPECT_EQ(dialogs().last(), kStoreFailed);
         held.rollback();
     }
-    SetStoreBusyTimeout(15000);
     EXPECT_EQ(account(1).desc, QStringLiteral("ALUGUEL"));
     // The next key stores the whole cell, the letter typed during the wait included.
     EXPECT_EQ(type(0, Col::Description, QStringLiteral("Y")), Outcome::Stored);

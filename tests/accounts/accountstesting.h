@@ -81,6 +81,7 @@ inline std::vector<AccountRecord> AllAccounts(AppState &s) {
 
 class AccountsTest : public ::testing::Test {
 protected:
+    explicit AccountsTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();
         inst.dialogs.clear();

@@ -223,8 +223,8 @@ TEST_F(ContaWindow, EscHidesThePanelsAndSettingsToggle) {
 
 TEST_F(ContaWindow, TypingInTheGridStoresAndTheGateAsksOnce) {
     AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100)});
-    SetDigestIterations(1000);
-    StorePassword(s->services, Slot::Accounts, QStringLiteral("CHAVE"));
+    s->gates.options.digestIterations = 1000;
+    StorePassword(s->gates, Slot::Accounts, QStringLiteral("CHAVE"));
     s->gates.accountsLocked = true;
     conta->consult();
     conta->Grid1->setCurrentIndex(conta->grid().index(0, Col::Position));
@@ -245,7 +245,6 @@ TEST_F(ContaWindow, TypingInTheGridStoresAndTheGateAsksOnce) {
     QTest::keyClick(conta->Grid1, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(AllAccounts(*s)[0].obs2, QStringLiteral("10/05/2024"));
     EXPECT_TRUE(inst.dialogs.texts().isEmpty());
-    SetDigestIterations(600000);
 }
 
 TEST_F(ContaWindow, DeleteReceiptAndPrintFromTheButtons) {

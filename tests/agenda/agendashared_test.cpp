@@ -23,7 +23,7 @@ QString StoredPage(AppState &s, const QString &day) {
 
 class AgendaSharedTest : public AgendaTest {
 protected:
-    void TearDown() override { SetStoreBusyTimeout(15000); }
+    AgendaSharedTest() : AgendaTest(kShortLockWait) {}
 };
 
 TEST_F(AgendaSharedTest, ASaveOverAnotherWorkstationsSaveKeepsBothTextsMarkedAndTellsTheUser) {
@@ -70,7 +70,6 @@ TEST_F(AgendaSharedTest, PageAndVersionAreStoredTogetherOrNotAtAll) {
         {"folder that may not be written", StoreError::ReadOnly,
          QStringLiteral("A pasta de dados não permite gravar")},
     };
-    SetStoreBusyTimeout(200);
     for (const Case &c : cases) {
         AgendaBook book(s->services);
         book.firstOpening();

@@ -52,6 +52,7 @@ inline QStringList Stamps(AppState &s) {
 
 class AgendaTest : public ::testing::Test {
 protected:
+    explicit AgendaTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();
         inst.dialogs.clear();

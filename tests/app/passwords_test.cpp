@@ -13,8 +13,8 @@ namespace {
 
 class PasswordsTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDigestIterations(1000); }
-    void TearDown() override { SetDigestIterations(600000); }
+    static constexpr int kRounds = 1000;
+    void SetUp() override { s.gates.options.digestIterations = kRounds; }
 
     QString recordSlot(const char *field) {
         auto sys = s.store.open(Area::Settings);
@@ -33,13 +33,13 @@ const QString kMismatch = QString::fromUtf8("SENHAS NAO COINCIDEM , ALTERACAO NA
 
 TEST_F(PasswordsTest, NormalFormAndDigestRoundTrip) {
     EXPECT_EQ(NormalizePassword("  abc Dé "), QString::fromUtf8("ABC DÉ"));
-    const QString d = DigestPassword("ABC DÉ");
+    const QString d = DigestPassword("ABC DÉ", kRounds);
     EXPECT_TRUE(d.startsWith("pbkdf2-sha256$1000$")) << d.toStdString();
     EXPECT_TRUE(IsDigest(d));
     EXPECT_TRUE(SlotMatches(d, QString::fromUtf8("ABC DÉ")));
     EXPECT_FALSE(SlotMatches(d, QString::fromUtf8("abc dé")));
     EXPECT_FALSE(SlotMatches(d, ""));
-    EXPECT_NE(DigestPassword("ABC DÉ"), d); // a fresh salt each time
+    EXPECT_NE(DigestPassword("ABC DÉ", kRounds), d); // a fresh salt each time
     EXPECT_FALSE(d.contains("ABC"));
     QString tampered = d;
     tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
@@ -49,7 +49,7 @@ TEST_F(PasswordsTest, NormalFormAndDigestRoundTrip) {
 
 // An edited slot cannot make a check run for minutes: too many rounds is a failed check.
 TEST_F(PasswordsTest, RoundsOverTheBoundFailTheCheck) {
-    const QString d = DigestPassword("ABC");
+    const QString d = DigestPassword("ABC", kRounds);
     ASSERT_TRUE(SlotMatches(d, "ABC"));
     for (const char *rounds : {"10000001", "2000000000", "99999999999"}) {
         QStringList parts = d.split(u'$');
@@ -101,13 +101,14 @@ TEST_F(PasswordsTest, ChangeDialogsAskAndStoreInNormalForm) {
     for (const auto &c : cases) {
         TempInstall fresh;
         AppState &ss = fresh.startedSession();
+        ss.gates.options.digestIterations = kRounds;
         for (const auto &a : c.answers)
             fresh.dialogs.answerInput(a);
-        ChangePassword(ss.services, c.slot);
+        ChangePassword(ss.gates, c.slot);
         EXPECT_EQ(fresh.dialogs.texts(), c.shown) << c.what;
         if (c.opens) {
             EXPECT_TRUE(IsDigest(SlotCopy(ss.services, c.slot))) << c.what;
-            EXPECT_TRUE(CheckPassword(ss.services, c.slot, NormalizePassword(c.opens))) << c.what;
+            EXPECT_TRUE(CheckPassword(ss.gates, c.slot, NormalizePassword(c.opens))) << c.what;
         } else {
             EXPECT_TRUE(SlotCopy(ss.services, c.slot).isEmpty()) << c.what;
         }
@@ -115,11 +116,11 @@ TEST_F(PasswordsTest, ChangeDialogsAskAndStoreInNormalForm) {
 }
 
 TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) {
-    StorePassword(s.services, Slot::Accounts, "VELHA");
+    StorePassword(s.gates, Slot::Accounts, "VELHA");
     const QString old = recordSlot("s3");
 
     t.dialogs.answerInput("errada");
-    ChangePassword(s.services, Slot::Accounts);
+    ChangePassword(s.gates, Slot::Accounts);
     EXPECT_EQ(t.dialogs.texts(),
               QStringList({QString::fromUtf8("Favor digitar senha para Acesso a alteração das Contas  !!!")}));
     EXPECT_EQ(recordSlot("s3"), old);
@@ -127,29 +128,29 @@ TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) 
     t.dialogs.clear();
     for (const char *a : {" velha ", "nova", "outra"})
         t.dialogs.answerInput(a);
-    ChangePassword(s.services, Slot::Accounts);
+    ChangePassword(s.gates, Slot::Accounts);
     EXPECT_EQ(t.dialogs.last(), kMismatch);
     EXPECT_EQ(recordSlot("s3"), old);
     for (const auto &shown : t.dialogs.shown) // no password is ever shown as it is typed
         EXPECT_TRUE(shown.kind != Shown::Input || shown.secret) << shown.text.toStdString();
-    EXPECT_TRUE(CheckPassword(s.services, Slot::Accounts, "VELHA"));
+    EXPECT_TRUE(CheckPassword(s.gates, Slot::Accounts, "VELHA"));
 
     // Cancelling both new-password boxes removes the password.
     t.dialogs.clear();
     t.dialogs.answerInput("VELHA");
-    ChangePassword(s.services, Slot::Accounts);
+    ChangePassword(s.gates, Slot::Accounts);
     EXPECT_EQ(t.dialogs.last(), "SENHA ALTERADA COM SUCESSO !!!");
     EXPECT_TRUE(recordSlot("s3").isEmpty());
     EXPECT_TRUE(s.settings.copy().s3.isEmpty());
 
     // The alterations prompt.
-    StorePassword(s.services, Slot::Alterations, "A");
+    StorePassword(s.gates, Slot::Alterations, "A");
     t.dialogs.clear();
-    ChangePassword(s.services, Slot::Alterations);
+    ChangePassword(s.gates, Slot::Alterations);
     EXPECT_EQ(t.dialogs.texts(), QStringList({QString::fromUtf8("Favor digitar senha para Acesso a digitação !!!")}));
-    StorePassword(s.services, Slot::Access, "A");
+    StorePassword(s.gates, Slot::Access, "A");
     t.dialogs.clear();
-    ChangePassword(s.services, Slot::Access);
+    ChangePassword(s.gates, Slot::Access);
     EXPECT_EQ(t.dialogs.texts(), QStringList({"Favor digitar senha para Acesso !!!"}));
 }
 
@@ -159,8 +160,8 @@ TEST_F(PasswordsTest, GatesFollowTheSlotsAndTheRunFlags) {
     s.gates.accountsLocked = true;
     EXPECT_TRUE(AccountsGateOpen(s.gates)); // no accounts password: always open
 
-    StorePassword(s.services, Slot::Alterations, "ALT");
-    StorePassword(s.services, Slot::Accounts, "CTA");
+    StorePassword(s.gates, Slot::Alterations, "ALT");
+    StorePassword(s.gates, Slot::Accounts, "CTA");
     EXPECT_FALSE(AlterationsGateOpen(s.gates));
     EXPECT_FALSE(AccountsGateOpen(s.gates));
     EXPECT_FALSE(UnlockAccounts(s.gates, "alt"));
@@ -183,8 +184,8 @@ protected:
 };
 
 TEST_F(SenhaTest, AccessOrAlterationsPasswordOpensTheProgram) {
-    StorePassword(s.services, Slot::Access, "ENTRA");
-    StorePassword(s.services, Slot::Alterations, "MUDA");
+    StorePassword(s.gates, Slot::Access, "ENTRA");
+    StorePassword(s.gates, Slot::Alterations, "MUDA");
     for (const char *typed : {"entra", "MUDA", "Entra"}) {
         Senha f(s);
         f.show();
@@ -204,7 +205,7 @@ TEST_F(SenhaTest, AccessOrAlterationsPasswordOpensTheProgram) {
 }
 
 TEST_F(SenhaTest, ThreeFailuresDenyAccessAndEndTheProgram) {
-    StorePassword(s.services, Slot::Access, "ENTRA");
+    StorePassword(s.gates, Slot::Access, "ENTRA");
     s.services.endProgram = [this] { ++ends; };
     Senha f(s);
     f.show();
@@ -229,7 +230,7 @@ TEST_F(SenhaTest, ThreeFailuresDenyAccessAndEndTheProgram) {
 
 // Closing the form is giving up unless the password already opened the program.
 TEST_F(SenhaTest, ClosingTheFormWithoutThePasswordEndsTheRun) {
-    StorePassword(s.services, Slot::Access, "ENTRA");
+    StorePassword(s.gates, Slot::Access, "ENTRA");
     s.services.endProgram = [this] { ++ends; };
     struct Case {
         const char *typed; // nullptr: nothing typed

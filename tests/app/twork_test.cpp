@@ -466,10 +466,10 @@ TEST(ShellWindowsTest, ATerminationSignalEndsTheRunOnTheWindowThreadInsteadOfKil
 }
 
 TEST(ShellWindowsTest, PasswordFormLeadsToTheMainWindow) {
-    SetDigestIterations(1000);
     TempInstall t;
     AppState &s = t.startedSession();
-    StorePassword(s.services, Slot::Access, "ENTRA");
+    s.gates.options.digestIterations = 1000;
+    StorePassword(s.gates, Slot::Access, "ENTRA");
     ShellWindows sw(s);
     EXPECT_TRUE(s.services.endProgram);
     sw.enter(true);
@@ -485,7 +485,6 @@ TEST(ShellWindowsTest, PasswordFormLeadsToTheMainWindow) {
     direct.enter(false);
     EXPECT_FALSE(direct.passwordForm());
     ASSERT_TRUE(direct.mainWindow());
-    SetDigestIterations(600000);
 }
 
 } // namespace

@@ -493,11 +493,11 @@ TEST_F(StoreTest, TransactionsRollBackOnRequestAndRefuseASecondEnd) {
 }
 
 TEST_F(StoreTest, ALockHeldElsewhereIsReportedAsBusy) {
-    SetStoreBusyTimeout(300);
     auto holder = open();
     Transaction held(*holder);
     add(*holder, "OUTRA ESTAÇÃO");
-    auto t = open();
+    auto t = OpenFileStore(HostRoot(dir.path()), StoreOptions{300})->open(Area::Voters);
+    t->setMaxBatch(3);
     try {
         Transaction tx(*t);
         FAIL() << "took a lock another connection holds";
@@ -506,7 +506,6 @@ TEST_F(StoreTest, ALockHeldElsewhereIsReportedAsBusy) {
     }
     held.rollback();
     EXPECT_EQ(t->recordCount(), 0);
-    SetStoreBusyTimeout(15000);
 }
 
 TEST_F(StoreTest, CursorsOpenedTogetherCommitBothFilesOrNeither) {

@@ -106,9 +106,9 @@ void AddRecords(Store &store, Area area, const std::vector<Fields> &records) {
     tx.commit();
 }
 
-TempInstall::TempInstall() {
+TempInstall::TempInstall(const StoreOptions &storeOptions) {
     InstallDataDirectory(root());
-    m_session = std::make_unique<AppState>(root(), dialogs, clock, shell);
+    m_session = std::make_unique<AppState>(root(), dialogs, clock, shell, storeOptions);
 }
 
 AppState &TempInstall::startedSession() {

@@ -104,10 +104,13 @@ inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
     AddRecords(s.store, Area::Voters, records);
 }
 
+// A store whose writes give up on another workstation's lock after a fifth of a second.
+inline const StoreOptions kShortLockWait{200};
+
 // A fresh host root with a complete data directory, and a session over it.
 class TempInstall {
 public:
-    TempInstall();
+    explicit TempInstall(const StoreOptions &storeOptions = {});
     HostRoot root() const { return HostRoot(dir.path()); }
     QString data(const QString &name) const { return root().data(name); }
     // Runs the real start-up; fails the test when it does not succeed.

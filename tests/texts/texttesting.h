@@ -18,8 +18,8 @@ public:
 
 // The alterations password, stored as the settings menu stores it (few digest rounds).
 inline void SetAlterationsPassword(AppState &s, const QString &password) {
-    SetDigestIterations(10);
-    StorePassword(s.services, Slot::Alterations, NormalizePassword(password));
+    s.gates.options.digestIterations = 10;
+    StorePassword(s.gates, Slot::Alterations, NormalizePassword(password));
 }
 
 class TextsTest : public ::testing::Test {

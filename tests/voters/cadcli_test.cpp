@@ -196,8 +196,8 @@ TEST_F(CadcliTest, AlterAfterClearIsRefusedAndTheUnlockBoxOpensTheGate) {
     type(BoxName, QStringLiteral("ANA"));
     QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
     EXPECT_EQ(box(BoxCode)->text(), QStringLiteral("1"));
-    SetDigestIterations(10);
-    StorePassword(s->services, Slot::Alterations, QStringLiteral("CHAVE"));
+    s->gates.options.digestIterations = 10;
+    StorePassword(s->gates, Slot::Alterations, QStringLiteral("CHAVE"));
     QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
     EXPECT_EQ(dialogs().last(), QStringLiteral("Após este aviso digite senha para acesso !!!"));
     EXPECT_TRUE(w->Tsen->isVisible());

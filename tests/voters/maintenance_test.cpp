@@ -53,9 +53,13 @@ TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
 
 // Another workstation holds the voters' write lock past the wait: the include says so and stores
 // nothing, and the code it would have taken is still free for the next include.
-TEST_F(IncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
+class LockedIncludeTest : public RegistryTest {
+protected:
+    LockedIncludeTest() : RegistryTest(kShortLockWait) {}
+};
+
+TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
     AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}});
-    SetStoreBusyTimeout(200);
     {
         auto other = OpenArea(s->root, Area::Voters);
         Transaction held(*other);
@@ -69,7 +73,6 @@ TEST_F(IncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
         EXPECT_FALSE(dialogs().texts().contains(kIncluded));
         held.rollback();
     }
-    SetStoreBusyTimeout(15000);
     EXPECT_EQ(VoterCount(*s), 1);
     dialogs().clear();
     reg->IncludeVoter();
@@ -219,8 +222,8 @@ TEST_F(AlterTest, CodeRefusals) {
 }
 
 TEST_F(AlterTest, PasswordGateAndUnlock) {
-    SetDigestIterations(10);
-    StorePassword(s->services, Slot::Alterations, QStringLiteral("SEGREDO"));
+    s->gates.options.digestIterations = 10;
+    StorePassword(s->gates, Slot::Alterations, QStringLiteral("SEGREDO"));
     reg->AlterVoter();
     reg->DeleteVoter();
     EXPECT_EQ(dialogs().texts(), (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),

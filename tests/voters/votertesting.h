@@ -30,6 +30,7 @@ inline qint64 VoterCount(AppState &s) { return s.store.open(Area::Voters)->recor
 
 class RegistryTest : public ::testing::Test {
 protected:
+    explicit RegistryTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();
         reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter, screen);

@@ -63,7 +63,7 @@ void Senha::SenhaA_KeyPress() {
     SenhaA->repaint();
     // The digest takes a moment by design; the pointer says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = EntryPasswordMatches(m_s.services, typed);
+    const bool ok = EntryPasswordMatches(m_s.gates, typed);
     QApplication::restoreOverrideCursor();
     if (ok) {
         m_accepted = true;

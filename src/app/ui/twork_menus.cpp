@@ -100,7 +100,7 @@ void TWork::notYetAvailable(QAction *item) { ShowNotYetAvailable(m_s.dialogs, it
 
 void TWork::changePassword(int slot) {
     static constexpr Slot kSlots[] = {Slot::Access, Slot::Alterations, Slot::Accounts};
-    ChangePassword(m_s.services, kSlots[slot]);
+    ChangePassword(m_s.gates, kSlots[slot]);
 }
 
 void TWork::openCandidateForm() {

@@ -109,7 +109,7 @@ int WaitForLock(void *data, int count) {
             g_lockWaitWatcher(true);
         }
     }
-    const int timeout = BusyTimeoutMs();
+    const int timeout = db->m_busyTimeoutMs;
     if (db->m_waitedMs >= timeout)
         return 0;
     const int delay = std::min(kDelays[std::min<size_t>(size_t(count), std::size(kDelays) - 1)],
@@ -119,7 +119,8 @@ int WaitForLock(void *data, int count) {
     return 1;
 }
 
-Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {
+Database::Database(sqlite3 *db, QString path, int busyTimeoutMs)
+    : m_db(db), m_path(std::move(path)), m_busyTimeoutMs(busyTimeoutMs) {
     sqlite3_busy_handler(m_db, WaitForLock, this);
 }
 
@@ -209,8 +210,6 @@ QString Stmt::text(int col) const {
 
 namespace {
 
-std::atomic<int> g_busyTimeoutMs{15000};
-
 void execSql(sqlite3 *db, const QString &sql) {
     const LockWaitScope scope;
     char *err = nullptr;
@@ -256,10 +255,7 @@ void SetConnectionObserver(std::function<void(sqlite3 *)> observer) {
     connectionObserver() = std::move(observer);
 }
 
-int BusyTimeoutMs() { return g_busyTimeoutMs; }
-void SetStoreBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
-
-std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
+std::shared_ptr<Database> OpenDatabase(const QString &path, int flags, const StoreOptions &options) {
     const bool isNew = (flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
@@ -271,7 +267,7 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
     }
     try {
         RegisterConnectionFunctions(db);
-        sqlite3_busy_timeout(db, BusyTimeoutMs());
+        sqlite3_busy_timeout(db, options.busyTimeoutMs);
         // A rollback journal works on network shares, where WAL does not.
         execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"));
         // Mapped reads are much quicker, but a network share may not keep a mapping current.
@@ -288,17 +284,17 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags) {
     }
     if (isNew)
         giveUmaskMode(path);
-    return std::shared_ptr<Database>(new Database(db, path));
+    return std::shared_ptr<Database>(new Database(db, path, options.busyTimeoutMs));
 }
 
-std::shared_ptr<Database> Database::open(const QString &path) {
+std::shared_ptr<Database> Database::open(const QString &path, const StoreOptions &options) {
     if (!QFileInfo(path).isFile())
         throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path), StoreError::Missing);
-    return OpenDatabase(path, SQLITE_OPEN_READWRITE);
+    return OpenDatabase(path, SQLITE_OPEN_READWRITE, options);
 }
 
-std::shared_ptr<Database> Database::create(const QString &path) {
-    return OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+std::shared_ptr<Database> Database::create(const QString &path, const StoreOptions &options) {
+    return OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options);
 }
 
 Database::~Database() {
@@ -317,8 +313,6 @@ bool Database::hasTable(const QString &table) const {
     s.bind(1, table);
     return s.step();
 }
-
-void Database::applyBusyTimeout() { sqlite3_busy_handler(m_db, WaitForLock, this); }
 
 void Database::attach(const QString &path, const QString &schema) {
     // ATTACH would create a missing file; an area that is not there is missing, as on opening.

@@ -28,9 +28,9 @@ struct LockWaitScope {
 class Database {
 public:
     // Opens an existing file; a missing file is an error (the installation creates them).
-    static std::shared_ptr<Database> open(const QString &path);
+    static std::shared_ptr<Database> open(const QString &path, const StoreOptions &options = {});
     // Creates the file when missing (used by the installation only).
-    static std::shared_ptr<Database> create(const QString &path);
+    static std::shared_ptr<Database> create(const QString &path, const StoreOptions &options = {});
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -47,10 +47,6 @@ public:
     // Opens another existing file on this connection under the schema name, so that one
     // transaction takes both files' locks and commits both or neither.
     void attach(const QString &path, const QString &schema);
-    // Takes up the wait in force now (a test may have shortened it since the file was opened).
-    // The wait is told to the lock-wait watcher, so that the window can show it.
-    void applyBusyTimeout();
-
     // A prepared statement for sql, from those this connection has kept or newly prepared;
     // recycle() gives it back reset, for the next walk that asks the same.
     sqlite3_stmt *cachedStatement(const QString &sql);
@@ -59,13 +55,16 @@ public:
     void keepWhileOpen(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
 
 private:
-    Database(sqlite3 *db, QString path);
-    friend std::shared_ptr<Database> OpenDatabase(const QString &, int);
+    Database(sqlite3 *db, QString path, int busyTimeoutMs);
+    friend std::shared_ptr<Database> OpenDatabase(const QString &, int, const StoreOptions &);
     sqlite3 *m_db;
     QString m_path;
     mutable std::unique_ptr<class Stmt> m_version;
     QHash<QString, std::vector<sqlite3_stmt *>> m_kept;
     int m_keptCount = 0;
+    // How long a write waits for another workstation's lock; the wait is told to the lock-wait
+    // watcher, so that the window can show it.
+    int m_busyTimeoutMs;
     int m_waitedMs = 0;
     std::shared_ptr<void> m_owner;
     friend int WaitForLock(void *, int);

@@ -252,8 +252,9 @@ private:
 
 class FileStore final : public Store {
 public:
-    explicit FileStore(const HostRoot &root)
-        : m_root(root), m_dataDir(root.dataDir()), m_secondDir(root.secondDir()) {}
+    FileStore(const HostRoot &root, const StoreOptions &options)
+        : m_root(root), m_dataDir(root.dataDir()), m_secondDir(root.secondDir()),
+          m_options(options) {}
 
     // Where the installation lays the area out.
     QString path(Area area) const {
@@ -275,7 +276,7 @@ public:
 
     // A connection to the area's file; the working table's is tuned to be read front to back.
     std::shared_ptr<Database> connect(Area area) {
-        auto db = Database::open(workPath(area));
+        auto db = Database::open(workPath(area), m_options);
         if (area == Area::Report) {
             // A cursor may outlive the store that opened it; the folder goes with the last one.
             db->keepWhileOpen(m_work);
@@ -300,8 +301,8 @@ public:
             return out;
         // Each file is brought to the current layout on its own first, as a lone opening does.
         for (Area a : areas)
-            upgrade(*Database::open(path(a)), AreaDef(a));
-        auto db = Database::open(path(areas[0]));
+            upgrade(*Database::open(path(a), m_options), AreaDef(a));
+        auto db = Database::open(path(areas[0]), m_options);
         out.push_back(std::make_shared<SqliteTable>(db, AreaDef(areas[0]).table));
         for (size_t i = 1; i < areas.size(); ++i) {
             const QString schema = QStringLiteral("area%1").arg(i);
@@ -322,7 +323,7 @@ public:
         const QString tmp = target + QStringLiteral(".novo");
         QFile::remove(tmp);
         try {
-            auto db = Database::create(tmp);
+            auto db = Database::create(tmp, m_options);
             db->exec(QStringLiteral("BEGIN IMMEDIATE"));
             for (const auto &sql : createStatements(def, def.table) + indexStatements(def))
                 db->exec(sql);
@@ -344,7 +345,7 @@ public:
     }
 
     void backup(Area area, const QString &targetFile) override {
-        Database::open(path(area))->backupTo(targetFile);
+        Database::open(path(area), m_options)->backupTo(targetFile);
     }
 
     QStringList snapshotAll(const QString &folder) override {
@@ -354,7 +355,7 @@ public:
             const QString target = folder + u'/' + fi.fileName();
             QFile::remove(target);
             if (isSqliteFile(fi.filePath())) {
-                Database::open(fi.filePath())->backupTo(target);
+                Database::open(fi.filePath(), m_options)->backupTo(target);
             } else if (!QFile::copy(fi.filePath(), target)) {
                 // Small switch files share the extension; nobody writes them while we copy.
                 throw StoreError(QStringLiteral("Não foi possível copiar %1").arg(fi.fileName()),
@@ -373,7 +374,7 @@ public:
         const QString table = AreaDef(Area::Report).table;
         std::shared_ptr<Database> db;
         RunStep(lcStore, "open report table", [&] {
-            db = Database::open(target);
+            db = Database::open(target, m_options);
             if (!db->hasTable(table))
                 db.reset();
         });
@@ -382,11 +383,11 @@ public:
             RunStep(lcStore, "restore report table from its copy", [&] {
                 const QString tmp = target + QStringLiteral(".novo");
                 QFile::remove(tmp);
-                Database::open(path(Area::ReportTemplate))->backupTo(tmp);
+                Database::open(path(Area::ReportTemplate), m_options)->backupTo(tmp);
                 QFile::remove(target);
                 if (!QFile::rename(tmp, target))
                     throw StoreError(QStringLiteral("renomear %1").arg(tmp), StoreError::Io);
-                db = Database::open(target);
+                db = Database::open(target, m_options);
             });
         }
         if (db)
@@ -400,7 +401,7 @@ public:
         try {
             if (!isSqliteFile(file))
                 return PostalImport::NotPostalCodes;
-            src = Database::open(file);
+            src = Database::open(file, m_options);
             if (!src->hasTable(def.table))
                 return PostalImport::NotPostalCodes;
             for (const auto &f : def.fields)
@@ -417,7 +418,7 @@ public:
         const QString tmp = target + QStringLiteral(".novo");
         QFile::remove(tmp);
         try {
-            auto db = Database::create(tmp);
+            auto db = Database::create(tmp, m_options);
             Stmt attach(db->handle(), QStringLiteral("ATTACH DATABASE ? AS incoming"));
             attach.bind(1, QFileInfo(file).absoluteFilePath());
             attach.step();
@@ -497,13 +498,13 @@ private:
         const QString tmp = file + QStringLiteral(".novo");
         QFile::remove(tmp);
         const bool copied = RunStep(lcStore, "copy of the empty report table", [&] {
-            Database::open(path(Area::ReportTemplate))->backupTo(tmp);
-            if (!Database::open(tmp)->hasTable(def.table))
+            Database::open(path(Area::ReportTemplate), m_options)->backupTo(tmp);
+            if (!Database::open(tmp, m_options)->hasTable(def.table))
                 throw StoreError(QStringLiteral("printer ausente da cópia"), StoreError::Missing);
         });
         if (!copied) {
             QFile::remove(tmp);
-            auto db = Database::create(tmp);
+            auto db = Database::create(tmp, m_options);
             db->exec(QStringLiteral("BEGIN IMMEDIATE"));
             for (const auto &sql : createStatements(def, def.table) + indexStatements(def))
                 db->exec(sql);
@@ -519,11 +520,14 @@ private:
     HostRoot m_root;
     QString m_dataDir;
     QString m_secondDir;
+    StoreOptions m_options;
     std::shared_ptr<WorkFolder> m_work = std::make_shared<WorkFolder>();
 };
 
 } // namespace
 
-std::unique_ptr<Store> OpenFileStore(const HostRoot &root) { return std::make_unique<FileStore>(root); }
+std::unique_ptr<Store> OpenFileStore(const HostRoot &root, const StoreOptions &options) {
+    return std::make_unique<FileStore>(root, options);
+}
 
 } // namespace votrana

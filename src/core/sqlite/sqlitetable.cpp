@@ -1000,7 +1000,6 @@ void SqliteTable::refreshIfStale() {
 
 void SqliteTable::beginWrite() {
     requireOpen();
-    m_db->applyBusyTimeout();
     m_db->exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }

@@ -6,7 +6,6 @@ struct sqlite3;
 
 namespace votrana {
 inline constexpr const char *kCollation = "PTBR";
-int BusyTimeoutMs();
 // How often at most a walk asks whether another connection committed.
 inline constexpr std::chrono::microseconds kFreshnessInterval{200};
 // The hidden column that keeps adding order stable across vacuums.
