@@ -60,6 +60,28 @@ bool IsBuiltInDate(int id) {
            (id >= 50 && id <= 58);
 }
 
+// A string's characters that XML cannot carry, such as a CR, stand as "_x000D_"; "_x005F_"
+// stands for the underscore that would otherwise start one.
+QString DecodeEscapes(const QString &text) {
+    if (!text.contains(u"_x"))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // The text of a string item, its phonetic runs left out.
 QString ReadStringItem(QXmlStreamReader &xml) {
     QString text;
@@ -71,7 +93,8 @@ QString ReadStringItem(QXmlStreamReader &xml) {
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += DecodeEscapes(
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements));
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh")
                 --phonetic;

@@ -39,8 +39,8 @@ const QByteArray kXlsxShared = R"(<?xml version="1.0" encoding="UTF-8"?>
 <sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="4" uniqueCount="4">
 <si><t>Nome</t></si><si><t>Nascimento</t></si>
 <si><r><t>JOSÉ </t></r><r><rPr><b/></rPr><t xml:space="preserve">DA SILVA</t></r><rPh><t>ジョゼ</t></rPh></si>
-<si><t>linha 1
-linha 2</t></si>
+<si><t>linha 1_x000D_
+linha_x005F_x0032_ 2</t></si>
 </sst>)";
 
 QByteArray XlsxSheet(const QByteArray &rows) {
@@ -99,7 +99,7 @@ TEST(XlsxReader, ReadsStringsNumbersDatesAndSparseCells) {
                                                    C("11987654321", Kind::Number)}));
     EXPECT_EQ(got.rows[2].number, 5);
     EXPECT_EQ(got.rows[2].cells,
-              (QList<SheetCell>{T(""), T(""), T("linha 1\nlinha 2"), T(""),
+              (QList<SheetCell>{T(""), T(""), T("linha 1\r\nlinha_x0032_ 2"), T(""),
                                 C("VERDADEIRO", Kind::Boolean), C("31", Kind::Date),
                                 C("12.5", Kind::Number), T("Nome")}));
     EXPECT_EQ(reader->progress(), reader->progressTotal());
