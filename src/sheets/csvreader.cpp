@@ -148,7 +148,8 @@ bool CsvReader::open(const QString &path) {
 
 bool CsvReader::rewind() {
     if (!m_file.seek(m_bom ? 3 : 0))
-        return fail(QStringLiteral("Não foi possível ler o arquivo: %1").arg(m_file.errorString()));
+        return fail(
+            QStringLiteral("Não foi possível ler o arquivo: %1").arg(m_file.errorString()));
     m_utf8 = QStringDecoder(QStringDecoder::Utf8);
     m_buf.clear();
     m_pos = 0;

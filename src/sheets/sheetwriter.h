@@ -14,7 +14,8 @@ namespace votrana {
 class SheetWriter {
   public:
     virtual ~SheetWriter() = default;
-    // Every cell is written as text, so that "0800", "+55…" and long digit runs come back as typed.
+    // Every cell is written as text, so that "0800", "+55…" and long digit runs come back as
+    // typed.
     virtual bool writeRow(const QStringList &cells) = 0;
     // Puts the file in place; false with the reason in error() when it could not be saved.
     virtual bool finish() = 0;

@@ -87,7 +87,8 @@ SheetCell C(const char *text, Kind kind) { return SheetCell{QString::fromUtf8(te
 TEST(XlsxReader, ReadsStringsNumbersDatesAndSparseCells) {
     QTemporaryDir dir;
     QString error;
-    auto reader = OpenSheet(WriteZip(dir, "lista.xlsx", XlsxMembers(XlsxSheet(kSheet1Rows))), &error);
+    auto reader =
+        OpenSheet(WriteZip(dir, "lista.xlsx", XlsxMembers(XlsxSheet(kSheet1Rows))), &error);
     ASSERT_TRUE(reader) << error.toStdString();
     EXPECT_EQ(reader->sheetNames(), (QStringList{"Eleitores", QStringLiteral("Líderes")}));
     const Read got = ReadAll(*reader);
