@@ -3,6 +3,7 @@
 #include "sheetreader.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -130,32 +131,55 @@ bool CsvReader::open(const QString &path) {
     const QByteArray sample = m_file.peek(kChunk);
     if (sample.isEmpty())
         return fail(QStringLiteral("O arquivo está vazio."));
-    if (LooksBinary(sample))
+    if (sample.startsWith("\xFF\xFE") || sample.startsWith("\xFE\xFF")) {
+        // UTF-16 text, as the "Unicode text" of spreadsheet programs: its NULs are no binary.
+        m_encoding = sample.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
+        m_bomSize = 2;
+    } else if (LooksBinary(sample)) {
         return fail(QStringLiteral("O arquivo não é uma planilha nem um texto com colunas: "
                                    "parece um arquivo binário."));
-    m_bom = sample.startsWith("\xEF\xBB\xBF");
-    m_encoding = m_bom ? Encoding::Utf8 : Encoding::Unknown;
+    } else if (sample.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = Encoding::Utf8;
+        m_bomSize = 3;
+    }
     if (!rewind())
         return false;
     // The delimiter is told from the first decoded chunk, then the reading starts over.
     if (!fill())
         return fail(m_error.isEmpty() ? QStringLiteral("O arquivo está vazio.") : m_error);
-    m_delimiter = DetectDelimiter(m_buf);
+    static const QRegularExpression kSep(QStringLiteral("^sep=(.)(\r\n|\r|\n|$)"));
+    if (const auto sep = kSep.match(m_buf); sep.hasMatch()) {
+        m_delimiter = sep.captured(1)[0];
+        m_sepLine = true;
+    } else {
+        m_delimiter = DetectDelimiter(m_buf);
+    }
     if (m_buf.trimmed().isEmpty() && m_file.atEnd())
         return fail(QStringLiteral("O arquivo está vazio."));
     return rewind();
 }
 
 bool CsvReader::rewind() {
-    if (!m_file.seek(m_bom ? 3 : 0))
+    if (!m_file.seek(m_bomSize))
         return fail(
             QStringLiteral("Não foi possível ler o arquivo: %1").arg(m_file.errorString()));
-    m_utf8 = QStringDecoder(QStringDecoder::Utf8);
+    m_decoder = QStringDecoder(m_encoding == Encoding::Utf16LE   ? QStringDecoder::Utf16LE
+                               : m_encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
+                                                                 : QStringDecoder::Utf8);
     m_buf.clear();
     m_pos = 0;
     m_rowNumber = 0;
     m_lineNumber = 1;
-    return true;
+    if (m_sepLine && fill()) {
+        while (more() && m_buf[m_pos] != u'\n' && m_buf[m_pos] != u'\r')
+            ++m_pos;
+        if (more() && m_buf[m_pos] == u'\r')
+            ++m_pos;
+        if (more() && m_buf[m_pos] == u'\n')
+            ++m_pos;
+        ++m_lineNumber;
+    }
+    return m_error.isEmpty();
 }
 
 bool CsvReader::fill() {
@@ -176,8 +200,8 @@ bool CsvReader::fill() {
     if (m_encoding == Encoding::Windows1252) {
         AppendCp1252(m_buf, bytes.constData(), bytes.size());
     } else {
-        m_buf.append(m_utf8.decode(bytes));
-        if (m_utf8.hasError())
+        m_buf.append(m_decoder.decode(bytes));
+        if (m_decoder.hasError())
             return fail(QStringLiteral("O arquivo mistura codificações de texto perto da linha "
                                        "%1: salve-o de novo numa só codificação (UTF-8).")
                             .arg(m_lineNumber));

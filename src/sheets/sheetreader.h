@@ -64,7 +64,7 @@ inline constexpr int kSheetMaxColumns = 16384;
 
 class CsvReader : public SheetReader {
   public:
-    enum class Encoding { Unknown, Utf8, Windows1252 };
+    enum class Encoding { Unknown, Utf8, Windows1252, Utf16LE, Utf16BE };
     bool open(const QString &path);
     QStringList sheetNames() override;
     bool selectSheet(int index) override;
@@ -76,7 +76,7 @@ class CsvReader : public SheetReader {
     void setDelimiter(QChar delimiter) { m_delimiter = delimiter; }
     // Unknown while every byte read so far is plain ASCII, which reads the same either way.
     Encoding encoding() const { return m_encoding; }
-    bool hadBom() const { return m_bom; }
+    bool hadBom() const { return m_bomSize > 0; }
 
   private:
     bool rewind();
@@ -91,8 +91,10 @@ class CsvReader : public SheetReader {
     qint64 m_lineNumber = 1;
     QChar m_delimiter = u';';
     Encoding m_encoding = Encoding::Unknown;
-    bool m_bom = false;
-    QStringDecoder m_utf8;
+    int m_bomSize = 0;
+    // A first line "sep=;" names the delimiter and is no row, as spreadsheet programs write it.
+    bool m_sepLine = false;
+    QStringDecoder m_decoder;
 };
 
 } // namespace votrana

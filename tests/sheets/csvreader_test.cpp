@@ -48,8 +48,14 @@ struct CsvCase {
     QList<QStringList> rows;
 };
 
+QByteArray Utf16(const QString &text, QStringEncoder::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 TEST(CsvReader, ReadsEachDelimiterEncodingAndQuoting) {
     const QString jose = QStringLiteral("JOSÉ");
+    const QString unicodeText = QStringLiteral("Nome\tFone\r\nJOSÉ\t0800\r\n");
     const CsvCase cases[] = {
         {"semicolon, UTF-8 with BOM", "\xEF\xBB\xBFNome;Cidade\r\nJOS\xC3\x89;S\xC3\x83O PAULO\r\n",
          u';', {{"Nome", "Cidade"}, {jose, QStringLiteral("SÃO PAULO")}}},
@@ -67,6 +73,12 @@ TEST(CsvReader, ReadsEachDelimiterEncodingAndQuoting) {
         {"lone CR line ends, empty fields kept", "a;;c\r1;2;\r", u';',
          {{"a", "", "c"}, {"1", "2", ""}}},
         {"one column", "Nome\nANA\n", u';', {{"Nome"}, {"ANA"}}},
+        {"UTF-16 little-endian with BOM", Utf16(unicodeText, QStringEncoder::Utf16LE), u'\t',
+         {{"Nome", "Fone"}, {jose, "0800"}}},
+        {"UTF-16 big-endian with BOM", Utf16(unicodeText, QStringEncoder::Utf16BE), u'\t',
+         {{"Nome", "Fone"}, {jose, "0800"}}},
+        {"a first line naming the delimiter", "sep=,\r\nNome;x,Fone\r\nANA;y,0800\r\n", u',',
+         {{"Nome;x", "Fone"}, {"ANA;y", "0800"}}},
     };
     for (const auto &c : cases) {
         const ReadBack got = ReadCsv(c.bytes);
