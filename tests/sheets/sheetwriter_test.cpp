@@ -153,3 +153,72 @@ TEST(VCardWriter, WritesOneCardPerContact) {
 }
 
 } // namespace
+
+namespace {
+
+// The same list as a spreadsheet program saves it in each format.
+QByteArray Cp1252Csv(const QList<QStringList> &rows) {
+    QByteArray out;
+    for (const auto &row : rows) {
+        QStringList cells;
+        for (const auto &cell : row)
+            cells.append(cell.contains(u';') || cell.contains(u'\n')
+                             ? u'"' + QString(cell).replace(u'"', "\"\"") + u'"'
+                             : cell);
+        out += cells.join(u';').toLatin1() + "\r\n";
+    }
+    return out;
+}
+
+QByteArray OdsContent(const QList<QStringList> &rows) {
+    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>
+<table:table table:name="Planilha1">)";
+    for (const auto &row : rows) {
+        xml += "<table:table-row>";
+        for (const auto &cell : row) {
+            xml += "<table:table-cell office:value-type=\"string\">";
+            for (const auto &paragraph : cell.split(u'\n'))
+                xml += "<text:p>" + paragraph.toHtmlEscaped().toUtf8() + "</text:p>";
+            xml += "</table:table-cell>";
+        }
+        xml += "</table:table-row>";
+    }
+    xml += R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
+    return xml + "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+TEST(SheetFormats, TheSameListReadsTheSameInEveryFormat) {
+    const QList<QStringList> rows = {
+        {"Nome", "CPF", "Fone", "Nascimento", QStringLiteral("Observações")},
+        {QStringLiteral("JOSÉ DA CONCEIÇÃO"), "529.982.247-26", "11 8765-4321", "45292",
+         QStringLiteral("mora nos fundos; portão azul")},
+        {QStringLiteral("Luís Sousa"), "52998224725", "(11) 98765-4321", "01/03/1980",
+         "linha 1\nlinha 2"},
+        {QStringLiteral("LUIZ DE SOUZA"), "", "0800", "1980-03-01", QStringLiteral("ÿ º ª")},
+    };
+    QTemporaryDir dir;
+    const QString csvPath = WriteBytes(dir, "lista.csv", Cp1252Csv(rows));
+    XlsxWriter xlsx;
+    ASSERT_TRUE(xlsx.open(dir.filePath("lista.xlsx"), "Planilha1"));
+    for (const auto &row : rows)
+        ASSERT_TRUE(xlsx.writeRow(row));
+    ASSERT_TRUE(xlsx.finish());
+    const QString odsPath = WriteZip(
+        dir, "lista.ods",
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml", OdsContent(rows)}});
+
+    for (const QString &path : {csvPath, dir.filePath("lista.xlsx"), odsPath}) {
+        QString error;
+        EXPECT_EQ(ReadBack(path, &error), rows) << path.toStdString();
+        EXPECT_EQ(error, QString()) << path.toStdString();
+    }
+    auto csv = OpenSheet(csvPath, nullptr);
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(static_cast<CsvReader &>(*csv).encoding(), CsvReader::Encoding::Windows1252);
+}
+
+} // namespace
