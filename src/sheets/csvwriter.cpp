@@ -26,7 +26,8 @@ bool CsvWriter::open(const QString &path) {
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly))
         return fail(WriteFailed(path, m_file.errorString()));
-    m_pending = QByteArrayLiteral("\xEF\xBB\xBF");
+    m_pending.reserve(2 * kFlushAt);
+    m_pending.append("\xEF\xBB\xBF");
     return true;
 }
 
@@ -52,7 +53,7 @@ bool CsvWriter::writeRow(const QStringList &cells) {
     if (m_pending.size() >= kFlushAt) {
         if (m_file.write(m_pending) != m_pending.size())
             return fail(WriteFailed(m_file.fileName(), m_file.errorString()));
-        m_pending.clear();
+        m_pending.resize(0); // keeps the block for the next rows
     }
     return true;
 }
