@@ -19,6 +19,31 @@ bool SheetReader::fail(const QString &message) {
     return false;
 }
 
+namespace {
+
+// Files often handed over as spreadsheets that no reader here takes, each told by its first
+// bytes with what to do instead.
+QString RefusedKind(const QByteArray &head) {
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return QStringLiteral("Este arquivo é uma planilha no formato antigo do Excel (.xls) ou "
+                              "protegida por senha: abra-a no programa de planilhas e salve-a "
+                              "como XLSX ou CSV.");
+    QByteArray start = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
+    start = start.trimmed().left(64).toLower();
+    if (start.startsWith("<html") || start.startsWith("<!doctype html") ||
+        start.startsWith("<table") || start.startsWith("<meta"))
+        return QStringLiteral("Este arquivo é uma página HTML, não uma planilha: abra-o no "
+                              "programa de planilhas e salve-o como XLSX ou CSV.");
+    if (start.startsWith("<?xml"))
+        return QStringLiteral("Este arquivo é um XML, não uma planilha: abra-o no programa de "
+                              "planilhas e salve-o como XLSX, ODS ou CSV.");
+    if (start.startsWith("%pdf"))
+        return QStringLiteral("Este arquivo é um PDF, não uma planilha.");
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<SheetReader> OpenSheet(const QString &path, QString *error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -27,8 +52,14 @@ std::unique_ptr<SheetReader> OpenSheet(const QString &path, QString *error) {
                          .arg(QFileInfo(path).fileName(), file.errorString());
         return nullptr;
     }
-    const QByteArray magic = file.read(4);
+    const QByteArray head = file.read(512);
+    const QByteArray magic = head.left(4);
     file.close();
+    if (const QString refused = RefusedKind(head); !refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return nullptr;
+    }
     std::unique_ptr<SheetReader> reader;
     bool opened = false;
     if (magic == QByteArrayLiteral("PK\x03\x04")) {

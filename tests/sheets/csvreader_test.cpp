@@ -104,6 +104,16 @@ TEST(CsvReader, RefusesWhatIsNoTextWithColumns) {
         {"only line ends", "\r\n\r\n", "O arquivo está vazio."},
         {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
          "O arquivo não é uma planilha nem um texto com colunas: parece um arquivo binário."},
+        {"old Excel", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10),
+         "Este arquivo é uma planilha no formato antigo do Excel (.xls) ou protegida por senha: "
+         "abra-a no programa de planilhas e salve-a como XLSX ou CSV."},
+        {"HTML named .xls", "\r\n<HTML><body><table><tr><td>ANA</td></tr></table>",
+         "Este arquivo é uma página HTML, não uma planilha: abra-o no programa de planilhas e "
+         "salve-o como XLSX ou CSV."},
+        {"XML", "\xEF\xBB\xBF<?xml version=\"1.0\"?><office:document/>",
+         "Este arquivo é um XML, não uma planilha: abra-o no programa de planilhas e salve-o "
+         "como XLSX, ODS ou CSV."},
+        {"PDF", "%PDF-1.7\n", "Este arquivo é um PDF, não uma planilha."},
         {"cut inside quotes", "a;b\n1;\"aberto\n2;3\n",
          "O arquivo termina no meio de um campo entre aspas aberto na linha 2: ele pode estar "
          "incompleto."},
