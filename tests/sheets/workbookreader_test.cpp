@@ -152,6 +152,19 @@ TEST(XlsxReader, ABrokenFileIsToldNotCrashedOn) {
     }
 }
 
+TEST(XlsxReader, EveryCutOfASheetIsToldAsDamaged) {
+    QTemporaryDir dir;
+    const QByteArray sheet = XlsxSheet(kSheet1Rows);
+    for (qsizetype cut = 1; cut < sheet.size(); cut += 5) {
+        QString error;
+        auto reader = OpenSheet(WriteZip(dir, "cortada.xlsx", XlsxMembers(sheet.left(cut))), &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        const Read got = ReadAll(*reader);
+        EXPECT_FALSE(got.error.isEmpty()) << "cut at " << cut;
+        EXPECT_LE(got.rows.size(), 3) << "cut at " << cut;
+    }
+}
+
 QByteArray Ods(const QByteArray &tables) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -233,6 +246,31 @@ TEST(OdsReader, ABrokenFileIsToldNotCrashedOn) {
             EXPECT_TRUE(got.rows.size() <= 2) << c.what;
         }
         EXPECT_EQ(error, c.error) << c.what;
+    }
+}
+
+TEST(OdsReader, EveryCutOfTheFirstSheetIsToldAsDamaged) {
+    QTemporaryDir dir;
+    const QByteArray content = Ods(kOdsTables);
+    // A cut after the first sheet's end leaves that sheet whole.
+    const qsizetype firstEnd = content.indexOf("</table:table>") + 14;
+    for (qsizetype cut = 1; cut < content.size(); cut += 7) {
+        QString error;
+        qsizetype rows = 0;
+        auto reader = OpenSheet(WriteZip(dir, "cortada.ods", {{"content.xml", content.left(cut)}}),
+                                &error);
+        if (reader) {
+            reader->sheetNames();
+            const Read got = ReadAll(*reader);
+            error = got.error;
+            rows = got.rows.size();
+        }
+        if (cut < firstEnd) {
+            EXPECT_FALSE(error.isEmpty()) << "cut at " << cut;
+        } else {
+            EXPECT_EQ(error, QString()) << "cut at " << cut;
+            EXPECT_EQ(rows, 4) << "cut at " << cut;
+        }
     }
 }
 
