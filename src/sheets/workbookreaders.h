@@ -34,6 +34,9 @@ class XlsxReader : public SheetReader {
     std::unique_ptr<QIODevice> m_device;
     QXmlStreamReader m_xml;
     qint64 m_lastRow = 0;
+    // Workbooks from the Mac count days from 1904; their serials are handed out in the 1900
+    // system every other workbook uses.
+    bool m_date1904 = false;
 };
 
 class OdsReader : public SheetReader {

@@ -138,6 +138,10 @@ bool XlsxReader::readWorkbook() {
     QXmlStreamReader xml(m_zip.readAll(kWorkbook));
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"workbookPr") {
+            const QString date1904 = AttributeNamed(xml.attributes(), u"date1904");
+            m_date1904 = date1904 == u"1" || date1904 == u"true";
+        }
         if (xml.isStartElement() && xml.name() == u"sheet") {
             QString target = relTargets.value(AttributeNamed(xml.attributes(), u"id"));
             if (target.startsWith(u'/'))
@@ -309,6 +313,10 @@ bool XlsxReader::readCell(SheetRow &row) {
             cell.kind = !style.isEmpty() && m_dateStyles.contains(style.toInt())
                             ? SheetCell::Kind::Date
                             : SheetCell::Kind::Number;
+        bool ok = false;
+        const double serial = value.toDouble(&ok);
+        if (cell.kind == SheetCell::Kind::Date && m_date1904 && ok)
+            cell.text = QString::number(serial + 1462, 'g', 15);
     }
     row.cells.append(cell);
     return true;

@@ -152,6 +152,24 @@ TEST(XlsxReader, ABrokenFileIsToldNotCrashedOn) {
     }
 }
 
+TEST(XlsxReader, HandsMacSerialsInThe1900System) {
+    QTemporaryDir dir;
+    ZipMembers members = XlsxMembers(
+        XlsxSheet(R"(<row r="1"><c r="A1" s="1"><v>43830</v></c><c r="B1"><v>43830</v></c>
+<c r="C1" s="2"><v>43830.5</v></c></row>)"));
+    QByteArray workbook = kXlsxWorkbook;
+    workbook.replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
+    members[1].second = workbook;
+    QString error;
+    auto reader = OpenSheet(WriteZip(dir, "mac.xlsx", members), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    const Read got = ReadAll(*reader);
+    ASSERT_EQ(got.rows.size(), 1);
+    EXPECT_EQ(got.rows[0].cells, (QList<SheetCell>{C("45292", Kind::Date),
+                                                   C("43830", Kind::Number),
+                                                   C("45292.5", Kind::Date)}));
+}
+
 TEST(XlsxReader, EveryCutOfASheetIsToldAsDamaged) {
     QTemporaryDir dir;
     const QByteArray sheet = XlsxSheet(kSheet1Rows);
