@@ -281,7 +281,8 @@ QString NameKey(const QString &name) {
     for (QChar c : plain) {
         if (c.category() == QChar::Mark_NonSpacing || c == u'\'' || c == u'\u2019' || c == u'`')
             continue;
-        letters.append(c >= u'A' && c <= u'Z' ? c : QChar(u' '));
+        // Letters of other scripts stay, so that no name folds to nothing.
+        letters.append(c.isLetter() ? c : QChar(u' '));
     }
     static const QStringList kParticles = {QStringLiteral("DE"),  QStringLiteral("DA"),
                                            QStringLiteral("DO"),  QStringLiteral("DOS"),

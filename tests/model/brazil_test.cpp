@@ -202,6 +202,7 @@ TEST(BrazilNameKey, FoldsSpellingsOfOnePersonTogether) {
             << c.a << " / " << c.b;
     EXPECT_EQ(NameKey("Luiz Antônio de Souza"), "LUIS ANTONIO SOUSA");
     EXPECT_EQ(NameKey(" - 123 "), QString());
+    EXPECT_EQ(NameKey(QStringLiteral("Øystein Ñuñez 李")), QStringLiteral("ØISTEIN NUNES 李"));
 }
 
 } // namespace
