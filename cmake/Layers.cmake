@@ -16,7 +16,7 @@ function(votrana_links_of target out)
 endfunction()
 
 function(votrana_check_layers)
-  set(ground votrana_report votrana_core votrana_model votrana_shell Qt6::Core Qt6::Gui Qt6::Network Qt6::PrintSupport SQLite::SQLite3)
+  set(ground votrana_report votrana_sheets votrana_core votrana_model votrana_shell Qt6::Core Qt6::Gui Qt6::Network Qt6::PrintSupport SQLite::SQLite3)
   foreach(lib votrana_core votrana_model votrana_shell)
     votrana_links_of(${lib} links)
     foreach(l ${links})
@@ -34,7 +34,7 @@ function(votrana_check_layers)
   endforeach()
   # The ground stands in folders of its own: a ground library kept in a subsystem's folder would
   # make the core's includes reach up into that subsystem.
-  foreach(lib votrana_core votrana_model votrana_shell votrana_report votrana_report_ui)
+  foreach(lib votrana_core votrana_model votrana_shell votrana_report votrana_report_ui votrana_sheets)
     get_target_property(dir ${lib} SOURCE_DIR)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
     if(rel MATCHES "^src/(${VOTRANA_SUBSYSTEMS_RE})(/|$)")
