@@ -27,40 +27,6 @@ bool inRange(const QString &text, const QDate &from, const QDate &to) {
 
 } // namespace
 
-const QStringList &VoterSnapshot::fields() {
-    using namespace VoterField;
-    static const QStringList f = {Codigo,   NomeLid,  Nome,   Endereco, Bairro, Cep,    CidEst,
-                                  Fones,    Sexo,     EstCiv, DataNasc, Prof,   EndProf, Natural,
-                                  Zona,     Secao,    Distrito, Titulo, Rg,     CpfCgc, Prox,
-                                  Email,    Filiacao, Obs,    Obs2,     Obs3,   Voto};
-    return f;
-}
-
-VoterSnapshot VoterSnapshot::fromValues(const QVariantList &v) {
-    VoterSnapshot r;
-    QString *const texts[] = {&r.codigo, &r.nomeLid,  &r.nome,   &r.endereco, &r.bairro,
-                              &r.cep,    &r.cidEst,   &r.fones,  &r.sexo,     &r.estCiv,
-                              &r.dataNasc, &r.prof,   &r.endProf, &r.natural, &r.zona,
-                              &r.secao,  &r.distrito, &r.titulo, &r.rg,       &r.cpf,
-                              &r.prox,   &r.email,    &r.filiacao, &r.obs,    &r.obs2,
-                              &r.obs3};
-    constexpr qsizetype kTexts = qsizetype(std::size(texts));
-    for (qsizetype i = 0; i < kTexts && i < v.size(); ++i)
-        *texts[i] = Table::textOf(v[i]);
-    const QVariant voto = v.value(kTexts);
-    r.voto = voto.isValid() ? voto.toInt() : 2;
-    r.name = r.nome;
-    return r;
-}
-
-VoterSnapshot VoterSnapshot::read(const Table &t) {
-    QVariantList values;
-    values.reserve(fields().size());
-    for (const QString &f : fields())
-        values << t.value(f);
-    return fromValues(values);
-}
-
 QDate ReportDate(const QString &text) {
     return QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
 }
@@ -133,7 +99,7 @@ ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m
                   !m_c.district.isEmpty() || !m_c.birthdayFrom.isEmpty();
 }
 
-bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
+bool ReportFilters::select(const Voter &r, QString &name, QString &summary) const {
     summary = QStringLiteral("Filtros : ");
     bool failed = false;
     // A filter's test and summary piece are worked out only when its box is filled.
@@ -171,7 +137,7 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         !m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
         [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });
     if (!m_c.age.isEmpty()) {
-        const QDate birth = ReportDate(r.dataNasc);
+        const QDate birth = ReportDate(r.datanasc);
         if (!birth.isValid()) {
             failed = true;
         } else {
@@ -189,13 +155,13 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         }
     }
     test(
-        !m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomeLid, m_c.leader); },
+        !m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomelid, m_c.leader); },
         [&] { return QStringLiteral(" | Lid: ") + m_c.leader; });
     test(
-        !m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo, m_c.sex); },
+        !m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo2, m_c.sex); },
         [&] { return QStringLiteral(" | ") + m_c.sex; });
     test(
-        !m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estCiv, m_c.marital); },
+        !m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estciv2, m_c.marital); },
         [&] { return QStringLiteral(" | ") + m_c.marital; });
     test(
         !m_c.profession.isEmpty(), [&] { return prefixAnyCase(r.prof, m_c.profession); },
@@ -212,7 +178,7 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
     test(
         !m_c.district.isEmpty(), [&] { return prefixExact(r.distrito, m_c.district); },
         [&] { return QStringLiteral(" | Distrito : ") + m_c.district; });
-    if (!m_c.birthdayFrom.isEmpty() && !birthday(r, summary))
+    if (!m_c.birthdayFrom.isEmpty() && !birthday(r, name, summary))
         failed = true;
     if (m_c.allRecords || !m_anyFilter) {
         summary += QStringLiteral(" Todas as Fichas ");
@@ -221,10 +187,10 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
     return !failed;
 }
 
-bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
+bool ReportFilters::birthday(const Voter &r, QString &name, QString &summary) const {
     bool passed = false;
-    const auto own = m_keys.constFind(r.dataNasc.left(5));
-    if (r.dataNasc.size() >= 5 && own != m_keys.constEnd()) {
+    const auto own = m_keys.constFind(r.datanasc.left(5));
+    if (r.datanasc.size() >= 5 && own != m_keys.constEnd()) {
         passed = true;
         const QString piece = QStringLiteral(" | Aniv : ") + m_c.birthdayFrom +
                               QStringLiteral(" - ") + m_c.birthdayTo;
@@ -256,7 +222,7 @@ bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
             bestRank = k->lastRank;
             // The relative's line without the line break and the character before the date.
             const qsizetype from = lineBreak + 1, length = i - 1 - from;
-            r.name =
+            name =
                 (length > 0 ? notes.mid(from, length) : QString()).toUpper() + QStringLiteral(" *");
         }
     }

@@ -162,6 +162,7 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
     m_stopped = false;
     try {
         m_voters = m_s.store.open(Area::Voters);
+        m_columns.emplace(*m_voters);
         if (!output.prepare())
             return out;
         const QString dateField = DateOrderField(out.criteria.order);
@@ -198,20 +199,20 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
 
 void ReportPass::visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                        const ReportProgress &progress) {
-    visit(VoterSnapshot::read(*m_voters), filters, output, out, progress);
+    visit(m_columns->read(*m_voters), filters, output, out, progress);
 }
 
-void ReportPass::visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+void ReportPass::visit(Voter record, const ReportFilters &filters, ReportOutput &output,
                        ReportOutcome &out, const ReportProgress &progress) {
     if (progress && out.examined % kProgressEvery == 0 && !progress(out.examined))
         m_stopped = true;
     ++out.examined;
-    QString summary;
-    if (!filters.select(record, summary))
+    QString summary, name = record.nome;
+    if (!filters.select(record, name, summary))
         return;
     ++out.selected;
     record.bairro = NormalisedBairro(record.bairro);
-    output.write(record, summary);
+    output.write(record, name, summary);
 }
 
 void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
@@ -223,9 +224,9 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
         // A narrow pass reads the table in storage order and sorts only the records the store
         // lets through; walking the index would fetch each record with a random read.
         m_voters->visitOrdered(
-            VoterSnapshot::fields(), &*pre,
+            Voter::fields(), &*pre,
             [&](const QVariantList &values) {
-                visit(VoterSnapshot::fromValues(values), filters, output, out, progress);
+                visit(Voter::fromValues(values), filters, output, out, progress);
                 return !m_stopped;
             },
             [&, clock = QElapsedTimer()]() mutable {

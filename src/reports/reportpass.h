@@ -62,12 +62,13 @@ class ReportPass {
                     ReportOutcome &out, const ReportProgress &progress);
     void visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                const ReportProgress &progress);
-    void visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+    void visit(Voter record, const ReportFilters &filters, ReportOutput &output,
                ReportOutcome &out, const ReportProgress &progress);
 
     Services &m_s;
     const ConsultSelection &m_selection;
     std::shared_ptr<Table> m_voters;
+    std::optional<VoterColumns> m_columns; // of m_voters
     bool m_stopped = false;
 };
 

@@ -230,7 +230,7 @@ void VoterRegistry::IncludeVoter() {
             failed();
         }
         m_screen.setBox(BoxCode, code);
-        WriteScreenIntoRecord(t, m_screen, today(), false, [this] { failed(); });
+        VoterFromScreen(m_screen, today(), false).write(t, [this](const QString &) { failed(); });
         t.update();
         added = true;
     } catch (const StoreError &e) {
@@ -287,7 +287,7 @@ void VoterRegistry::AlterVoter() {
     bool stored = false;
     try {
         t.edit();
-        WriteScreenIntoRecord(t, m_screen, today(), true, [this] { failed(); });
+        VoterFromScreen(m_screen, today(), true).write(t, [this](const QString &) { failed(); });
         t.update();
         stored = true;
     } catch (const StoreError &e) {

@@ -38,7 +38,7 @@ TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
     EXPECT_EQ(dialogs().shown.back().icon, MsgIcon::Information);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("1"));
     EXPECT_TRUE(reg->recordOnScreenName().isEmpty());
-    const VoterRecord r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("MARIA DA SILVA"));
+    const Voter r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(r.codigo, QStringLiteral("1"));
     EXPECT_EQ(r.nomelid, QStringLiteral("DONA CIDA"));
     EXPECT_EQ(r.datanasc, QStringLiteral("12/05/1970"));
@@ -160,7 +160,7 @@ TEST_F(AlterTest, WritesTheScreenIntoTheRecordOfTheCode) {
     screen.leaderText = QStringLiteral("  lider  ");
     reg->AlterVoter();
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
-    const VoterRecord r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+    const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
     EXPECT_EQ(r.fones, QStringLiteral("5555"));
     EXPECT_EQ(r.prox, QStringLiteral("01/01/2027"));
     EXPECT_EQ(r.nomelid, QStringLiteral("LIDER"));
@@ -181,7 +181,7 @@ TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
     for (const Case &c : cases) {
         screen.notesText = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"), QString::fromUtf8(c.typed)};
         reg->AlterVoter();
-        const VoterRecord r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+        const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
         EXPECT_EQ(r.obs3, QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(r.obs, QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(r.obs2, QStringLiteral("pedido\r\nsegundo"));
