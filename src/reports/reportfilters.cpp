@@ -31,15 +31,6 @@ QDate ReportDate(const QString &text) {
     return QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
 }
 
-QString ReportAgeText(const QDate &birth, const QDate &today) {
-    // Days lived read back as a calendar year from the old date origin: it turns about a month
-    // early and wraps after 99, and the age filters are written against that text.
-    const qint64 d = birth.daysTo(today);
-    const int year = QDate(1899, 12, 30).addDays(d + 30).year();
-    const int two = ((year % 100) + 100) % 100;
-    return QStringLiteral("%1").arg(two, 2, 10, QLatin1Char('0'));
-}
-
 QString NormalisedBairro(const QString &bairro) {
     if (bairro.size() > 5 && LeadingNumber(bairro.left(2)) > 0)
         return bairro.mid(4, 100).trimmed();
@@ -137,12 +128,12 @@ bool ReportFilters::select(const Voter &r, QString &name, QString &summary) cons
         !m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
         [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });
     if (!m_c.age.isEmpty()) {
-        const QDate birth = ReportDate(r.datanasc);
+        const QDate birth = BirthDate(r.datanasc);
         if (!birth.isValid()) {
             failed = true;
         } else {
-            const QString age = ReportAgeText(birth, m_today);
-            const int years = age.toInt();
+            const int years = VoterAge(birth, m_today);
+            const QString age = VoterAgeText(years);
             const int n = LeadingNumber(m_c.age.mid(1, 10));
             if (m_c.age.startsWith(u'<') && years <= n)
                 summary += QStringLiteral("| Idade : ") + m_c.age;

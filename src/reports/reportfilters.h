@@ -3,6 +3,7 @@
 // filters in their order, the summary line they build, the age text and the neighbourhood form.
 
 #include "voter.h"
+#include "voterage.h"
 
 #include <QDate>
 #include <QHash>
@@ -34,8 +35,6 @@ struct ReportCriteria {
 
 // A strict "dd/mm/yyyy" date (the first ten characters); invalid when the text is not one.
 QDate ReportDate(const QString &text);
-// The two-digit age text of someone born on birth, seen on today ("00" … "99", wrapping).
-QString ReportAgeText(const QDate &birth, const QDate &today);
 // "01 - CENTRO" → "CENTRO"; other neighbourhoods unchanged.
 QString NormalisedBairro(const QString &bairro);
 // The leading decimal number of a text (0 when there is none), as the age box reads it.

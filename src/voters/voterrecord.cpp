@@ -51,26 +51,15 @@ QString BoxValue(const Voter &v, int box) {
     return box >= 0 && box < kVoterBoxes ? *values[box] : QString();
 }
 
-QString AgeText(const QDate &birth, const QDate &today) {
-    // Days lived, counted from the store's date origin, read back as a year: an approximation
-    // that turns over about a month early and wraps at 100, which the reports rely on.
-    const qint64 d = birth.daysTo(today);
-    const int year = QDate(1899, 12, 30).addDays(d + 30).year();
-    const int two = ((year % 100) + 100) % 100;
-    if (two == 0)
-        return QString();
-    return QStringLiteral("%1").arg(two, 2, 10, QLatin1Char('0'));
-}
-
 QString BirthDateWithAge(const QString &datanasc, const QDate &today) {
-    const QString first = datanasc.left(10);
-    const QDate birth = DateFromText(first);
+    const QDate birth = BirthDate(datanasc);
     if (!birth.isValid())
         return datanasc;
-    const QString age = AgeText(birth, today);
-    if (age.isEmpty())
+    const QString first = datanasc.left(10);
+    const int age = VoterAge(birth, today);
+    if (age == 0)
         return first;
-    return first + QStringLiteral("    ") + age + QStringLiteral("  Anos");
+    return first + QStringLiteral("    ") + VoterAgeText(age) + QStringLiteral("  Anos");
 }
 
 QString MaritalStatusWord(const QString &estciv2) {

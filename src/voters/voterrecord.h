@@ -4,6 +4,7 @@
 
 #include "services.h"
 #include "voter.h"
+#include "voterage.h"
 #include "voterscreen.h"
 
 #include <QDate>
@@ -33,9 +34,8 @@ QString BoxAccessibleName(int box);
 // The value shown in box i (0, 2..21) as stored.
 QString BoxValue(const Voter &voter, int box);
 
-// Two-digit age of someone born on birth, seen on today; empty when it reads 00.
-QString AgeText(const QDate &birth, const QDate &today);
-// The birth-date box for a stored datanasc: the date, four spaces, the age and "  Anos".
+// The birth-date box for a stored datanasc: the date, four spaces, the age and "  Anos"; the
+// registry shows no age when it reads 00.
 QString BirthDateWithAge(const QString &datanasc, const QDate &today);
 // The marital-status word for a stored estciv2 ("C..." shows "Casado(a)").
 QString MaritalStatusWord(const QString &estciv2);

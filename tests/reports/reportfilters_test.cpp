@@ -63,6 +63,11 @@ const std::vector<Fields> kAges = born({{"A29", "01/06/1997"},
                                         {"H sem data", ""},
                                         {"I errada", "31/02/1980"}});
 
+// Ages that read 00: under eleven months, and past a hundred (the age wraps after 99).
+const std::vector<Fields> kZeroAges = born({{"J00", "01/06/2026"},
+                                            {"K100", "01/06/1926"},
+                                            {"L01", "01/06/2025"}});
+
 std::vector<Fields> zones() {
     return {VoterRow("1", "Z1", {{Zona, "1"}}), VoterRow("2", "Z10", {{Zona, "10"}}),
             VoterRow("3", "Z123", {{Zona, "123"}}), VoterRow("4", "ZA1", {{Zona, "A1"}})};
@@ -116,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                    kAges,
                    {"F60", "G76"},
                    " Idade : >60"},
+        FilterCase{"age 00 is kept as two digits, as the registry's hidden age is not",
+                   [](ReportCriteria &c) { c.age = "00"; },
+                   kZeroAges,
+                   {"J00", "K100"},
+                   " Idade : 00"},
+        FilterCase{"age <1 counts a wrapped age as 0",
+                   [](ReportCriteria &c) { c.age = "<1"; },
+                   kZeroAges,
+                   {"J00", "K100", "L01"},
+                   "| Idade : <1"},
         FilterCase{"zone 1 is a prefix in exact case",
                    [](ReportCriteria &c) { c.zone = "1"; },
                    zones(),
@@ -229,14 +244,6 @@ TEST_F(ReportsTest, EndDatesFollowTheStartDatesAndBadDatesStopThePass) {
     EXPECT_EQ(run(refused, c).status, ReportOutcome::NotRun);
     EXPECT_FALSE(refused.prepared);
     EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("31/02/2026")));
-}
-
-TEST(ReportAge, TurnsAboutAMonthEarly) {
-    const QDate today(2018, 6, 15);
-    EXPECT_EQ(ReportAgeText(QDate(1970, 6, 15), today), QStringLiteral("48"));
-    EXPECT_EQ(ReportAgeText(QDate(1970, 7, 14), today), QStringLiteral("48"));
-    EXPECT_EQ(ReportAgeText(QDate(1970, 7, 20), today), QStringLiteral("47"));
-    EXPECT_EQ(ReportAgeText(QDate(2018, 6, 1), today), QStringLiteral("00"));
 }
 
 TEST(ReportBairro, NumberedNeighbourhoodsLoseTheirNumber) {
