@@ -1,6 +1,7 @@
 #include "reportfilters.h"
 #include "fields.h"
 #include "store.h"
+#include "voterwords.h"
 
 #include <algorithm>
 
@@ -106,9 +107,7 @@ bool ReportFilters::select(const Voter &r, QString &name, QString &summary) cons
         m_c.useSelection, [&] { return m_codes.contains(r.codigo.trimmed()); },
         [&] { return QString(); });
     if (m_c.vote >= 0 && m_c.vote <= 2) {
-        static const char *const pieces[] = {" Voto Certo ", " Voto Quase Certo ",
-                                             " Voto Não se Sabe "};
-        summary += QString::fromUtf8(pieces[m_c.vote]);
+        summary += VoteCaption(m_c.vote, VoteWording::Summary);
         failed = failed || r.voto != m_c.vote;
     }
     test(

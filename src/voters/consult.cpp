@@ -287,39 +287,15 @@ void VoterRegistry::Navigate(int arrow) {
 
 QStringList VoterRegistry::LeaderList() {
     QStringList out;
-    Table &t = voters();
-    const QString field = VoterField::NomeLid;
     try {
-        t.setIndex(VoterIndex::NomeLid);
-        QString current;
-        qint64 n = 0;
-        auto close = [&] {
-            if (n > 0)
-                out << current.leftJustified(kLeaderWidth, u' ', true) + u' ' + QString::number(n);
-        };
-        // Only the leader field is read, in one query over the index, so the list stays quick
-        // on a registry of a million voters.
-        const FieldFilter filter{field, QStringLiteral("[! ]"), FieldFilter::Contains};
-        for (const QString &raw : t.fieldTexts(field, &filter)) {
-            const QString value = raw.trimmed();
-            if (value.isEmpty())
-                continue;
-            if (n > 0 && value == current) {
-                ++n;
-            } else {
-                close();
-                current = value;
-                n = 1;
-            }
+        out = LeaderCounts(voters());
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
+        try {
+            voters().setIndex(VoterIndex::Nome);
+        } catch (const StoreError &again) {
+            LogFailure(lcStore, __func__, again);
         }
-        close();
-    } catch (const StoreError &e) {
-        LogFailure(lcStore, __func__, e);
-    }
-    try {
-        t.setIndex(VoterIndex::Nome);
-    } catch (const StoreError &e) {
-        LogFailure(lcStore, __func__, e);
     }
     return out;
 }

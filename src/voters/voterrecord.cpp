@@ -62,21 +62,6 @@ QString BirthDateWithAge(const QString &datanasc, const QDate &today) {
     return first + QStringLiteral("    ") + VoterAgeText(age) + QStringLiteral("  Anos");
 }
 
-QString MaritalStatusWord(const QString &estciv2) {
-    switch (estciv2.isEmpty() ? 0 : estciv2.at(0).unicode()) {
-    case 'S':
-        return QStringLiteral("Solteiro(a)");
-    case 'D':
-        return QStringLiteral("Divorciado(a)");
-    case 'C':
-        return QStringLiteral("Casado(a)");
-    case 'V':
-        return QStringLiteral("Viuvo(a)");
-    default:
-        return QString();
-    }
-}
-
 QString LeaderDisplay(const QString &nomelid) {
     return nomelid == QStringLiteral("S") ? QStringLiteral("SIM") : nomelid;
 }
@@ -92,7 +77,7 @@ void ShowVoter(const Voter &v, VoterScreen &screen, const QDate &today) {
     screen.setLeader(LeaderDisplay(v.nomelid));
     for (int b = BoxName; b < kVoterBoxes; ++b)
         screen.setBox(b, BoxValue(v, b));
-    screen.setBox(BoxMarital, MaritalStatusWord(v.estciv2));
+    screen.setBox(BoxMarital, MaritalWord(v.estciv2));
     screen.setBox(BoxBirth, BirthDateWithAge(v.datanasc, today));
     screen.setRelation(v.filiacao);
     screen.setNotes(0, v.obs);

@@ -5,6 +5,7 @@
 #include "services.h"
 #include "voter.h"
 #include "voterage.h"
+#include "voterwords.h"
 #include "voterscreen.h"
 
 #include <QDate>
@@ -13,7 +14,6 @@ namespace votrana {
 
 constexpr int kVoterBoxes = 22;     // Text2(0) .. Text2(21)
 constexpr int kNotesPanels = 3;     // Text3(0) .. Text3(2)
-constexpr int kLeaderWidth = 55;    // NOMELID keeps 55 characters
 constexpr int kListNameWidth = 35;  // lists show the first 35 characters of NOME
 
 // Box numbers the rules refer to by meaning.
@@ -37,8 +37,6 @@ QString BoxValue(const Voter &voter, int box);
 // The birth-date box for a stored datanasc: the date, four spaces, the age and "  Anos"; the
 // registry shows no age when it reads 00.
 QString BirthDateWithAge(const QString &datanasc, const QDate &today);
-// The marital-status word for a stored estciv2 ("C..." shows "Casado(a)").
-QString MaritalStatusWord(const QString &estciv2);
 // The leader box's text for a stored NOMELID ("S" shows "SIM").
 QString LeaderDisplay(const QString &nomelid);
 

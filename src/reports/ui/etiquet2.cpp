@@ -107,7 +107,7 @@ void Etiquet2::refreshLeaders() {
     RunStep(lcStore, "leadership list", [&] {
         if (!m_voters)
             m_voters = m_s.store.open(Area::Voters);
-        Combo1->addItems(LeaderListEntries(*m_voters));
+        Combo1->addItems(LeaderCounts(*m_voters));
     });
     FitPopupToEntries(Combo1);
     Combo1->setEditText(typed);
