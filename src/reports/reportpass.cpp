@@ -94,21 +94,13 @@ QString NothingFoundMessage() {
     return QStringLiteral("Nenhuma ficha foi localizada !!!");
 }
 
-ReportPass::ReportPass(Services &services, const ConsultSelection &selection)
+ReportPass::ReportPass(Services &services, const VoterSelection &selection)
     : m_s(services), m_selection(selection) {}
 
 std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
-    QSet<QString> codes;
-    QFile f(m_s.root.data(QStringLiteral("pesquisa.txt")));
-    if (!f.exists())
-        return codes;
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFiles) << "pesquisa.txt:" << f.errorString();
-        return codes;
-    }
-    const QString text = DecodeText(f.readAll());
-    const qint64 lines = text.count(u'\n');
-    qint64 first = 1, last = kSelectionPart;
+    const QStringList all = m_selection.codes();
+    const qint64 lines = all.size();
+    qint64 first = 0, last = kSelectionPart;
     if (lines > kSelectionPart) {
         const qint64 parts = (lines + kSelectionPart - 1) / kSelectionPart;
         bool ok = false;
@@ -118,21 +110,12 @@ std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
                 QStringLiteral("Digite o número de uma das partes, de 1 a %1.").arg(parts));
             return std::nullopt;
         }
-        first = (part - 1) * kSelectionPart + 1;
+        first = (part - 1) * kSelectionPart;
         last = part * kSelectionPart;
     }
-    QString line;
-    qint64 count = 0;
-    for (const QChar ch : text) {
-        if (ch == u'\n') {
-            ++count;
-            if (count >= first && count <= last)
-                codes.insert(line.trimmed());
-            line.clear();
-        } else if (ch != u'\r') {
-            line += ch;
-        }
-    }
+    QSet<QString> codes;
+    for (qint64 i = first; i < std::min(last, lines); ++i)
+        codes.insert(all[qsizetype(i)]);
     return codes;
 }
 

@@ -5,7 +5,7 @@
 
 #include "reportfilters.h"
 #include "reportoutputs.h"
-#include "selection.h"
+#include "voterselection.h"
 
 #include <functional>
 
@@ -42,7 +42,7 @@ using ReportProgress = std::function<bool(qint64 examined)>;
 
 class ReportPass {
   public:
-    ReportPass(Services &services, const ConsultSelection &selection);
+    ReportPass(Services &services, const VoterSelection &selection);
 
     // RunReport: the whole pass for one output.
     ReportOutcome run(ReportKind kind, const ReportCriteria &criteria,
@@ -66,7 +66,7 @@ class ReportPass {
                ReportOutcome &out, const ReportProgress &progress);
 
     Services &m_s;
-    const ConsultSelection &m_selection;
+    const VoterSelection &m_selection;
     std::shared_ptr<Table> m_voters;
     std::optional<VoterColumns> m_columns; // of m_voters
     bool m_stopped = false;

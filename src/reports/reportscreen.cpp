@@ -28,20 +28,9 @@ QStringList FiliacaoItems() {
             QStringLiteral("Tia")};
 }
 
-qint64 SelectionFileCount(const Services &s) {
-    QFile f(s.root.data(QStringLiteral("pesquisa.txt")));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.readAll().count('\r');
-}
-
 QString SelectionCaption(qint64 count) {
     const QString caption = QStringLiteral(" Fichas Selecionadas Anteriormente.");
     return count < 0 ? caption : QString::number(count) + u' ' + caption;
-}
-
-bool SelectionHelpDue(const ConsultSelection &selection) {
-    return selection.results[1].isEmpty();
 }
 
 QString SelectionHelpMessage() {

@@ -66,7 +66,7 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
     return out;
 }
 
-VoterRegistry::VoterRegistry(Services &s, Gates &gates, ConsultSelection &selection,
+VoterRegistry::VoterRegistry(Services &s, Gates &gates, VoterSelection &selection,
                              CurrentVoter &current, VoterScreen &screen)
     : m_s(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
 
@@ -120,10 +120,7 @@ void VoterRegistry::writeStatus(bool loading) {
                        (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros ")));
 }
 
-void VoterRegistry::emptyConsultResults() {
-    for (QString &r : m_selection.results)
-        r.clear();
-}
+void VoterRegistry::emptyConsultResults() { m_selection.forgetEntries(); }
 
 void VoterRegistry::LoadScreen() {
     fillEmptyScreen();

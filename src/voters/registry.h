@@ -3,7 +3,7 @@
 // VoterScreen and calls these; tests call them with VoterBoxes.
 
 #include "gates.h"
-#include "selection.h"
+#include "voterselection.h"
 #include "services.h"
 #include "voterscreen.h"
 
@@ -25,13 +25,13 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
 struct RegistryLinks {
     Services &services;
     Gates &gates;
-    ConsultSelection &selection;
+    VoterSelection &selection;
     CurrentVoter &current;
 };
 
 class VoterRegistry {
 public:
-    VoterRegistry(Services &s, Gates &gates, ConsultSelection &selection, CurrentVoter &current,
+    VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current,
                   VoterScreen &screen);
 
     // Record maintenance.
@@ -88,7 +88,7 @@ private:
 
     Services &m_s;
     Gates &m_gates;
-    ConsultSelection &m_selection;
+    VoterSelection &m_selection;
     CurrentVoter &m_current;
     VoterScreen &m_screen;
     std::shared_ptr<Table> m_voters;

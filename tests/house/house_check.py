@@ -2,7 +2,7 @@
 """The house rules a reader of the tree relies on, checked on every test run:
 no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, no field or
 index name of an area is retyped as a text outside its area's definition, and what the model
-says once (the age rule's date origin) is said nowhere else."""
+says once (the age rule's date origin, the selection file's name) is said nowhere else."""
 import glob
 import re
 import sys
@@ -47,8 +47,10 @@ for f in sources(["cpp", "h"]):
             line = text.count("\n", 0, m.start()) + 1
             failures.append(f"{f[len(src) + 1:]}:{line}: catch neither logs nor rethrows")
 
-# What the data means is said once, in the model: the age rule's date origin appears nowhere else.
-model_only = [(re.compile(r"1899\s*,\s*12\s*,\s*30"), "the age rule's date origin")]
+# What the data means is said once, in the model: the age rule's date origin and the selection
+# file's name appear nowhere else.
+model_only = [(re.compile(r"1899\s*,\s*12\s*,\s*30"), "the age rule's date origin"),
+              (re.compile(r'"pesquisa\.txt"'), "the selection file's name")]
 for f in sources(["cpp", "h"]):
     rel = f[len(src) + 1:]
     if rel.startswith("model/"):

@@ -230,7 +230,7 @@ TEST_F(Etiquet2Test, SelectionHelpWhenNoConsultWasMade) {
     EXPECT_TRUE(w->Check4->isChecked());
     EXPECT_EQ(inst.dialogs.last(), SelectionHelpMessage());
     inst.dialogs.clear();
-    s->selection.results[1] = QStringLiteral("ANA | X");
+    s->selection.replace({QStringLiteral("1")}, {QStringLiteral("ANA | X")});
     w->Check4->click();
     EXPECT_TRUE(inst.dialogs.shown.empty());
 }

@@ -295,14 +295,14 @@ TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
     screen.boxes[BoxName] = QStringLiteral("X");
     screen.voteChoice = 0;
     screen.results << QStringLiteral("a");
-    s->selection.results[1] = QStringLiteral("x");
+    s->selection.replace({QStringLiteral("1")}, {QStringLiteral("x")});
     reg->ClearVoterScreen();
     EXPECT_EQ(screen.boxes[BoxName], QString());
     EXPECT_EQ(screen.boxes[BoxCardDate], QStringLiteral("13/12/2026"));
     EXPECT_EQ(screen.notesText[0], QStringLiteral("Esporte que gosta :"));
     EXPECT_EQ(screen.voteChoice, 2);
     EXPECT_TRUE(screen.results.isEmpty());
-    EXPECT_TRUE(s->selection.results[1].isEmpty());
+    EXPECT_FALSE(s->selection.foundAny());
     EXPECT_EQ(screen.focused, int(BoxName));
     EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 0 cadastros "));
 }
