@@ -31,7 +31,7 @@ void setFrom(Voter &v, int i, const QVariant &value) {
 
 QVariant valueOf(const Voter &v, int i) {
     if (i == kData0)
-        return v.data0;
+        return v.data0.isValid() ? QVariant(v.data0) : QVariant(); // no date is a null, as read
     if (i == kVoto)
         return v.voto;
     return v.*kTexts[i];

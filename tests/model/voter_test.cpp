@@ -77,6 +77,13 @@ TEST_F(VoterStoreTest, NullsReadAsEmptyAndNullVoteAsTwo) {
     EXPECT_FALSE(v.data0.isValid());
 }
 
+TEST_F(VoterStoreTest, NoDateIsWrittenAsANull) {
+    Voter v = everyField();
+    v.data0 = QDate();
+    EXPECT_FALSE(roundTrip(v).data0.isValid());
+    EXPECT_TRUE(voters->isNull(VoterField::Data0));
+}
+
 TEST_F(VoterStoreTest, NextContactIsWrittenOnlyWhenItIsADate) {
     Voter v = everyField();
     v.prox = QStringLiteral("amanhã");

@@ -51,6 +51,38 @@ TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
     EXPECT_EQ(r.obs3, QStringLiteral("familia"));
 }
 
+// The registry answers a voter value with an outcome and the record's code, without a screen.
+TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
+    AddVoters(*s, {{{"CODIGO", "4"}, {"NOME", "ANA"}}});
+    Voter v;
+    v.codigo = QStringLiteral("99"); // not used: the include gives the code
+    v.nome = QStringLiteral("BIA");
+    v.fones = QStringLiteral("0800 123");
+    const SaveOutcome added = reg->Include(v);
+    EXPECT_EQ(added.status, SaveOutcome::Saved);
+    EXPECT_EQ(added.code, QStringLiteral("5"));
+    EXPECT_TRUE(dialogs().texts().isEmpty()); // the success message is the window's
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, v.fones);
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).data0, QDate(2026, 12, 13));
+
+    inst.dialogs.answerInput(QStringLiteral("n"));
+    EXPECT_EQ(reg->Include(v).status, SaveOutcome::Declined);
+    EXPECT_EQ(VoterCount(*s), 2);
+
+    reg->Navigate(0); // a record on screen
+    Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5"));
+    changed.fones = QStringLiteral("+55 11 0000");
+    const SaveOutcome altered = reg->Alter(changed);
+    EXPECT_EQ(altered.status, SaveOutcome::Saved);
+    EXPECT_EQ(altered.code, QStringLiteral("5"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, changed.fones);
+
+    reg->ClearVoterScreen();
+    v.nome.clear();
+    EXPECT_EQ(reg->Include(v).status, SaveOutcome::Refused);
+    EXPECT_EQ(reg->Alter(v).status, SaveOutcome::Refused); // no record on screen
+}
+
 // Another workstation holds the voters' write lock past the wait: the include says so and stores
 // nothing, and the code it would have taken is still free for the next include.
 TEST_F(IncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
