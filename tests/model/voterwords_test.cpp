@@ -39,8 +39,8 @@ TEST(VoterWords, EachScreenSpellsTheVoteItsOwnWay) {
     EXPECT_EQ(VoteCaption(3, VoteWording::Registry), QString());
 }
 
-// The registry grouped trimmed leaders and the reports raw ones; one list now, by trimmed
-// leader, as the consult's Part counts it.
+// The registry grouped trimmed leaders and the reports raw ones: one list now, by the trimmed
+// leader, so "ANA" and "ANA " are one leader with two voters.
 TEST(LeaderCounts, OneEntryPerTrimmedLeaderWithItsCount) {
     TempInstall inst;
     AppState &s = inst.startedSession();
