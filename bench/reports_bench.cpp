@@ -48,14 +48,15 @@ const HostRoot &small() {
 struct Desk {
     explicit Desk(const HostRoot &root)
         : store(OpenFileStore(root)), settings(*store),
-          services(root, dialogs, clock, shell, *store, settings), pass(services, selection) {}
+          services(root, dialogs, clock, shell, *store, settings), selection(root),
+          pass(services, selection) {}
     QuietDialogs dialogs;
     SystemClock clock;
     NoShell shell;
     std::unique_ptr<Store> store;
     Settings settings;
     Services services;
-    ConsultSelection selection;
+    VoterSelection selection;
     ReportPass pass;
 };
 

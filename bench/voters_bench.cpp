@@ -44,12 +44,12 @@ const HostRoot &tenThousand() {
 }
 
 // The first voter the generator writes: the same in every registry of the same seed.
-VoterRecord firstGenerated(const HostRoot &root) {
+Voter firstGenerated(const HostRoot &root) {
     auto cursor = OpenFileStore(root)->open(Area::Voters);
     Table &t = *cursor;
     t.setIndex(QString());
     t.moveFirst();
-    return VoterRecord::read(t);
+    return Voter::read(t);
 }
 
 void ConsultSubstringBaseline(benchmark::State &state) {
@@ -82,7 +82,7 @@ void ConsultSubstring(benchmark::State &state) {
 
 // One include of the generated first voter's twin, and the removal that keeps the registry as
 // generated for the next run.
-void includeTwin(Desk &desk, const VoterRecord &twin, benchmark::State *state) {
+void includeTwin(Desk &desk, const Voter &twin, benchmark::State *state) {
     desk.screen.boxes[BoxName] = twin.nome;
     desk.screen.boxes[BoxCpf] = twin.cpfcgc;
     desk.screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES, 12");
@@ -100,7 +100,7 @@ void includeTwin(Desk &desk, const VoterRecord &twin, benchmark::State *state) {
 
 void includeOn(benchmark::State &state, const HostRoot &root) {
     Desk desk(root);
-    const VoterRecord twin = firstGenerated(root); // same name and CPF: both questions are asked
+    const Voter twin = firstGenerated(root); // same name and CPF: both questions are asked
     // Untimed first includes settle the file's pages and journal after the other benchmarks.
     for (int i = 0; i < 5; ++i)
         includeTwin(desk, twin, nullptr);

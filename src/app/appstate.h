@@ -5,7 +5,7 @@
 
 #include "gates.h"
 #include "look.h"
-#include "selection.h"
+#include "voterselection.h"
 #include "services.h"
 #include "smallfiles.h"
 
@@ -19,7 +19,8 @@ struct AppState {
              const GateOptions &gateOptions = {})
         : storeOwned(OpenFileStore(r, storeOptions)), settings(*storeOwned),
           services(std::move(r), d, c, sh, *storeOwned, settings), gates(services, gateOptions),
-          root(services.root), dialogs(d), clock(c), shell(sh), store(*storeOwned) {}
+          selection(services.root), root(services.root), dialogs(d), clock(c), shell(sh),
+          store(*storeOwned) {}
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;
 
@@ -28,7 +29,7 @@ struct AppState {
     Services services;
     Gates gates;
     Look look;
-    ConsultSelection selection;
+    VoterSelection selection;
     CurrentVoter currentVoter;
 
     // Short names for the application's own code.

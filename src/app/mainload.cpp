@@ -94,7 +94,7 @@ QString NeighbourhoodList(Table &cep) {
 
 MainLoad LoadMainWindow(AppState &s) {
     MainLoad out;
-    QFile::remove(s.root.data(QStringLiteral("pesquisa.txt")));
+    s.selection.clear();
 
     out.helpOn = ReadSwitch(s.root, QStringLiteral("ajuda.mdb")) == 1;
     s.look.helpOn = out.helpOn;

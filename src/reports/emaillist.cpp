@@ -39,7 +39,7 @@ class EmailOutput : public ReportOutput {
         return true;
     }
 
-    void write(const VoterSnapshot &r, const QString &) override {
+    void write(const Voter &r, const QString &, const QString &) override {
         qsizetype replaced = 0;
         const QString line = WithCodePageReplacements(EmailLine(r, m_withName), &replaced);
         if (replaced > 0)

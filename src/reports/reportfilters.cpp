@@ -1,6 +1,7 @@
 #include "reportfilters.h"
 #include "fields.h"
 #include "store.h"
+#include "voterwords.h"
 
 #include <algorithm>
 
@@ -27,51 +28,8 @@ bool inRange(const QString &text, const QDate &from, const QDate &to) {
 
 } // namespace
 
-const QStringList &VoterSnapshot::fields() {
-    using namespace VoterField;
-    static const QStringList f = {Codigo,   NomeLid,  Nome,   Endereco, Bairro, Cep,    CidEst,
-                                  Fones,    Sexo,     EstCiv, DataNasc, Prof,   EndProf, Natural,
-                                  Zona,     Secao,    Distrito, Titulo, Rg,     CpfCgc, Prox,
-                                  Email,    Filiacao, Obs,    Obs2,     Obs3,   Voto};
-    return f;
-}
-
-VoterSnapshot VoterSnapshot::fromValues(const QVariantList &v) {
-    VoterSnapshot r;
-    QString *const texts[] = {&r.codigo, &r.nomeLid,  &r.nome,   &r.endereco, &r.bairro,
-                              &r.cep,    &r.cidEst,   &r.fones,  &r.sexo,     &r.estCiv,
-                              &r.dataNasc, &r.prof,   &r.endProf, &r.natural, &r.zona,
-                              &r.secao,  &r.distrito, &r.titulo, &r.rg,       &r.cpf,
-                              &r.prox,   &r.email,    &r.filiacao, &r.obs,    &r.obs2,
-                              &r.obs3};
-    constexpr qsizetype kTexts = qsizetype(std::size(texts));
-    for (qsizetype i = 0; i < kTexts && i < v.size(); ++i)
-        *texts[i] = Table::textOf(v[i]);
-    const QVariant voto = v.value(kTexts);
-    r.voto = voto.isValid() ? voto.toInt() : 2;
-    r.name = r.nome;
-    return r;
-}
-
-VoterSnapshot VoterSnapshot::read(const Table &t) {
-    QVariantList values;
-    values.reserve(fields().size());
-    for (const QString &f : fields())
-        values << t.value(f);
-    return fromValues(values);
-}
-
 QDate ReportDate(const QString &text) {
     return QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
-}
-
-QString ReportAgeText(const QDate &birth, const QDate &today) {
-    // Days lived read back as a calendar year from the old date origin: it turns about a month
-    // early and wraps after 99, and the age filters are written against that text.
-    const qint64 d = birth.daysTo(today);
-    const int year = QDate(1899, 12, 30).addDays(d + 30).year();
-    const int two = ((year % 100) + 100) % 100;
-    return QStringLiteral("%1").arg(two, 2, 10, QLatin1Char('0'));
 }
 
 QString NormalisedBairro(const QString &bairro) {
@@ -133,7 +91,7 @@ ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m
                   !m_c.district.isEmpty() || !m_c.birthdayFrom.isEmpty();
 }
 
-bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
+bool ReportFilters::select(const Voter &r, QString &name, QString &summary) const {
     summary = QStringLiteral("Filtros : ");
     bool failed = false;
     // A filter's test and summary piece are worked out only when its box is filled.
@@ -149,9 +107,7 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         m_c.useSelection, [&] { return m_codes.contains(r.codigo.trimmed()); },
         [&] { return QString(); });
     if (m_c.vote >= 0 && m_c.vote <= 2) {
-        static const char *const pieces[] = {" Voto Certo ", " Voto Quase Certo ",
-                                             " Voto Não se Sabe "};
-        summary += QString::fromUtf8(pieces[m_c.vote]);
+        summary += VoteCaption(m_c.vote, VoteWording::Summary);
         failed = failed || r.voto != m_c.vote;
     }
     test(
@@ -171,12 +127,12 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         !m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
         [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });
     if (!m_c.age.isEmpty()) {
-        const QDate birth = ReportDate(r.dataNasc);
+        const QDate birth = BirthDate(r.datanasc);
         if (!birth.isValid()) {
             failed = true;
         } else {
-            const QString age = ReportAgeText(birth, m_today);
-            const int years = age.toInt();
+            const int years = VoterAge(birth, m_today);
+            const QString age = VoterAgeText(years);
             const int n = LeadingNumber(m_c.age.mid(1, 10));
             if (m_c.age.startsWith(u'<') && years <= n)
                 summary += QStringLiteral("| Idade : ") + m_c.age;
@@ -189,13 +145,13 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
         }
     }
     test(
-        !m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomeLid, m_c.leader); },
+        !m_c.leader.isEmpty(), [&] { return prefixAnyCase(r.nomelid, m_c.leader); },
         [&] { return QStringLiteral(" | Lid: ") + m_c.leader; });
     test(
-        !m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo, m_c.sex); },
+        !m_c.sex.isEmpty(), [&] { return firstLetterEquals(r.sexo2, m_c.sex); },
         [&] { return QStringLiteral(" | ") + m_c.sex; });
     test(
-        !m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estCiv, m_c.marital); },
+        !m_c.marital.isEmpty(), [&] { return firstLetterEquals(r.estciv2, m_c.marital); },
         [&] { return QStringLiteral(" | ") + m_c.marital; });
     test(
         !m_c.profession.isEmpty(), [&] { return prefixAnyCase(r.prof, m_c.profession); },
@@ -212,7 +168,7 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
     test(
         !m_c.district.isEmpty(), [&] { return prefixExact(r.distrito, m_c.district); },
         [&] { return QStringLiteral(" | Distrito : ") + m_c.district; });
-    if (!m_c.birthdayFrom.isEmpty() && !birthday(r, summary))
+    if (!m_c.birthdayFrom.isEmpty() && !birthday(r, name, summary))
         failed = true;
     if (m_c.allRecords || !m_anyFilter) {
         summary += QStringLiteral(" Todas as Fichas ");
@@ -221,10 +177,10 @@ bool ReportFilters::select(VoterSnapshot &r, QString &summary) const {
     return !failed;
 }
 
-bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
+bool ReportFilters::birthday(const Voter &r, QString &name, QString &summary) const {
     bool passed = false;
-    const auto own = m_keys.constFind(r.dataNasc.left(5));
-    if (r.dataNasc.size() >= 5 && own != m_keys.constEnd()) {
+    const auto own = m_keys.constFind(r.datanasc.left(5));
+    if (r.datanasc.size() >= 5 && own != m_keys.constEnd()) {
         passed = true;
         const QString piece = QStringLiteral(" | Aniv : ") + m_c.birthdayFrom +
                               QStringLiteral(" - ") + m_c.birthdayTo;
@@ -256,7 +212,7 @@ bool ReportFilters::birthday(VoterSnapshot &r, QString &summary) const {
             bestRank = k->lastRank;
             // The relative's line without the line break and the character before the date.
             const qsizetype from = lineBreak + 1, length = i - 1 - from;
-            r.name =
+            name =
                 (length > 0 ? notes.mid(from, length) : QString()).toUpper() + QStringLiteral(" *");
         }
     }

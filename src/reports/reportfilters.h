@@ -2,6 +2,9 @@
 // What the reports screen asks for and how one voter record is tested against it: the sixteen
 // filters in their order, the summary line they build, the age text and the neighbourhood form.
 
+#include "voter.h"
+#include "voterage.h"
+
 #include <QDate>
 #include <QHash>
 #include <QSet>
@@ -12,8 +15,6 @@
 #include <vector>
 
 namespace votrana {
-
-class Table;
 
 // The screen's selection controls, as typed.
 struct ReportCriteria {
@@ -32,24 +33,8 @@ struct ReportCriteria {
     QString order = QStringLiteral("Nome"); // Combo4
 };
 
-// The fields of one voter record the outputs write, nulls read as "" (voto as 2).
-struct VoterSnapshot {
-    QString codigo, nomeLid, nome, endereco, bairro, cep, cidEst, fones, sexo, estCiv, dataNasc,
-        prof, endProf, natural, zona, secao, distrito, titulo, rg, cpf, prox, email, filiacao, obs,
-        obs2, obs3;
-    int voto = 2;
-    QString name; // the name the outputs print: NOME, or a relative's name with " *"
-
-    static VoterSnapshot read(const Table &voters);
-    // The voter fields a snapshot holds, and a snapshot from their values in that order.
-    static const QStringList &fields();
-    static VoterSnapshot fromValues(const QVariantList &values);
-};
-
 // A strict "dd/mm/yyyy" date (the first ten characters); invalid when the text is not one.
 QDate ReportDate(const QString &text);
-// The two-digit age text of someone born on birth, seen on today ("00" … "99", wrapping).
-QString ReportAgeText(const QDate &birth, const QDate &today);
 // "01 - CENTRO" → "CENTRO"; other neighbourhoods unchanged.
 QString NormalisedBairro(const QString &bairro);
 // The leading decimal number of a text (0 when there is none), as the age box reads it.
@@ -67,11 +52,12 @@ class ReportFilters {
     void setSelectionCodes(QSet<QString> codes) { m_codes = std::move(codes); }
     const ReportCriteria &criteria() const { return m_c; }
 
-    // Tests the record; on selection fills summary and may set the relative's name.
-    bool select(VoterSnapshot &record, QString &summary) const;
+    // Tests the record; on selection fills summary and may set name (the name the outputs print,
+    // NOME until then) to a relative's.
+    bool select(const Voter &record, QString &name, QString &summary) const;
 
   private:
-    bool birthday(VoterSnapshot &record, QString &summary) const;
+    bool birthday(const Voter &record, QString &name, QString &summary) const;
 
     ReportCriteria m_c; // trimmed
     QString m_ageBox;   // untrimmed, for the "begins with" age test

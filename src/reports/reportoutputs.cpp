@@ -29,13 +29,13 @@ class TableOutput : public ReportOutput {
         }
     }
 
-    void write(const VoterSnapshot &r, const QString &summary) override {
+    void write(const Voter &r, const QString &name, const QString &summary) override {
         switch (m_kind) {
         case ReportKind::Labels: {
             if (r.endereco.trimmed().isEmpty())
                 return;
             ++m_column;
-            m_pending.insert(LabelFields(r, m_column));
+            m_pending.insert(LabelFields(r, name, m_column));
             if (m_column == 3) {
                 m_rows->add(m_pending);
                 m_pending.clear();
@@ -44,10 +44,10 @@ class TableOutput : public ReportOutput {
             return;
         }
         case ReportKind::Listing:
-            m_rows->add(ListingRow(r, summary));
+            m_rows->add(ListingRow(r, name, summary));
             return;
         default:
-            m_rows->add(GeneralRow(r, summary));
+            m_rows->add(GeneralRow(r, name, summary));
         }
     }
 
@@ -78,7 +78,7 @@ QString SomethingWrongMessage() {
     return QStringLiteral("  Algo de errado Aconteceu, favor sair do sistema e tente novamente. ");
 }
 
-ReportRow LabelFields(const VoterSnapshot &r, int c) {
+ReportRow LabelFields(const Voter &r, const QString &name, int c) {
     ReportRow row;
     if (r.endereco.trimmed().isEmpty())
         return row;
@@ -90,69 +90,69 @@ ReportRow LabelFields(const VoterSnapshot &r, int c) {
         line1 = r.endereco.left(28) + u'-';
         line2 = u' ' + r.endereco.mid(28, 50) + u'-' + r.bairro;
     }
-    row.insert(ReportField::T(5 * c - 4), r.name);
+    row.insert(ReportField::T(5 * c - 4), name);
     row.insert(ReportField::T(5 * c - 3), line1);
     row.insert(ReportField::T(5 * c - 2), line2);
-    row.insert(ReportField::T(5 * c - 1), r.cidEst);
+    row.insert(ReportField::T(5 * c - 1), r.cidest);
     row.insert(ReportField::T(5 * c), QStringLiteral("CEP .: ") + r.cep);
     return row;
 }
 
-ReportRow ListingRow(const VoterSnapshot &r, const QString &summary) {
+ReportRow ListingRow(const Voter &r, const QString &name, const QString &summary) {
     ReportRow row;
     for (int i = 1; i <= 15; ++i)
         row.insert(ReportField::T(i), QStringLiteral("."));
     const QStringList lines = {
-        QStringLiteral(" Nome: ") + r.name.left(70) + QStringLiteral(" |  Tel : ") + r.fones +
-            QStringLiteral(" Liderança : ") + r.nomeLid.trimmed(),
+        QStringLiteral(" Nome: ") + name.left(70) + QStringLiteral(" |  Tel : ") + r.fones +
+            QStringLiteral(" Liderança : ") + r.nomelid.trimmed(),
         QStringLiteral(" Endereço: ") + r.endereco.trimmed() + QStringLiteral(" |   Bairro : ") +
             r.bairro + QStringLiteral(" |  CEP : ") + r.cep,
-        QStringLiteral(" CidEst : ") + r.cidEst.trimmed() + QStringLiteral(" |  Sexo : ") +
-            r.sexo.left(1) + QStringLiteral(" | Est Civil : ") + r.estCiv +
+        QStringLiteral(" CidEst : ") + r.cidest.trimmed() + QStringLiteral(" |  Sexo : ") +
+            r.sexo2.left(1) + QStringLiteral(" | Est Civil : ") + r.estciv2 +
             QStringLiteral(" | Filiação : ") + r.filiacao,
-        QStringLiteral(" Data Nasc : ") + r.dataNasc.trimmed() +
+        QStringLiteral(" Data Nasc : ") + r.datanasc.trimmed() +
             QStringLiteral(" |  Profissão : ") + r.prof + QStringLiteral(" | Natural : ") +
             r.natural + QStringLiteral(" | email : ") + r.email.trimmed(),
-        QStringLiteral(" Local votação : ") + r.endProf.trimmed() + QStringLiteral(" | Zona : ") +
+        QStringLiteral(" Local votação : ") + r.endprof.trimmed() + QStringLiteral(" | Zona : ") +
             r.zona + QStringLiteral(" | Seção : ") + r.secao + QStringLiteral(" | Distrito : ") +
             r.distrito.trimmed(),
         QStringLiteral(" Data Inclusão : ") + r.titulo.trimmed() + QStringLiteral(" | RG : ") +
-            r.rg + QStringLiteral(" | CPF : ") + r.cpf +
+            r.rg + QStringLiteral(" | CPF : ") + r.cpfcgc +
             QStringLiteral(" |   Data Prox Contato : ") + r.prox.trimmed()};
     row.insert(ReportField::Memo1, lines.join(kCrLf) + kCrLf);
     row.insert(ReportField::T(21), summary.left(250));
     return row;
 }
 
-ReportRow GeneralRow(const VoterSnapshot &r, const QString &summary) {
+ReportRow GeneralRow(const Voter &r, const QString &name, const QString &summary) {
     ReportRow row;
     row.insert(ReportField::T(1), QStringLiteral("Zona  :") + r.zona);
     row.insert(ReportField::T(2), QStringLiteral("Seção :") + r.secao);
     row.insert(ReportField::T(3), QStringLiteral("Distrito :") + r.distrito);
     row.insert(ReportField::T(4), QStringLiteral("Data Inclusão :") + r.titulo);
-    row.insert(ReportField::T(5), QStringLiteral("CPF :") + r.cpf);
+    row.insert(ReportField::T(5), QStringLiteral("CPF :") + r.cpfcgc);
     row.insert(ReportField::T(6), QStringLiteral("RG :") + r.rg);
-    row.insert(ReportField::T(7), QStringLiteral("Nome     :") + r.name);
+    row.insert(ReportField::T(7), QStringLiteral("Nome     :") + name);
     for (int i = 8; i <= 20; ++i)
         row.insert(ReportField::T(i), QStringLiteral("."));
     row.insert(ReportField::T(21), summary.left(250));
     row.insert(ReportField::Memo2, QStringLiteral("."));
     const QString rule =
         QStringLiteral("_____________________________________________________________________");
-    const QStringList lines = {QStringLiteral("Liderança   :   ") + r.nomeLid +
+    const QStringList lines = {QStringLiteral("Liderança   :   ") + r.nomelid +
                                    QStringLiteral("         Código  ") + r.codigo,
                                QStringLiteral("Endereço :   ") + r.endereco,
                                QStringLiteral("Bairro   :   ") + r.bairro,
                                QStringLiteral("CEP      :   ") + r.cep,
-                               QStringLiteral("Cid.Est. :   ") + r.cidEst,
+                               QStringLiteral("Cid.Est. :   ") + r.cidest,
                                QString(),
                                QStringLiteral("Fones    :   ") + r.fones,
-                               QStringLiteral("Sexo     :   ") + r.sexo,
-                               QStringLiteral("Est.Civil:   ") + r.estCiv,
-                               QStringLiteral("Data Nasc:   ") + dateOrAsStored(r.dataNasc),
+                               QStringLiteral("Sexo     :   ") + r.sexo2,
+                               QStringLiteral("Est.Civil:   ") + r.estciv2,
+                               QStringLiteral("Data Nasc:   ") + dateOrAsStored(r.datanasc),
                                QStringLiteral("Filiação :   ") + r.filiacao,
                                QStringLiteral("Profissão:   ") + r.prof,
-                               QStringLiteral("Local Vot:   ") + r.endProf,
+                               QStringLiteral("Local Vot:   ") + r.endprof,
                                QStringLiteral("Natural  :   ") + r.natural,
                                QStringLiteral("E-mail   :   ") + r.email,
                                QStringLiteral("Prox.Cont:   ") + dateOrAsStored(r.prox),
@@ -170,7 +170,7 @@ ReportRow GeneralRow(const VoterSnapshot &r, const QString &summary) {
     return row;
 }
 
-QString EmailLine(const VoterSnapshot &r, bool withName) {
+QString EmailLine(const Voter &r, bool withName) {
     if (r.email.trimmed().isEmpty())
         return QString();
     return withName ? r.nome + u';' + r.email + u';' : r.email;

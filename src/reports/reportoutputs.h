@@ -20,7 +20,8 @@ class ReportOutput {
     virtual ~ReportOutput() = default;
     // False when the pass must not run (the export could not create its file).
     virtual bool prepare() = 0;
-    virtual void write(const VoterSnapshot &record, const QString &summary) = 0;
+    // name: the name to print, NOME or a relative's (see ReportFilters::select).
+    virtual void write(const Voter &record, const QString &name, const QString &summary) = 0;
     // Runs only when something was selected; false after a failure the user was told of.
     virtual bool finish() = 0;
     // Runs instead of finish when nothing was selected.
@@ -29,11 +30,11 @@ class ReportOutput {
 
 // The texts one voter puts into the working table, field name to text.
 // Label number column (1 to 3) of a row; empty when the voter has no address.
-ReportRow LabelFields(const VoterSnapshot &r, int column);
-ReportRow ListingRow(const VoterSnapshot &r, const QString &summary);
-ReportRow GeneralRow(const VoterSnapshot &r, const QString &summary);
+ReportRow LabelFields(const Voter &r, const QString &name, int column);
+ReportRow ListingRow(const Voter &r, const QString &name, const QString &summary);
+ReportRow GeneralRow(const Voter &r, const QString &name, const QString &summary);
 // One line of the e-mail list (without its line end); empty when the voter has no address.
-QString EmailLine(const VoterSnapshot &r, bool withName);
+QString EmailLine(const Voter &r, bool withName);
 
 // The question asked before the e-mail list is written.
 QString EmailQuestion();

@@ -94,21 +94,13 @@ QString NothingFoundMessage() {
     return QStringLiteral("Nenhuma ficha foi localizada !!!");
 }
 
-ReportPass::ReportPass(Services &services, const ConsultSelection &selection)
+ReportPass::ReportPass(Services &services, const VoterSelection &selection)
     : m_s(services), m_selection(selection) {}
 
 std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
-    QSet<QString> codes;
-    QFile f(m_s.root.data(QStringLiteral("pesquisa.txt")));
-    if (!f.exists())
-        return codes;
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFiles) << "pesquisa.txt:" << f.errorString();
-        return codes;
-    }
-    const QString text = DecodeText(f.readAll());
-    const qint64 lines = text.count(u'\n');
-    qint64 first = 1, last = kSelectionPart;
+    const QStringList all = m_selection.codes();
+    const qint64 lines = all.size();
+    qint64 first = 0, last = kSelectionPart;
     if (lines > kSelectionPart) {
         const qint64 parts = (lines + kSelectionPart - 1) / kSelectionPart;
         bool ok = false;
@@ -118,21 +110,12 @@ std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
                 QStringLiteral("Digite o número de uma das partes, de 1 a %1.").arg(parts));
             return std::nullopt;
         }
-        first = (part - 1) * kSelectionPart + 1;
+        first = (part - 1) * kSelectionPart;
         last = part * kSelectionPart;
     }
-    QString line;
-    qint64 count = 0;
-    for (const QChar ch : text) {
-        if (ch == u'\n') {
-            ++count;
-            if (count >= first && count <= last)
-                codes.insert(line.trimmed());
-            line.clear();
-        } else if (ch != u'\r') {
-            line += ch;
-        }
-    }
+    QSet<QString> codes;
+    for (qint64 i = first; i < std::min(last, lines); ++i)
+        codes.insert(all[qsizetype(i)]);
     return codes;
 }
 
@@ -162,6 +145,7 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
     m_stopped = false;
     try {
         m_voters = m_s.store.open(Area::Voters);
+        m_columns.emplace(*m_voters);
         if (!output.prepare())
             return out;
         const QString dateField = DateOrderField(out.criteria.order);
@@ -198,20 +182,20 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
 
 void ReportPass::visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                        const ReportProgress &progress) {
-    visit(VoterSnapshot::read(*m_voters), filters, output, out, progress);
+    visit(m_columns->read(*m_voters), filters, output, out, progress);
 }
 
-void ReportPass::visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+void ReportPass::visit(Voter record, const ReportFilters &filters, ReportOutput &output,
                        ReportOutcome &out, const ReportProgress &progress) {
     if (progress && out.examined % kProgressEvery == 0 && !progress(out.examined))
         m_stopped = true;
     ++out.examined;
-    QString summary;
-    if (!filters.select(record, summary))
+    QString summary, name = record.nome;
+    if (!filters.select(record, name, summary))
         return;
     ++out.selected;
     record.bairro = NormalisedBairro(record.bairro);
-    output.write(record, summary);
+    output.write(record, name, summary);
 }
 
 void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
@@ -223,9 +207,9 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
         // A narrow pass reads the table in storage order and sorts only the records the store
         // lets through; walking the index would fetch each record with a random read.
         m_voters->visitOrdered(
-            VoterSnapshot::fields(), &*pre,
+            Voter::fields(), &*pre,
             [&](const QVariantList &values) {
-                visit(VoterSnapshot::fromValues(values), filters, output, out, progress);
+                visit(Voter::fromValues(values), filters, output, out, progress);
                 return !m_stopped;
             },
             [&, clock = QElapsedTimer()]() mutable {

@@ -5,7 +5,7 @@
 
 #include "reportfilters.h"
 #include "reportoutputs.h"
-#include "selection.h"
+#include "voterselection.h"
 
 #include <functional>
 
@@ -42,7 +42,7 @@ using ReportProgress = std::function<bool(qint64 examined)>;
 
 class ReportPass {
   public:
-    ReportPass(Services &services, const ConsultSelection &selection);
+    ReportPass(Services &services, const VoterSelection &selection);
 
     // RunReport: the whole pass for one output.
     ReportOutcome run(ReportKind kind, const ReportCriteria &criteria,
@@ -62,12 +62,13 @@ class ReportPass {
                     ReportOutcome &out, const ReportProgress &progress);
     void visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                const ReportProgress &progress);
-    void visit(VoterSnapshot record, const ReportFilters &filters, ReportOutput &output,
+    void visit(Voter record, const ReportFilters &filters, ReportOutput &output,
                ReportOutcome &out, const ReportProgress &progress);
 
     Services &m_s;
-    const ConsultSelection &m_selection;
+    const VoterSelection &m_selection;
     std::shared_ptr<Table> m_voters;
+    std::optional<VoterColumns> m_columns; // of m_voters
     bool m_stopped = false;
 };
 

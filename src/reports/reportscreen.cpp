@@ -6,37 +6,6 @@
 
 namespace votrana {
 
-QStringList LeaderListEntries(Table &voters) {
-    // One read of the leadership column in index order instead of a walk of whole records.
-    voters.setIndex(VoterIndex::NomeLid);
-    const QStringList leaders = voters.fieldTexts(VoterField::NomeLid);
-    voters.setIndex(VoterIndex::Nome);
-    QStringList out;
-    QString current;
-    qint64 count = 0;
-    const auto close = [&] {
-        if (count > 0)
-            out << current.leftJustified(55, u' ', true) + u' ' + QString::number(count);
-    };
-    for (const QString &l : leaders) {
-        if (l.trimmed().isEmpty())
-            continue;
-        if (count > 0 && l == current) {
-            ++count;
-            continue;
-        }
-        close();
-        current = l;
-        count = 1;
-    }
-    close();
-    return out;
-}
-
-QString LeaderFromEntry(const QString &entry) {
-    return entry.left(55).trimmed();
-}
-
 QStringList NeighbourhoodItems(const QString &text) {
     QStringList items;
     QString piece;
@@ -59,42 +28,9 @@ QStringList FiliacaoItems() {
             QStringLiteral("Tia")};
 }
 
-QString SexCompletion(const QString &typed) {
-    const QString t = typed.trimmed().left(1).toUpper();
-    if (t == QStringLiteral("M"))
-        return QStringLiteral("Masculino");
-    if (t == QStringLiteral("F"))
-        return QStringLiteral("Feminino");
-    return t;
-}
-
-QString MaritalCompletion(const QString &typed) {
-    const QString t = typed.trimmed().left(1).toUpper();
-    if (t == QStringLiteral("S"))
-        return QStringLiteral("Solteiro(a)");
-    if (t == QStringLiteral("C"))
-        return QStringLiteral("Casado(a)");
-    if (t == QStringLiteral("V"))
-        return QStringLiteral("Viuvo(a)");
-    if (t == QStringLiteral("D"))
-        return QStringLiteral("Divorciado(a)");
-    return t;
-}
-
-qint64 SelectionFileCount(const Services &s) {
-    QFile f(s.root.data(QStringLiteral("pesquisa.txt")));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.readAll().count('\r');
-}
-
 QString SelectionCaption(qint64 count) {
     const QString caption = QStringLiteral(" Fichas Selecionadas Anteriormente.");
     return count < 0 ? caption : QString::number(count) + u' ' + caption;
-}
-
-bool SelectionHelpDue(const ConsultSelection &selection) {
-    return selection.results[1].isEmpty();
 }
 
 QString SelectionHelpMessage() {

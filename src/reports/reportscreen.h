@@ -2,7 +2,8 @@
 // What the reports screen shows besides the pass: the lists it offers, the completions of the
 // sex and marital-status boxes, the count of selected codes and the selection help.
 
-#include "selection.h"
+#include "voterselection.h"
+#include "voterwords.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,23 +13,11 @@ namespace votrana {
 struct Services;
 class Table;
 
-// The leadership list: each leader padded to 55 characters, a space and its count, in the order
-// of the leadership index; leaders that are blank are left out.
-QStringList LeaderListEntries(Table &voters);
-// A chosen leader entry back to the name alone.
-QString LeaderFromEntry(const QString &entry);
 // The neighbourhood list from the settings text, one item per line.
 QStringList NeighbourhoodItems(const QString &text);
 QStringList FiliacaoItems();
-// "m" → "Masculino", "c" → "Casado(a)"; any other letter stays as that letter.
-QString SexCompletion(const QString &typed);
-QString MaritalCompletion(const QString &typed);
-// The lines of the selection file (its CR characters); -1 when there is no file.
-qint64 SelectionFileCount(const Services &services);
 // The caption of the "selected before" box with the count in front.
 QString SelectionCaption(qint64 count);
-// True when the last consult found nothing to report on, so the help is due.
-bool SelectionHelpDue(const ConsultSelection &selection);
 QString SelectionHelpMessage();
 
 } // namespace votrana

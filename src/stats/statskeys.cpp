@@ -1,6 +1,7 @@
 #include "statskeys.h"
 
 #include "fields.h"
+#include "voterwords.h"
 
 #include <array>
 
@@ -54,9 +55,7 @@ QString StatsCriterionCaption(int box) {
 }
 
 QString StatsVoteChoiceCaption(int choice) {
-    static const char *const kCaptions[] = {" Voto Certo", " Quase Certo", " não se sabe",
-                                            " geral de todos"};
-    return choice >= 0 && choice <= 3 ? QString::fromUtf8(kCaptions[choice]) : QString();
+    return choice == 3 ? QStringLiteral(" geral de todos") : VoteCaption(choice, VoteWording::Selection);
 }
 
 QString StatsTitle(const StatsCriterion &criterion) {

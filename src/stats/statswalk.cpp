@@ -4,44 +4,14 @@
 #include "logging.h"
 #include "services.h"
 #include "store.h"
+#include "voterage.h"
 
 namespace votrana {
 namespace {
 
 constexpr qint64 kProgressEvery = 4096;
 
-int TwoDigits(const QString &t, int at) {
-    const QChar a = t.at(at), b = t.at(at + 1);
-    if (!a.isDigit() || !b.isDigit() || a.unicode() > '9' || b.unicode() > '9')
-        return -1;
-    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
-}
-
-// Strict "dd/MM/yyyy", read by hand: a million birth dates would spend most of a walk in a
-// general date parser.
-QDate BirthDate(const QString &datanasc) {
-    if (datanasc.size() < 10 || datanasc.at(2) != u'/' || datanasc.at(5) != u'/')
-        return {};
-    const int day = TwoDigits(datanasc, 0), month = TwoDigits(datanasc, 3);
-    const int hi = TwoDigits(datanasc, 6), lo = TwoDigits(datanasc, 8);
-    if (day < 0 || month < 0 || hi < 0 || lo < 0)
-        return {};
-    return QDate(hi * 100 + lo, month, day);
-}
-
 } // namespace
-
-std::optional<QString> StatsAgeText(const QString &datanasc, const QDate &today) {
-    const QDate birth = BirthDate(datanasc);
-    if (!birth.isValid())
-        return std::nullopt;
-    // Days lived read back as a year from the store's date origin: the age the registry shows
-    // beside a birth date, turning about a month early and wrapping at 100.
-    static const qint64 origin = QDate(1899, 12, 30).toJulianDay();
-    const int year = QDate::fromJulianDay(origin + birth.daysTo(today) + 30).year();
-    const int two = ((year % 100) + 100) % 100;
-    return QString::number(two).rightJustified(2, u'0');
-}
 
 StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoice,
                            const QDate &today, const StatsProgress &progress) {
@@ -79,7 +49,10 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
         fields,
         [&](const QByteArrayView *v, qint64 count) {
             if (byAge) {
-                record.ageText = StatsAgeText(text(v[0]), today);
+                const QDate birth = BirthDate(text(v[0]));
+                record.ageText = birth.isValid()
+                                     ? std::optional<QString>(VoterAgeText(VoterAge(birth, today)))
+                                     : std::nullopt;
             } else if (!keyField.isEmpty()) {
                 record.field = text(v[0]);
                 if (withSection)

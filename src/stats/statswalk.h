@@ -19,10 +19,6 @@ struct Services;
 // Told every few thousand records during a walk, so that a window can keep painting.
 using StatsProgress = std::function<void(qint64 done, qint64 total)>;
 
-// The two-digit age text of a birth date "dd/mm/yyyy" (its first 10 characters) on today, "00"
-// included; nullopt when those characters are not a valid date.
-std::optional<QString> StatsAgeText(const QString &datanasc, const QDate &today);
-
 // Walks every record of the voter table in name order into an aggregator, reading only the
 // fields the criterion needs. StoreError passes through.
 StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoice,

@@ -5,7 +5,7 @@
 
 #include "gates.h"
 #include "lettermerge.h"
-#include "selection.h"
+#include "voterselection.h"
 #include "services.h"
 
 namespace votrana {

@@ -39,39 +39,34 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
     const QString fragment = raw.left(100).trimmed().toUpper();
     const bool notes = box == BoxSection;
     const QString nome = VoterField::Nome, codigo = VoterField::Codigo;
-    QStringList listed;
-    QString selection;
+    QStringList listed, codes;
     count = 0;
     try {
         const FieldFilter filter{field, fragment, FieldFilter::Contains};
         bool on = t.nextMatching(filter, true);
         while (on) {
             ++count;
-            // Past the list and the results only the code is kept, so nothing else is read.
-            if (listed.size() < kListLimit || count <= kConsultResultSlots) {
+            // Past the list only the code is kept, so nothing else is read.
+            if (listed.size() < kListLimit) {
                 QString value = t.text(field).toUpper();
                 if (notes) {
                     const qsizetype at = value.indexOf(raw.toUpper());
                     value = value.mid(std::max<qsizetype>(at, 0), 100);
                 }
                 const QString entry = ConsultEntry(t.text(nome), value);
-                if (listed.size() < kListLimit) {
-                    listed << entry;
-                    m_listedEntries << entry;
-                    m_listedCodes << t.text(codigo);
-                }
-                if (count <= kConsultResultSlots)
-                    m_selection.results[size_t(count)] = entry;
+                listed << entry;
+                m_listedEntries << entry;
+                m_listedCodes << t.text(codigo);
             }
-            selection += t.text(codigo).toUpper();
-            selection += QStringLiteral("\r\n");
+            codes << t.text(codigo).toUpper();
             on = t.nextMatching(filter, false);
         }
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
     m_screen.addResults(listed);
-    WriteTextFile(m_s.root.data(QStringLiteral("pesquisa.txt")), selection);
+    // The results keep the first entries of the list, the selection every code.
+    m_selection.replace(codes, listed);
     m_screen.setResultsText(countText(count) + QStringLiteral(" Fichas Selecionadas"));
     if (count > kListLimit) {
         m_s.dialogs.message(QStringLiteral("Encontradas ") + countText(count) +
@@ -115,7 +110,6 @@ void VoterRegistry::ConsultVoters() {
     const QString text = m_screen.box(chosen).trimmed().toUpper();
     m_screen.setBox(chosen, text);
     const QString field = ConsultField(chosen);
-    const QString selectionFile = m_s.root.data(QStringLiteral("pesquisa.txt"));
     bool seekFailed = false;
     bool matched = false;
     const QString noRecord = QStringLiteral(" Não existe está Ficha !!!");
@@ -144,7 +138,7 @@ void VoterRegistry::ConsultVoters() {
                     LogFailure(lcStore, __func__, e);
                 }
             } else {
-                WriteTextFile(selectionFile, QString());
+                m_selection.replace({}, {});
                 matched = true;
             }
         } else if (text.startsWith(u'[')) {
@@ -171,7 +165,7 @@ void VoterRegistry::ConsultVoters() {
                 }
             }
         } else {
-            WriteTextFile(selectionFile, QString());
+            m_selection.replace({}, {});
             matched = t.hasCurrent() &&
                       t.nextMatching(FieldFilter{field, text, FieldFilter::StartsWith}, true);
         }
@@ -287,39 +281,15 @@ void VoterRegistry::Navigate(int arrow) {
 
 QStringList VoterRegistry::LeaderList() {
     QStringList out;
-    Table &t = voters();
-    const QString field = VoterField::NomeLid;
     try {
-        t.setIndex(VoterIndex::NomeLid);
-        QString current;
-        qint64 n = 0;
-        auto close = [&] {
-            if (n > 0)
-                out << current.leftJustified(kLeaderWidth, u' ', true) + u' ' + QString::number(n);
-        };
-        // Only the leader field is read, in one query over the index, so the list stays quick
-        // on a registry of a million voters.
-        const FieldFilter filter{field, QStringLiteral("[! ]"), FieldFilter::Contains};
-        for (const QString &raw : t.fieldTexts(field, &filter)) {
-            const QString value = raw.trimmed();
-            if (value.isEmpty())
-                continue;
-            if (n > 0 && value == current) {
-                ++n;
-            } else {
-                close();
-                current = value;
-                n = 1;
-            }
+        out = LeaderCounts(voters());
+    } catch (const StoreError &e) {
+        LogFailure(lcStore, __func__, e);
+        try {
+            voters().setIndex(VoterIndex::Nome);
+        } catch (const StoreError &again) {
+            LogFailure(lcStore, __func__, again);
         }
-        close();
-    } catch (const StoreError &e) {
-        LogFailure(lcStore, __func__, e);
-    }
-    try {
-        t.setIndex(VoterIndex::Nome);
-    } catch (const StoreError &e) {
-        LogFailure(lcStore, __func__, e);
     }
     return out;
 }

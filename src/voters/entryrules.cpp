@@ -4,18 +4,6 @@
 namespace votrana {
 namespace {
 
-// First non-blank character in capitals, replaced by its word when it has one.
-QString initialWord(const QString &text, std::initializer_list<std::pair<char, const char *>> words) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QString(); // no first character: nothing is left of the blanks
-    const QString first = t.left(1).toUpper();
-    for (const auto &[letter, word] : words)
-        if (first == QChar(QLatin1Char(letter)))
-            return QString::fromUtf8(word);
-    return first;
-}
-
 // "ddmmyy" / "ddmmyyyy" as a date text, the century given for the two-digit form.
 QString expandDigits(const QString &t, const QString &century) {
     if (t.size() == 6)
@@ -82,7 +70,7 @@ Completion CompleteOnEnter(int box, const QString &text, const EntryContext &con
     Completion c{text, {}};
     switch (box) {
     case BoxLeader:
-        c.text = initialWord(text, {{'S', "Sim"}});
+        c.text = LeaderCompletion(text);
         break;
     case BoxDistrictName:
         c.text = completeNeighbourhood(text, context.neighbourhoods, c.message);
@@ -98,11 +86,10 @@ Completion CompleteOnEnter(int box, const QString &text, const EntryContext &con
             c.text = context.defaultCity;
         break;
     case BoxSex:
-        c.text = initialWord(text, {{'M', "Masculino"}, {'F', "Feminino"}});
+        c.text = SexCompletion(text);
         break;
     case BoxMarital:
-        c.text = initialWord(text, {{'S', "Solteiro(a)"}, {'C', "Casado(a)"}, {'V', "Viuvo(a)"},
-                                    {'D', "Divorciado(a)"}});
+        c.text = MaritalCompletion(text);
         break;
     case BoxBirth:
         c.text = completeBirthDate(text, context.today, c.message);

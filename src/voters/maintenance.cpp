@@ -66,7 +66,7 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
     return out;
 }
 
-VoterRegistry::VoterRegistry(Services &s, Gates &gates, ConsultSelection &selection,
+VoterRegistry::VoterRegistry(Services &s, Gates &gates, VoterSelection &selection,
                              CurrentVoter &current, VoterScreen &screen)
     : m_s(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
 
@@ -96,6 +96,11 @@ void VoterRegistry::reopenVoters() {
 
 void VoterRegistry::failed() { m_s.dialogs.message(kFailure); }
 
+Voter VoterRegistry::stamped(Voter voter) const {
+    voter.data0 = today(); // the day the record was last included or altered
+    return voter;
+}
+
 void VoterRegistry::seekName(const QString &name) {
     try {
         voters().setIndex(VoterIndex::Nome);
@@ -120,10 +125,7 @@ void VoterRegistry::writeStatus(bool loading) {
                        (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros ")));
 }
 
-void VoterRegistry::emptyConsultResults() {
-    for (QString &r : m_selection.results)
-        r.clear();
-}
+void VoterRegistry::emptyConsultResults() { m_selection.forgetEntries(); }
 
 void VoterRegistry::LoadScreen() {
     fillEmptyScreen();
@@ -166,20 +168,30 @@ void VoterRegistry::ClearVoterScreen() {
 }
 
 void VoterRegistry::IncludeVoter() {
-    const QString name = m_screen.box(BoxName);
+    const SaveOutcome out = Include(VoterFromScreen(m_screen, today(), false));
+    if (!out.code.isEmpty())
+        m_screen.setBox(BoxCode, out.code);
+    if (out.status == SaveOutcome::Saved)
+        m_s.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"), MsgIcon::Information);
+}
+
+SaveOutcome VoterRegistry::Include(const Voter &voter) {
+    SaveOutcome out;
+    const QString &name = voter.nome;
     if (name.trimmed().isEmpty()) {
         m_s.dialogs.message(QStringLiteral("Para incluir uma ficha primeiro digite o nome completo e "
                                            "todos os dados do eleitor"));
-        return;
+        return out;
     }
     Table &t = voters();
     std::vector<DuplicateQuestion> questions;
     try {
-        questions = FindDuplicates(t, name, m_screen.box(BoxCpf));
+        questions = FindDuplicates(t, name, voter.cpfcgc);
     } catch (const StoreError &e) {
         LogFailure(lcStore, "duplicate search", e);
         failed();
     }
+    out.status = SaveOutcome::Declined;
     for (const DuplicateQuestion &q : questions) {
         if (q.sameName) {
             const QString a = m_s.dialogs.input(
@@ -187,7 +199,7 @@ void VoterRegistry::IncludeVoter() {
                 QString(), QStringLiteral("Não"));
             if (!confirmed(a)) {
                 m_s.dialogs.message(QStringLiteral("Ficha nao incluida"));
-                return;
+                return out;
             }
         }
         if (q.sameCpf) {
@@ -196,10 +208,11 @@ void VoterRegistry::IncludeVoter() {
                                                 QString(), QStringLiteral("Não"));
             if (!confirmed(a)) {
                 m_s.dialogs.message(QStringLiteral("Ficha nao incluida"));
-                return;
+                return out;
             }
         }
     }
+    out.status = SaveOutcome::Failed;
     // The code is taken and the record added under one write lock, so that two workstations
     // including at the same moment never carry the same code.
     // Without the lock nothing is stored: a code taken outside it could be taken twice.
@@ -209,7 +222,7 @@ void VoterRegistry::IncludeVoter() {
     } catch (const StoreError &e) {
         LogFailure(lcStore, "take the voters' write lock", e);
         m_s.dialogs.message(e.kind() == StoreError::Busy ? kAnotherWorkstationWriting : kFailure);
-        return;
+        return out;
     }
     QString code;
     try {
@@ -219,7 +232,7 @@ void VoterRegistry::IncludeVoter() {
         failed();
     }
     if (code.isEmpty())
-        return;
+        return out;
     bool added = false;
     try {
         t.addNew();
@@ -229,8 +242,8 @@ void VoterRegistry::IncludeVoter() {
             LogFailure(lcStore, "new voter's code", e);
             failed();
         }
-        m_screen.setBox(BoxCode, code);
-        WriteScreenIntoRecord(t, m_screen, today(), false, [this] { failed(); });
+        out.code = code;
+        stamped(voter).write(t, [this](const QString &) { failed(); });
         t.update();
         added = true;
     } catch (const StoreError &e) {
@@ -246,27 +259,34 @@ void VoterRegistry::IncludeVoter() {
         added = false;
     }
     if (added)
-        m_s.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"), MsgIcon::Information);
+        out.status = SaveOutcome::Saved;
+    return out;
 }
 
 void VoterRegistry::AlterVoter() {
-    const QString name = m_screen.box(BoxName);
+    if (Alter(VoterFromScreen(m_screen, today(), true)).status == SaveOutcome::Locked)
+        m_screen.showUnlockBox();
+}
+
+SaveOutcome VoterRegistry::Alter(const Voter &voter) {
+    SaveOutcome out;
+    const QString &name = voter.nome;
     if (m_recordOnScreen.isEmpty() || name.trimmed().isEmpty()) {
         m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha "
                                            "novamente para fazer a modificação."),
                             MsgIcon::Information);
         seekName(name);
-        return;
+        return out;
     }
     if (!AlterationsGateOpen(m_gates)) {
         m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
-        m_screen.showUnlockBox();
-        return;
+        out.status = SaveOutcome::Locked;
+        return out;
     }
-    const QString code = m_screen.box(BoxCode);
+    const QString &code = voter.codigo;
     if (code.isEmpty()) {
         m_s.dialogs.message(QStringLiteral("Primeiro inclua uma ficha, para depois alterar"));
-        return;
+        return out;
     }
     Table &t = voters();
     bool found = false;
@@ -280,23 +300,25 @@ void VoterRegistry::AlterVoter() {
     if (!found) {
         m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA ."), MsgIcon::Information);
         seekName(name);
-        return;
+        return out;
     }
+    out.code = code;
+    out.status = SaveOutcome::Failed;
     // A field the table refuses is reported and the rest still stored; a record that could not
     // be edited or committed was not altered, and saying so would be false.
-    bool stored = false;
     try {
         t.edit();
-        WriteScreenIntoRecord(t, m_screen, today(), true, [this] { failed(); });
+        stamped(voter).write(t, [this](const QString &) { failed(); });
         t.update();
-        stored = true;
+        out.status = SaveOutcome::Saved;
     } catch (const StoreError &e) {
         LogFailure(lcStore, "voter alteration", e);
         failed();
     }
-    if (stored)
+    if (out.status == SaveOutcome::Saved)
         m_s.dialogs.message(QStringLiteral("Alteração efetuada com sucesso !!!"), MsgIcon::Information);
     seekName(name);
+    return out;
 }
 
 void VoterRegistry::DeleteVoter() {

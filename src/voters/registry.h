@@ -3,8 +3,9 @@
 // VoterScreen and calls these; tests call them with VoterBoxes.
 
 #include "gates.h"
-#include "selection.h"
+#include "voterselection.h"
 #include "services.h"
+#include "voter.h"
 #include "voterscreen.h"
 
 #include <functional>
@@ -21,23 +22,41 @@ struct DuplicateQuestion {
 // The questions a walk over the table in name order would ask, found by index seeks.
 std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name, const QString &cpf);
 
+// What an include or an alteration came to, and the code of the record it stored.
+struct SaveOutcome {
+    enum Status {
+        Refused,  // a check stopped it before the store was touched (the user was told)
+        Locked,   // the alterations gate is closed: the unlock box is due
+        Declined, // the user answered no to a duplicate question
+        Failed,   // the store failed (the user was told)
+        Saved
+    } status = Refused;
+    QString code; // the record's code; for an include, set once the record was added
+};
+
 // What the application hands the registry.
 struct RegistryLinks {
     Services &services;
     Gates &gates;
-    ConsultSelection &selection;
+    VoterSelection &selection;
     CurrentVoter &current;
 };
 
 class VoterRegistry {
 public:
-    VoterRegistry(Services &s, Gates &gates, ConsultSelection &selection, CurrentVoter &current,
+    VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current,
                   VoterScreen &screen);
 
     // Record maintenance.
     void LoadScreen();
+    // The window's "Incluir" and "Alterar": the screen as a voter, the outcome back on it.
     void IncludeVoter();
     void AlterVoter();
+    // Adds the voter under a new code (the voter's own code is not used); asks the duplicate
+    // questions and tells every failure; the success message is the caller's.
+    SaveOutcome Include(const Voter &voter);
+    // Stores the voter over the record of its code, which must be the record on screen.
+    SaveOutcome Alter(const Voter &voter);
     void DeleteVoter();
     void ClearVoterScreen();
     // Enter in the unlock box Tsen; true when the alterations unlock went on.
@@ -74,6 +93,8 @@ public:
 
 private:
     void failed();
+    // The voter as include and alter store it: data0 is the day of the store.
+    Voter stamped(Voter voter) const;
     void showCurrent();
     void fillEmptyScreen();
     void writeStatus(bool loading);
@@ -88,7 +109,7 @@ private:
 
     Services &m_s;
     Gates &m_gates;
-    ConsultSelection &m_selection;
+    VoterSelection &m_selection;
     CurrentVoter &m_current;
     VoterScreen &m_screen;
     std::shared_ptr<Table> m_voters;

@@ -2,8 +2,9 @@
 """The house rules a reader of the tree relies on, checked on every test run:
 no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, no field or
 index name of an area is retyped as a text outside its area's definition, no money is scaled
-by a hundred outside the model's Cents, and printing, the help pointer's frames and the
-crossing from stored to editor line ends each have one place."""
+by a hundred outside the model's Cents, printing, the help pointer's frames and the crossing
+from stored to editor line ends each have one place, and what the model says once (the age
+rule's date origin, the selection file's name) is said nowhere else."""
 import glob
 import re
 import sys
@@ -47,6 +48,19 @@ for f in sources(["cpp", "h"]):
         if not handled.search(text[m.end():i]):
             line = text.count("\n", 0, m.start()) + 1
             failures.append(f"{f[len(src) + 1:]}:{line}: catch neither logs nor rethrows")
+
+# What the data means is said once, in the model: the age rule's date origin and the selection
+# file's name appear nowhere else.
+model_only = [(re.compile(r"1899\s*,\s*12\s*,\s*30"), "the age rule's date origin"),
+              (re.compile(r'"pesquisa\.txt"'), "the selection file's name")]
+for f in sources(["cpp", "h"]):
+    rel = f[len(src) + 1:]
+    if rel.startswith("model/"):
+        continue
+    for n, line in enumerate(open(f, encoding="utf-8"), 1):
+        for pattern, what in model_only:
+            if pattern.search(line):
+                failures.append(f"{rel}:{n}: {what} outside src/model")
 
 fields = open(f"{src}/core/fields.h", encoding="utf-8").read()
 names = set(re.findall(r'VT_NAME\(\w+, "([^"]+)"\)', fields))

@@ -53,7 +53,7 @@ class Etiquet2BrokenTemplate : public Etiquet2Test,
 
 TEST_P(Etiquet2BrokenTemplate, NamesTheLineAndPutsBackTheShippedOne) {
     const BrokenTemplate c = GetParam();
-    AddVoters(*s, {Voter("1", "Ana", {{VoterField::Endereco, "Rua A"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{VoterField::Endereco, "Rua A"}})});
     const QString path = inst.data(QString::fromLatin1(c.file));
     writeFile(path, c.text);
     const QString aside = QString::fromLatin1(c.file).replace(
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "reltot.rpt, linha 1: esperava um número em vez de 'nan'"}));
 
 TEST_F(Etiquet2Test, AnUnwritablePdfDestinationSaysSo) {
-    AddVoters(*s, {Voter("1", "Ana", {{VoterField::Endereco, "Rua A"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{VoterField::Endereco, "Rua A"}})});
     const QString pdf = inst.dir.filePath(QStringLiteral("sem-pasta/etiquetas.pdf"));
     auto w = open();
     PreviewWatch watch;
@@ -162,8 +162,8 @@ TEST_F(Etiquet2Test, SelectionCountCaptionIsWholeAndNamesTheCount) {
 
 TEST_F(Etiquet2Test, LeaderListCountsEachLeader) {
     using namespace VoterField;
-    AddVoters(*s, {Voter("1", "A", {{NomeLid, "Zeca"}}), Voter("2", "B", {{NomeLid, "Ana"}}),
-                   Voter("3", "C", {{NomeLid, "Zeca"}}), Voter("4", "D", {{NomeLid, "  "}})});
+    AddVoters(*s, {VoterRow("1", "A", {{NomeLid, "Zeca"}}), VoterRow("2", "B", {{NomeLid, "Ana"}}),
+                   VoterRow("3", "C", {{NomeLid, "Zeca"}}), VoterRow("4", "D", {{NomeLid, "  "}})});
     auto w = open();
     w->Combo1->setEditText("Ze");
     w->show();
@@ -190,7 +190,7 @@ TEST_F(Etiquet2Test, RealClickOnTheArrowOpensTheLists) {
         QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "needs an X desktop with xdotool";
     using namespace VoterField;
-    AddVoters(*s, {Voter("1", "A", {{NomeLid, "JOAO LIDER"}})});
+    AddVoters(*s, {VoterRow("1", "A", {{NomeLid, "JOAO LIDER"}})});
     s->settings.write(SettingField::Zona, QStringLiteral("CENTRO\r\nVILA NOVA"));
     auto w = open();
     w->show();
@@ -230,14 +230,14 @@ TEST_F(Etiquet2Test, SelectionHelpWhenNoConsultWasMade) {
     EXPECT_TRUE(w->Check4->isChecked());
     EXPECT_EQ(inst.dialogs.last(), SelectionHelpMessage());
     inst.dialogs.clear();
-    s->selection.results[1] = QStringLiteral("ANA | X");
+    s->selection.replace({QStringLiteral("1")}, {QStringLiteral("ANA | X")});
     w->Check4->click();
     EXPECT_TRUE(inst.dialogs.shown.empty());
 }
 
 TEST_F(Etiquet2Test, AnOutputThatFindsNobodySaysSo) {
     using namespace VoterField;
-    AddVoters(*s, {Voter("1", "Ana", {{Sexo, "Masculino"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{Sexo, "Masculino"}})});
     auto w = open();
     w->Text2[0]->setText("F");
     w->Text7[0]->setText("01/01/2026");
@@ -255,7 +255,7 @@ TEST_F(Etiquet2Test, AnOutputThatFindsNobodySaysSo) {
 
 TEST_F(Etiquet2Test, AMissingTemplateSaysSomethingWentWrong) {
     using namespace VoterField;
-    AddVoters(*s, {Voter("1", "Ana", {{Endereco, "Rua A"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{Endereco, "Rua A"}})});
     ASSERT_TRUE(QFile::remove(inst.data("malad.rpt")));
     auto w = open();
     w->Picture7[0]->click();

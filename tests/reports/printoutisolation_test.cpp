@@ -45,8 +45,8 @@ class PrintoutIsolationTest : public ReportsTest {
   protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        AddVoters(*s, {Voter("1", "ANA", {{Zona, "1"}}), Voter("2", "BIA", {{Zona, "1"}}),
-                       Voter("3", "CAIO", {{Zona, "266"}}), Voter("4", "DAVI", {{Zona, "266"}})});
+        AddVoters(*s, {VoterRow("1", "ANA", {{Zona, "1"}}), VoterRow("2", "BIA", {{Zona, "1"}}),
+                       VoterRow("3", "CAIO", {{Zona, "266"}}), VoterRow("4", "DAVI", {{Zona, "266"}})});
     }
 
     // The other workstation's program on this data folder, started with extra environment.

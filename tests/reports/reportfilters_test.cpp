@@ -22,7 +22,7 @@ std::vector<Fields> born(const std::vector<std::pair<const char *, const char *>
     std::vector<Fields> out;
     int code = 1;
     for (const auto &[name, date] : v)
-        out.push_back(Voter(QString::number(code++), QString::fromUtf8(name),
+        out.push_back(VoterRow(QString::number(code++), QString::fromUtf8(name),
                             {{DataNasc, QString::fromUtf8(date)}}));
     return out;
 }
@@ -63,34 +63,39 @@ const std::vector<Fields> kAges = born({{"A29", "01/06/1997"},
                                         {"H sem data", ""},
                                         {"I errada", "31/02/1980"}});
 
+// Ages that read 00: under eleven months, and past a hundred (the age wraps after 99).
+const std::vector<Fields> kZeroAges = born({{"J00", "01/06/2026"},
+                                            {"K100", "01/06/1926"},
+                                            {"L01", "01/06/2025"}});
+
 std::vector<Fields> zones() {
-    return {Voter("1", "Z1", {{Zona, "1"}}), Voter("2", "Z10", {{Zona, "10"}}),
-            Voter("3", "Z123", {{Zona, "123"}}), Voter("4", "ZA1", {{Zona, "A1"}})};
+    return {VoterRow("1", "Z1", {{Zona, "1"}}), VoterRow("2", "Z10", {{Zona, "10"}}),
+            VoterRow("3", "Z123", {{Zona, "123"}}), VoterRow("4", "ZA1", {{Zona, "A1"}})};
 }
 
 std::vector<Fields> sexes() {
-    return {Voter("1", "Ana", {{Sexo, "Feminino"}}), Voter("2", "Bia", {{Sexo, "masculino"}}),
-            Voter("3", "Caio", {{Sexo, "Masculino"}}), Voter("4", "Davi", {})};
+    return {VoterRow("1", "Ana", {{Sexo, "Feminino"}}), VoterRow("2", "Bia", {{Sexo, "masculino"}}),
+            VoterRow("3", "Caio", {{Sexo, "Masculino"}}), VoterRow("4", "Davi", {})};
 }
 
 std::vector<Fields> votes() {
-    return {Voter("1", "Certo", {{Voto, 0}}), Voter("2", "Quase", {{Voto, 1}}),
-            Voter("3", "Sabe", {{Voto, 2}}), Voter("4", "Nulo", {})};
+    return {VoterRow("1", "Certo", {{Voto, 0}}), VoterRow("2", "Quase", {{Voto, 1}}),
+            VoterRow("3", "Sabe", {{Voto, 2}}), VoterRow("4", "Nulo", {})};
 }
 
 std::vector<Fields> birthdays() {
-    return {Voter("1", "Ana", {{DataNasc, "25/12/1980"}}),
-            Voter("2", "Bia", {{DataNasc, "05/01/1990"}}),
-            Voter("3", "Caio", {{DataNasc, "15/01/1990"}}),
-            Voter("4", "Davi", {{DataNasc, "19/12/1980"}}),
-            Voter("5", "Edu", {{DataNasc, "10/01/2001"}})};
+    return {VoterRow("1", "Ana", {{DataNasc, "25/12/1980"}}),
+            VoterRow("2", "Bia", {{DataNasc, "05/01/1990"}}),
+            VoterRow("3", "Caio", {{DataNasc, "15/01/1990"}}),
+            VoterRow("4", "Davi", {{DataNasc, "19/12/1980"}}),
+            VoterRow("5", "Edu", {{DataNasc, "10/01/2001"}})};
 }
 
 std::vector<Fields> relatives() {
     return {
-        Voter("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, "Maria 25/12/1950\r\nOutros"}}),
-        Voter("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, "Familiares\r\nJoão 25/12/1950\r\n"}}),
-        Voter("3", "Caio", {{DataNasc, "25/12/1970"}})};
+        VoterRow("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, "Maria 25/12/1950\r\nOutros"}}),
+        VoterRow("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, "Familiares\r\nJoão 25/12/1950\r\n"}}),
+        VoterRow("3", "Caio", {{DataNasc, "25/12/1970"}})};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                    kAges,
                    {"F60", "G76"},
                    " Idade : >60"},
+        FilterCase{"age 00 is kept as two digits, as the registry's hidden age is not",
+                   [](ReportCriteria &c) { c.age = "00"; },
+                   kZeroAges,
+                   {"J00", "K100"},
+                   " Idade : 00"},
+        FilterCase{"age <1 counts a wrapped age as 0",
+                   [](ReportCriteria &c) { c.age = "<1"; },
+                   kZeroAges,
+                   {"J00", "K100", "L01"},
+                   "| Idade : <1"},
         FilterCase{"zone 1 is a prefix in exact case",
                    [](ReportCriteria &c) { c.zone = "1"; },
                    zones(),
@@ -159,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"JOÃO *", "Caio"}},
         FilterCase{"a relative on a line ended by LF alone or CR alone is found too",
                    [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
-                   {Voter("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
-                    Voter("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
-                    Voter("3", "Caio", {{DataNasc, "01/01/1980"}, {Obs3, "Sem linha 25/12/1950"}})},
+                   {VoterRow("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
+                    VoterRow("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
+                    VoterRow("3", "Caio", {{DataNasc, "01/01/1980"}, {Obs3, "Sem linha 25/12/1950"}})},
                    {"NETA LIA *", "TIO RUI *"}},
         FilterCase{"relatives left out when the box is clear",
                    [](ReportCriteria &c) {
@@ -172,13 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Caio"}},
         FilterCase{"district writes its own caption",
                    [](ReportCriteria &c) { c.district = "3"; },
-                   {Voter("1", "Ana", {{Distrito, "31"}}), Voter("2", "Bia", {{Distrito, "13"}})},
+                   {VoterRow("1", "Ana", {{Distrito, "31"}}), VoterRow("2", "Bia", {{Distrito, "13"}})},
                    {"Ana"},
                    " | Distrito : 3"},
         FilterCase{
             "neighbourhood prefix in any case, before it is normalised",
             [](ReportCriteria &c) { c.bairro = "01 - cen"; },
-            {Voter("1", "Ana", {{Bairro, "01 - CENTRO"}}), Voter("2", "Bia", {{Bairro, "CENTRO"}})},
+            {VoterRow("1", "Ana", {{Bairro, "01 - CENTRO"}}), VoterRow("2", "Bia", {{Bairro, "CENTRO"}})},
             {"Ana"},
             "| Bairro : 01 - cen"},
         FilterCase{"all records whatever the filters say",
@@ -211,7 +226,7 @@ TEST_F(ReportsTest, AllRecordsSummaryEndsWithItsPiece) {
 }
 
 TEST_F(ReportsTest, EndDatesFollowTheStartDatesAndBadDatesStopThePass) {
-    AddVoters(*s, {Voter("1", "Ana", {{Prox, "05/03/2026"}, {Titulo, "01/02/2020"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{Prox, "05/03/2026"}, {Titulo, "01/02/2020"}})});
     ReportCriteria c;
     c.contactFrom = "05/03/2026";
     c.inclusionFrom = " 01/02/2020 ";
@@ -229,14 +244,6 @@ TEST_F(ReportsTest, EndDatesFollowTheStartDatesAndBadDatesStopThePass) {
     EXPECT_EQ(run(refused, c).status, ReportOutcome::NotRun);
     EXPECT_FALSE(refused.prepared);
     EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("31/02/2026")));
-}
-
-TEST(ReportAge, TurnsAboutAMonthEarly) {
-    const QDate today(2018, 6, 15);
-    EXPECT_EQ(ReportAgeText(QDate(1970, 6, 15), today), QStringLiteral("48"));
-    EXPECT_EQ(ReportAgeText(QDate(1970, 7, 14), today), QStringLiteral("48"));
-    EXPECT_EQ(ReportAgeText(QDate(1970, 7, 20), today), QStringLiteral("47"));
-    EXPECT_EQ(ReportAgeText(QDate(2018, 6, 1), today), QStringLiteral("00"));
 }
 
 TEST(ReportBairro, NumberedNeighbourhoodsLoseTheirNumber) {

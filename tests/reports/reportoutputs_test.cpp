@@ -14,14 +14,14 @@ namespace {
 using namespace VoterField;
 
 Fields addressed(const QString &code, const QString &name, const QString &address) {
-    return Voter(
+    return VoterRow(
         code, name,
         {{Endereco, address}, {Bairro, "Centro"}, {CidEst, "Campinas/SP"}, {Cep, "13000-000"}});
 }
 
 TEST_F(ReportsTest, FourAddressedVotersGiveTwoLabelRows) {
     AddVoters(*s, {addressed("1", "Ana", "Rua A, 1"), addressed("2", "Bia", "Rua B, 2"),
-                   Voter("3", "Caio", {{Endereco, "   "}}), addressed("4", "Davi", "Rua D, 4"),
+                   VoterRow("3", "Caio", {{Endereco, "   "}}), addressed("4", "Davi", "Rua D, 4"),
                    addressed("5", "Edu", "Rua E, 5")});
     ReportCriteria c;
     ASSERT_EQ(run(ReportKind::Labels, c).status, ReportOutcome::Done);
@@ -50,39 +50,38 @@ TEST(LabelFieldsTest, LongAddressesSplitAtTwentyEightCharacters) {
          " " + QString(50, u'd') + "-Centro"},
     };
     for (const Case &k : cases) {
-        VoterSnapshot r;
-        r.name = "Ana";
+        Voter r;
         r.endereco = k.address;
         r.bairro = "Centro";
-        const ReportRow row = LabelFields(r, 2);
+        const ReportRow row = LabelFields(r, "Ana", 2);
         EXPECT_EQ(row.value("t7"), k.line1);
         EXPECT_EQ(row.value("t8"), k.line2);
         EXPECT_EQ(row.value("t6"), "Ana");
     }
 }
 
-VoterSnapshot sample() {
-    VoterSnapshot r;
+Voter sample() {
+    Voter r;
     r.codigo = "77";
-    r.nomeLid = " Lider ";
-    r.nome = r.name = QString(80, u'N');
+    r.nomelid = " Lider ";
+    r.nome = QString(80, u'N');
     r.endereco = "Rua A, 1 ";
     r.bairro = "Centro";
     r.cep = "13000-000";
-    r.cidEst = "Campinas/SP";
+    r.cidest = "Campinas/SP";
     r.fones = "1234";
-    r.sexo = "Masculino";
-    r.estCiv = "Casado(a)";
-    r.dataNasc = "1/2/1970";
+    r.sexo2 = "Masculino";
+    r.estciv2 = "Casado(a)";
+    r.datanasc = "1/2/1970";
     r.prof = "Professor";
-    r.endProf = "Escola";
+    r.endprof = "Escola";
     r.natural = "Campinas";
     r.zona = "1";
     r.secao = "2";
     r.distrito = "3";
     r.titulo = "01/01/2020";
     r.rg = "RG1";
-    r.cpf = "CPF1";
+    r.cpfcgc = "CPF1";
     r.prox = "xx";
     r.email = "a@b.c";
     r.filiacao = "Pai";
@@ -93,9 +92,9 @@ VoterSnapshot sample() {
 }
 
 TEST(ListingAndGeneral, BlocksCarryEveryFieldInItsLine) {
-    const VoterSnapshot r = sample();
+    const Voter r = sample();
     const QString summary = "Filtros : " + QString(300, u'x');
-    const ReportRow listing = ListingRow(r, summary);
+    const ReportRow listing = ListingRow(r, r.nome, summary);
     EXPECT_EQ(listing.value("t15"), ".");
     EXPECT_EQ(listing.value("t21").size(), 250);
     EXPECT_EQ(
@@ -109,7 +108,7 @@ TEST(ListingAndGeneral, BlocksCarryEveryFieldInItsLine) {
             " Local votação : Escola | Zona : 1 | Seção : 2 | Distrito : 3\r\n"
             " Data Inclusão : 01/01/2020 | RG : RG1 | CPF : CPF1 |   Data Prox Contato : xx\r\n");
 
-    const ReportRow general = GeneralRow(r, summary);
+    const ReportRow general = GeneralRow(r, r.nome, summary);
     EXPECT_EQ(general.value("t7"), "Nome     :" + QString(80, u'N'));
     EXPECT_EQ(general.value("t1"), "Zona  :1");
     EXPECT_EQ(general.value("t20"), ".");
@@ -126,7 +125,7 @@ TEST(ListingAndGeneral, BlocksCarryEveryFieldInItsLine) {
 }
 
 TEST_F(ReportsTest, RelativeNameReachesTheListing) {
-    AddVoters(*s, {Voter("1", "Bia", {{Endereco, "Rua"}, {Obs3, "x\r\nJoão 25/12/1950"}})});
+    AddVoters(*s, {VoterRow("1", "Bia", {{Endereco, "Rua"}, {Obs3, "x\r\nJoão 25/12/1950"}})});
     ReportCriteria c;
     c.birthdayFrom = "25/12/2000";
     ASSERT_EQ(run(ReportKind::Listing, c).status, ReportOutcome::Done);
@@ -139,8 +138,8 @@ TEST_F(ReportsTest, RelativeNameReachesTheListing) {
 
 TEST_F(ReportsTest, EmailListInBothFormsAndOverwritten) {
     AddVoters(*s,
-              {Voter("1", "Ana Maria ", {{Email, "ana@x.com"}}), Voter("2", "Bia", {{Email, "  "}}),
-               Voter("3", "Caio", {{Email, "caio@x.com"}, {Obs3, "\r\nJão 13/12/2000"}})});
+              {VoterRow("1", "Ana Maria ", {{Email, "ana@x.com"}}), VoterRow("2", "Bia", {{Email, "  "}}),
+               VoterRow("3", "Caio", {{Email, "caio@x.com"}, {Obs3, "\r\nJão 13/12/2000"}})});
     const QString file = inst.data("emails.txt");
     ReportCriteria c;
     inst.dialogs.answerInput("s");
@@ -163,10 +162,10 @@ TEST_F(ReportsTest, EmailListInBothFormsAndOverwritten) {
 // Letters the file's code page cannot hold are written as a visible "?", and the user is told
 // which records lost them; a text editor that cannot be started says where the list is.
 TEST_F(ReportsTest, EmailListTellsWhichRecordsLostLettersAndWhereTheListIs) {
-    AddVoters(*s, {Voter("1", "Ana", {{Email, "ana@x.com"}}),
-                   Voter("4", "Łukasz Żółw", {{Email, "lukasz@x.pl"}}),
-                   Voter("5", "Wei", {{Email, "wei@例え.jp"}}),
-                   Voter("6", "José € Müller", {{Email, "jose@x.com"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{Email, "ana@x.com"}}),
+                   VoterRow("4", "Łukasz Żółw", {{Email, "lukasz@x.pl"}}),
+                   VoterRow("5", "Wei", {{Email, "wei@例え.jp"}}),
+                   VoterRow("6", "José € Müller", {{Email, "jose@x.com"}})});
     const QString file = inst.data("emails.txt");
     ReportCriteria c;
     inst.dialogs.answerInput("S");
@@ -190,7 +189,7 @@ TEST_F(ReportsTest, EmailListTellsWhichRecordsLostLettersAndWhereTheListIs) {
 }
 
 TEST_F(ReportsTest, EmailListOfNobodyIsEmptyAndNotOpened) {
-    AddVoters(*s, {Voter("1", "Ana", {{Email, "ana@x.com"}, {Zona, "1"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{Email, "ana@x.com"}, {Zona, "1"}})});
     ReportCriteria c;
     c.zone = "2";
     inst.dialogs.answerInput("S");
@@ -211,7 +210,7 @@ TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
     std::vector<Fields> voters;
     for (const OrderCase &k : cases)
         for (int i = 0; i < 7; ++i)
-            voters.push_back(Voter(QStringLiteral("%1%2").arg(k.field).arg(i),
+            voters.push_back(VoterRow(QStringLiteral("%1%2").arg(k.field).arg(i),
                                    QString::fromLatin1(dates[i]),
                                    {{k.field, QString::fromLatin1(dates[i])}}));
     AddVoters(*s, voters);
@@ -224,7 +223,7 @@ TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
         QStringList got;
         for (const auto &w : out.written)
             if (w.record.codigo.startsWith(k.field))
-                got << w.record.name;
+                got << w.name;
         EXPECT_EQ(got,
                   (QStringList{"", "xx", "XX", "01/12/1985", "02/01/1990", "20/01/1990", "05/03/1990"}))
             << k.order;
@@ -238,7 +237,7 @@ TEST_F(ReportsTest, OrdersNameTheirIndexes) {
     EXPECT_EQ(ReportOrderIndex("Zona+Seção+Distrito"), "x5");
     EXPECT_EQ(ReportOrderIndex("Proximo Contato"), "x22");
     EXPECT_EQ(ReportOrderIndex("qualquer"), "nome");
-    AddVoters(*s, {Voter("1", "Ana", {{Zona, "2"}}), Voter("2", "Bia", {{Zona, "1"}})});
+    AddVoters(*s, {VoterRow("1", "Ana", {{Zona, "2"}}), VoterRow("2", "Bia", {{Zona, "1"}})});
     ReportCriteria c;
     c.order = "Zona";
     RecordingOutput out;

@@ -20,16 +20,16 @@ QStringList Codes(const RecordingOutput &out) {
 
 TEST_F(ReportsTest, NarrowPassKeepsTheOrderOfTheIndexWalk) {
     std::vector<Fields> voters = {
-        Voter("1", "Érica", {{Bairro, "Centro"}, {Zona, "2"}, {Secao, "10"}, {NomeLid, "ZÉ"}}),
-        Voter("2", "erica", {{Bairro, "CENTRO"}, {Zona, "1"}, {Secao, "9"}}),
-        Voter("3", "Ana", {{Bairro, "Vila Nova"}, {Zona, "1"}}),
-        Voter("4", "ÁLVARO", {{Bairro, "centro"}, {Zona, "2"}, {Secao, "10"}, {NomeLid, "ana"}}),
-        Voter("5", "Bruno", {{Bairro, "Centro Sul"}, {NomeLid, "Ze"}}),
-        Voter("6", "", {{Bairro, "Centro"}, {Zona, "1"}, {Secao, "9"}}),
-        Voter("7", "Érica", {{Bairro, "Centro"}, {Zona, "2"}, {Secao, "10"}, {NomeLid, "ZÉ"}}),
-        Voter("8", "Caio", {{Bairro, "Jardim Centro"}, {Zona, "1"}}),
+        VoterRow("1", "Érica", {{Bairro, "Centro"}, {Zona, "2"}, {Secao, "10"}, {NomeLid, "ZÉ"}}),
+        VoterRow("2", "erica", {{Bairro, "CENTRO"}, {Zona, "1"}, {Secao, "9"}}),
+        VoterRow("3", "Ana", {{Bairro, "Vila Nova"}, {Zona, "1"}}),
+        VoterRow("4", "ÁLVARO", {{Bairro, "centro"}, {Zona, "2"}, {Secao, "10"}, {NomeLid, "ana"}}),
+        VoterRow("5", "Bruno", {{Bairro, "Centro Sul"}, {NomeLid, "Ze"}}),
+        VoterRow("6", "", {{Bairro, "Centro"}, {Zona, "1"}, {Secao, "9"}}),
+        VoterRow("7", "Érica", {{Bairro, "Centro"}, {Zona, "2"}, {Secao, "10"}, {NomeLid, "ZÉ"}}),
+        VoterRow("8", "Caio", {{Bairro, "Jardim Centro"}, {Zona, "1"}}),
         {{Codigo, "9"}, {Bairro, "Centro"}}, // no name, zone or leader at all
-        Voter("10", "álvaro", {{Bairro, "Centro"}, {Zona, "10"}, {NomeLid, "Ana"}}),
+        VoterRow("10", "álvaro", {{Bairro, "Centro"}, {Zona, "10"}, {NomeLid, "Ana"}}),
     };
     AddVoters(*s, voters);
     for (const char *order : {"Nome", "Zona+Seção+Distrito", "Liderança", "Bairro", "Zona"}) {
@@ -58,7 +58,7 @@ TEST_F(ReportsTest, NarrowPassKeepsTheOrderOfTheIndexWalk) {
 TEST_F(ReportsTest, StoppedPassWritesNothingAndSaysNothing) {
     std::vector<Fields> voters;
     for (int i = 0; i < 2500; ++i)
-        voters.push_back(Voter(QString::number(i), QStringLiteral("ELEITOR %1").arg(i),
+        voters.push_back(VoterRow(QString::number(i), QStringLiteral("ELEITOR %1").arg(i),
                                {{Bairro, "Centro"}}));
     AddVoters(*s, voters);
     ReportCriteria all;
@@ -84,7 +84,7 @@ TEST_F(ReportsTest, StoppedPassWritesNothingAndSaysNothing) {
 TEST_F(ReportsTest, ListingPagesReadByPositionAreThoseOfAStraightRun) {
     std::vector<Fields> voters;
     for (int i = 0; i < 60; ++i)
-        voters.push_back(Voter(QString::number(i), QStringLiteral("ELEITOR %1").arg(i, 3, 10, QChar(u'0')),
+        voters.push_back(VoterRow(QString::number(i), QStringLiteral("ELEITOR %1").arg(i, 3, 10, QChar(u'0')),
                                {{Obs, QString(i % 9 == 0 ? 3000 : 10, u'x')},
                                 {Endereco, QStringLiteral("RUA %1").arg(i)}}));
     AddVoters(*s, voters);
@@ -125,7 +125,7 @@ TEST_F(ReportsTest, ListingPagesReadByPositionAreThoseOfAStraightRun) {
 }
 
 TEST_F(ReportsTest, LabelsOfVotersWithoutAddressPrintOneEmptyPage) {
-    AddVoters(*s, {Voter("1", "ANA"), Voter("2", "BIA", {{Endereco, "  "}})});
+    AddVoters(*s, {VoterRow("1", "ANA"), VoterRow("2", "BIA", {{Endereco, "  "}})});
     ASSERT_EQ(run(ReportKind::Labels, ReportCriteria{}).status, ReportOutcome::Done);
     ASSERT_TRUE(printerRows().empty());
     ReportPages pages(ReportTemplate::load(inst.data("malad.rpt")), PrinterRowSourceFactory(s->services));

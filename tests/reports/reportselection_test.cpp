@@ -27,21 +27,21 @@ class SelectionFile : public ReportsTest {
 
 TEST_F(SelectionFile, KeepsTheListedCodesOnly) {
     AddVoters(*s,
-              {Voter("C1", "Ana"), Voter(" C2 ", "Bia"), Voter("c3", "Caio"), Voter("C4", "Davi")});
+              {VoterRow("C1", "Ana"), VoterRow(" C2 ", "Bia"), VoterRow("c3", "Caio"), VoterRow("C4", "Davi")});
     writeCodes(3, QStringLiteral("  C4  \r\n"));
     EXPECT_EQ(selectedWith(QString()), (QStringList{"Ana", "Bia", "Davi"}));
 }
 
 TEST_F(SelectionFile, WithoutTheFileNothingIsFound) {
-    AddVoters(*s, {Voter("C1", "Ana")});
+    AddVoters(*s, {VoterRow("C1", "Ana")});
     QFile::remove(inst.data("pesquisa.txt"));
     EXPECT_TRUE(selectedWith(QString()).isEmpty());
     EXPECT_EQ(last.status, ReportOutcome::NothingSelected);
 }
 
 TEST_F(SelectionFile, LongFilesAreReadOnePartAtATime) {
-    AddVoters(*s, {Voter("C1", "Ana"), Voter("C20000", "Bia"), Voter("C20001", "Caio"),
-                   Voter("C25000", "Davi")});
+    AddVoters(*s, {VoterRow("C1", "Ana"), VoterRow("C20000", "Bia"), VoterRow("C20001", "Caio"),
+                   VoterRow("C25000", "Davi")});
     writeCodes(25000);
     EXPECT_EQ(selectedWith("2"), (QStringList{"Caio", "Davi"}));
     EXPECT_EQ(
@@ -55,7 +55,7 @@ TEST_F(SelectionFile, LongFilesAreReadOnePartAtATime) {
 }
 
 TEST_F(SelectionFile, AnAnswerThatNamesNoPartStopsThePass) {
-    AddVoters(*s, {Voter("C1", "Ana")});
+    AddVoters(*s, {VoterRow("C1", "Ana")});
     writeCodes(20001);
     for (const QString &answer :
          {QString(), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("dois")}) {

@@ -13,29 +13,30 @@
 namespace votrana::test {
 
 // A voter with a code, a name and the given fields.
-inline Fields Voter(const QString &code, const QString &name, Fields more = {}) {
+inline Fields VoterRow(const QString &code, const QString &name, Fields more = {}) {
     more[VoterField::Codigo] = code;
     more[VoterField::Nome] = name;
     return more;
 }
 
 struct Written {
-    VoterSnapshot record;
+    Voter record;
+    QString name;
     QString summary;
 };
 
 class RecordingOutput : public ReportOutput {
   public:
     bool prepare() override { return prepared = true; }
-    void write(const VoterSnapshot &r, const QString &summary) override {
-        written.push_back({r, summary});
+    void write(const Voter &r, const QString &name, const QString &summary) override {
+        written.push_back({r, name, summary});
     }
     bool finish() override { return finished = true; }
     void abandon() override { abandoned = true; }
     QStringList names() const {
         QStringList out;
         for (const auto &w : written)
-            out << w.record.name;
+            out << w.name;
         return out;
     }
     std::vector<Written> written;

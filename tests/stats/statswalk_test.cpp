@@ -119,40 +119,5 @@ TEST_F(StatsWalkTest, LongWalkToldAsItGoesAndEveryRecordCounted) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("Total de  9000 Fichas  e    2 linhas")));
 }
 
-struct AgeCase {
-    const char *birth;
-    QDate today;
-    const char *age; // nullptr: no valid date
-};
-
-// A stable, readable name for each case in the test list.
-void PrintTo(const AgeCase &c, std::ostream *os) { *os << "born " << c.birth; }
-
-class StatsAgeTextTable : public ::testing::TestWithParam<AgeCase> {};
-
-TEST_P(StatsAgeTextTable, TwoDigitsOrNoDate) {
-    const AgeCase c = GetParam();
-    const std::optional<QString> age = StatsAgeText(QString::fromUtf8(c.birth), c.today);
-    if (!c.age) {
-        EXPECT_FALSE(age.has_value());
-        return;
-    }
-    ASSERT_TRUE(age.has_value());
-    EXPECT_EQ(age->toStdString(), c.age);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ages, StatsAgeTextTable,
-    ::testing::Values(AgeCase{"12/05/1970", QDate(2026, 12, 13), "56"},
-                      AgeCase{"05/03/2024", QDate(2025, 3, 4), "01"},
-                      AgeCase{"05/03/2024", QDate(2024, 12, 1), "00"},
-                      AgeCase{"12/05/1970    56  Anos", QDate(2026, 12, 13), "56"},
-                      AgeCase{"31/02/2000", QDate(2026, 12, 13), nullptr},
-                      AgeCase{"1/2/2000", QDate(2026, 12, 13), nullptr},
-                      AgeCase{"", QDate(2026, 12, 13), nullptr},
-                      AgeCase{"ab/cd/efgh", QDate(2026, 12, 13), nullptr},
-                      AgeCase{"01/01/1900", QDate(2026, 12, 13), "27"}),
-    [](const auto &param) { return "Age" + std::to_string(param.index); });
-
 } // namespace
 } // namespace votrana::test

@@ -310,7 +310,7 @@ TEST_F(CadcliTest, NotesTabsShowOnePanelAndAllThreeAreStored) {
     w->Text3[2]->setPlainText(QStringLiteral("parentes"));
     type(BoxName, QStringLiteral("ANA"));
     QTest::mouseClick(w->Picture3[1], Qt::LeftButton);
-    const VoterRecord r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("ANA"));
+    const Voter r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("ANA"));
     EXPECT_EQ(r.obs, QStringLiteral("obs"));
     EXPECT_EQ(r.obs2, QStringLiteral("pedido"));
     EXPECT_EQ(r.obs3, QStringLiteral("parentes"));

@@ -37,9 +37,9 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     EXPECT_EQ(screen.results[3], ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 4 Fichas Selecionadas"));
     EXPECT_EQ(selection(), QStringLiteral("6\r\n3\r\n4\r\n1\r\n"));
-    EXPECT_EQ(s->selection.results[1], screen.results[0]);
-    EXPECT_EQ(s->selection.results[4], screen.results[3]);
-    EXPECT_TRUE(s->selection.results[5].isEmpty());
+    EXPECT_EQ(s->selection.entries().value(0), screen.results[0]);
+    EXPECT_EQ(s->selection.entries().value(3), screen.results[3]);
+    EXPECT_TRUE(s->selection.entries().value(4).isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("6"));
     EXPECT_EQ(reg->recordOnScreenName(), QStringLiteral("ana clara"));
@@ -51,7 +51,7 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     EXPECT_EQ(screen.results[4].left(5), QStringLiteral("PEDRO"));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
     EXPECT_EQ(selection(), QStringLiteral("5\r\n"));
-    EXPECT_TRUE(s->selection.results[2].isEmpty());
+    EXPECT_TRUE(s->selection.entries().value(1).isEmpty());
 }
 
 TEST_F(ConsultTest, SubstringKeepsItsWildcards) {
@@ -86,8 +86,8 @@ TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
                                          "\r\n\r\n mas todas as  3500 poderao ser impressas nos relatorios caso deseje")});
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 3500 Fichas Selecionadas - parcial"));
     EXPECT_EQ(selection().count(QStringLiteral("\r\n")), 3500);
-    EXPECT_FALSE(s->selection.results[1000].isEmpty());
-    EXPECT_EQ(s->selection.results[1000], screen.results[999]);
+    EXPECT_FALSE(s->selection.entries().value(999).isEmpty());
+    EXPECT_EQ(s->selection.entries().value(999), screen.results[999]);
     EXPECT_EQ(screen.results[0], ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA 00000"));
 }

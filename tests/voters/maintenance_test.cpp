@@ -38,7 +38,7 @@ TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
     EXPECT_EQ(dialogs().shown.back().icon, MsgIcon::Information);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("1"));
     EXPECT_TRUE(reg->recordOnScreenName().isEmpty());
-    const VoterRecord r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("MARIA DA SILVA"));
+    const Voter r = FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(r.codigo, QStringLiteral("1"));
     EXPECT_EQ(r.nomelid, QStringLiteral("DONA CIDA"));
     EXPECT_EQ(r.datanasc, QStringLiteral("12/05/1970"));
@@ -49,6 +49,38 @@ TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
     EXPECT_EQ(r.data0, QDate(2026, 12, 13));
     EXPECT_EQ(r.voto, 0);
     EXPECT_EQ(r.obs3, QStringLiteral("familia"));
+}
+
+// The registry answers a voter value with an outcome and the record's code, without a screen.
+TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
+    AddVoters(*s, {{{"CODIGO", "4"}, {"NOME", "ANA"}}});
+    Voter v;
+    v.codigo = QStringLiteral("99"); // not used: the include gives the code
+    v.nome = QStringLiteral("BIA");
+    v.fones = QStringLiteral("0800 123");
+    const SaveOutcome added = reg->Include(v);
+    EXPECT_EQ(added.status, SaveOutcome::Saved);
+    EXPECT_EQ(added.code, QStringLiteral("5"));
+    EXPECT_TRUE(dialogs().texts().isEmpty()); // the success message is the window's
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, v.fones);
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).data0, QDate(2026, 12, 13));
+
+    inst.dialogs.answerInput(QStringLiteral("n"));
+    EXPECT_EQ(reg->Include(v).status, SaveOutcome::Declined);
+    EXPECT_EQ(VoterCount(*s), 2);
+
+    reg->Navigate(0); // a record on screen
+    Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5"));
+    changed.fones = QStringLiteral("+55 11 0000");
+    const SaveOutcome altered = reg->Alter(changed);
+    EXPECT_EQ(altered.status, SaveOutcome::Saved);
+    EXPECT_EQ(altered.code, QStringLiteral("5"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, changed.fones);
+
+    reg->ClearVoterScreen();
+    v.nome.clear();
+    EXPECT_EQ(reg->Include(v).status, SaveOutcome::Refused);
+    EXPECT_EQ(reg->Alter(v).status, SaveOutcome::Refused); // no record on screen
 }
 
 // Another workstation holds the voters' write lock past the wait: the include says so and stores
@@ -163,7 +195,7 @@ TEST_F(AlterTest, WritesTheScreenIntoTheRecordOfTheCode) {
     screen.leaderText = QStringLiteral("  lider  ");
     reg->AlterVoter();
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
-    const VoterRecord r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+    const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
     EXPECT_EQ(r.fones, QStringLiteral("5555"));
     EXPECT_EQ(r.prox, QStringLiteral("01/01/2027"));
     EXPECT_EQ(r.nomelid, QStringLiteral("LIDER"));
@@ -184,7 +216,7 @@ TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
     for (const Case &c : cases) {
         screen.notesText = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"), QString::fromUtf8(c.typed)};
         reg->AlterVoter();
-        const VoterRecord r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+        const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
         EXPECT_EQ(r.obs3, QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(r.obs, QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(r.obs2, QStringLiteral("pedido\r\nsegundo"));
@@ -298,14 +330,14 @@ TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
     screen.boxes[BoxName] = QStringLiteral("X");
     screen.voteChoice = 0;
     screen.results << QStringLiteral("a");
-    s->selection.results[1] = QStringLiteral("x");
+    s->selection.replace({QStringLiteral("1")}, {QStringLiteral("x")});
     reg->ClearVoterScreen();
     EXPECT_EQ(screen.boxes[BoxName], QString());
     EXPECT_EQ(screen.boxes[BoxCardDate], QStringLiteral("13/12/2026"));
     EXPECT_EQ(screen.notesText[0], QStringLiteral("Esporte que gosta :"));
     EXPECT_EQ(screen.voteChoice, 2);
     EXPECT_TRUE(screen.results.isEmpty());
-    EXPECT_TRUE(s->selection.results[1].isEmpty());
+    EXPECT_FALSE(s->selection.foundAny());
     EXPECT_EQ(screen.focused, int(BoxName));
     EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 0 cadastros "));
 }

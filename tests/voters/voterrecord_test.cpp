@@ -78,11 +78,11 @@ TEST_F(ShowTest, ShowsEveryFieldWithItsDisplayRules) {
 }
 
 TEST(MaritalStatus, FirstCapitalLetterChoosesTheWord) {
-    EXPECT_EQ(MaritalStatusWord(QStringLiteral("SOLTEIRO")), QStringLiteral("Solteiro(a)"));
-    EXPECT_EQ(MaritalStatusWord(QStringLiteral("V")), QStringLiteral("Viuvo(a)"));
-    EXPECT_EQ(MaritalStatusWord(QStringLiteral("DIV")), QStringLiteral("Divorciado(a)"));
-    EXPECT_EQ(MaritalStatusWord(QStringLiteral("casado")), QString());
-    EXPECT_EQ(MaritalStatusWord(QString()), QString());
+    EXPECT_EQ(MaritalWord(QStringLiteral("SOLTEIRO")), QStringLiteral("Solteiro(a)"));
+    EXPECT_EQ(MaritalWord(QStringLiteral("V")), QStringLiteral("Viuvo(a)"));
+    EXPECT_EQ(MaritalWord(QStringLiteral("DIV")), QStringLiteral("Divorciado(a)"));
+    EXPECT_EQ(MaritalWord(QStringLiteral("casado")), QString());
+    EXPECT_EQ(MaritalWord(QString()), QString());
     EXPECT_EQ(LeaderDisplay(QStringLiteral("S")), QStringLiteral("SIM"));
     EXPECT_EQ(LeaderDisplay(QStringLiteral("SILVA")), QStringLiteral("SILVA"));
 }

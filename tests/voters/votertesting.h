@@ -13,14 +13,14 @@
 namespace votrana::test {
 
 // The first record whose field holds value, read whole; fails the test when there is none.
-inline VoterRecord FindVoter(AppState &s, const QString &field, const QString &value) {
+inline Voter FindVoter(AppState &s, const QString &field, const QString &value) {
     auto cursor = s.store.open(Area::Voters);
     Table &t = *cursor;
     t.setIndex(QString());
     if (t.recordCount() > 0) {
         for (t.moveFirst(); t.hasCurrent(); t.moveNext())
             if (t.text(field) == value)
-                return VoterRecord::read(t);
+                return Voter::read(t);
     }
     ADD_FAILURE() << "no voter with " << field.toStdString() << " = " << value.toStdString();
     return {};

@@ -20,7 +20,7 @@ const char *const kTitles[] = {"Etiquetas", "Listagem", "Geral"};
 
 } // namespace
 
-Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const Look &look,
+Etiquet2::Etiquet2(Services &services, const VoterSelection &selection, const Look &look,
                    QWidget *parent)
     : WorkScreen(look, QStringLiteral("   Relatórios e Mala Direta"), parent), m_s(services),
       m_selection(selection), m_pass(services, selection) {
@@ -37,7 +37,7 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
             [this] { Combo1->setEditText(LeaderFromEntry(Combo1->currentText())); });
     // Toggled, not clicked: a tick from the keyboard, the caption or a screen reader counts too.
     connect(Check4, &QAbstractButton::toggled, this, [this] {
-        if (SelectionHelpDue(m_selection))
+        if (!m_selection.foundAny())
             m_s.dialogs.message(SelectionHelpMessage());
     });
     // Esc leaves the screen, as on the other working screens.
@@ -52,7 +52,7 @@ Etiquet2::Etiquet2(Services &services, const ConsultSelection &selection, const 
 }
 
 void Etiquet2::prepare() {
-    const qint64 count = SelectionFileCount(m_s);
+    const qint64 count = m_selection.count();
     Label5->setText(SelectionCaption(count));
     // The count is the point of the caption: a screen reader hears it with the option.
     Label5->setAccessibleName(Label5->text().simplified());
@@ -104,7 +104,7 @@ void Etiquet2::refreshLeaders() {
     RunStep(lcStore, "leadership list", [&] {
         if (!m_voters)
             m_voters = m_s.store.open(Area::Voters);
-        Combo1->addItems(LeaderListEntries(*m_voters));
+        Combo1->addItems(LeaderCounts(*m_voters));
     });
     FitPopupToEntries(Combo1);
     Combo1->setEditText(typed);

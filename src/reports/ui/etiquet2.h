@@ -21,7 +21,7 @@ class PictureButton;
 class Etiquet2 : public WorkScreen {
     Q_OBJECT
   public:
-    Etiquet2(Services &services, const ConsultSelection &selection, const Look &look,
+    Etiquet2(Services &services, const VoterSelection &selection, const Look &look,
              QWidget *parent = nullptr);
 
     // What the controls ask for, as the pass reads them.
@@ -55,7 +55,7 @@ class Etiquet2 : public WorkScreen {
     void setBusy(bool busy);
 
     Services &m_s;
-    const ConsultSelection &m_selection;
+    const VoterSelection &m_selection;
     ReportPass m_pass;
     std::shared_ptr<Table> m_voters; // the leadership list's own cursor
     bool m_running = false;

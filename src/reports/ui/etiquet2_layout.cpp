@@ -101,11 +101,12 @@ void Etiquet2::buildDates() {
     label(this, QStringLiteral("Tipo de Voto :"), QRect(20, y, 200, kBoxH));
     y += kRow;
     voteGroup = new QButtonGroup(this);
-    const char *votes[] = {" Voto Certo", " Quase Certo", " não se sabe", " sem seleção"};
     for (int i = 0; i < 4; ++i, y += 24) {
-        Option2[size_t(i)] = new QRadioButton(QString::fromUtf8(votes[i]), this);
+        const QString caption =
+            i < 3 ? VoteCaption(i, VoteWording::Selection) : QStringLiteral(" sem seleção");
+        Option2[size_t(i)] = new QRadioButton(caption, this);
         Option2[size_t(i)]->setGeometry(30, y, 200, 22);
-        Option2[size_t(i)]->setAccessibleName(QString::fromUtf8(votes[i]).trimmed());
+        Option2[size_t(i)]->setAccessibleName(caption.trimmed());
         voteGroup->addButton(Option2[size_t(i)], i);
     }
     Option2[3]->setChecked(true);

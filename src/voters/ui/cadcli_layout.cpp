@@ -128,12 +128,12 @@ void cadcli::buildBoxes() {
     Combo3->setAccessibleName(QStringLiteral("Tem filiação como"));
 
     voteGroup = new QButtonGroup(this);
-    const char *votes[] = {" Voto Certo", " Quase Certo", " Não se sabe"};
     for (int i = 0; i < 3; ++i) {
-        Option2[size_t(i)] = new QRadioButton(QString::fromUtf8(votes[i]), this);
+        const QString caption = VoteCaption(i, VoteWording::Registry);
+        Option2[size_t(i)] = new QRadioButton(caption, this);
         Option2[size_t(i)]->setGeometry(kRightLabelX + 60 + i * 150, lastRow, 145, kBoxHeight);
         Option2[size_t(i)]->setStyleSheet(QLatin1String(kMarkStyle));
-        Option2[size_t(i)]->setAccessibleName(QString::fromUtf8(votes[i]).trimmed());
+        Option2[size_t(i)]->setAccessibleName(caption.trimmed());
         voteGroup->addButton(Option2[size_t(i)], i);
     }
 
