@@ -38,22 +38,23 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
     const QString raw = text.mid(1);
     const QString fragment = raw.left(100).trimmed().toUpper();
     const bool notes = box == BoxSection;
-    const QString nome = VoterField::Nome, codigo = VoterField::Codigo;
     QStringList listed, codes;
     count = 0;
     try {
+        const ColumnHandle value = t.column(field), nome = t.column(VoterField::Nome),
+                           codigo = t.column(VoterField::Codigo);
         const FieldFilter filter{field, fragment, FieldFilter::Contains};
         bool on = t.nextMatching(filter, true);
         while (on) {
             ++count;
             // Past the list only the code is kept, so nothing else is read.
             if (listed.size() < kListLimit) {
-                QString value = t.text(field).toUpper();
+                QString shown = t.text(value).toUpper();
                 if (notes) {
-                    const qsizetype at = value.indexOf(raw.toUpper());
-                    value = value.mid(std::max<qsizetype>(at, 0), 100);
+                    const qsizetype at = shown.indexOf(raw.toUpper());
+                    shown = shown.mid(std::max<qsizetype>(at, 0), 100);
                 }
-                const QString entry = ConsultEntry(t.text(nome), value);
+                const QString entry = ConsultEntry(t.text(nome), shown);
                 listed << entry;
                 m_listedEntries << entry;
                 m_listedCodes << t.text(codigo);
@@ -179,7 +180,8 @@ void VoterRegistry::ConsultVoters() {
             };
             // The run of consecutive records, in name order, whose field begins with the text.
             qint64 run = 0;
-            while (t.hasCurrent() && begins(t.text(field))) {
+            const ColumnHandle fieldColumn = t.column(field);
+            while (t.hasCurrent() && begins(t.text(fieldColumn))) {
                 ++run;
                 t.moveNext();
             }

@@ -24,8 +24,9 @@ bool confirmed(const QString &answer) {
 
 // Walks the run of records whose field equals key in the index's order (letter case blind).
 template <typename Visit> void walkEqualRun(Table &t, const QString &field, const QString &key, Visit visit) {
+    const ColumnHandle column = t.column(field);
     t.seek(QStringLiteral("="), key);
-    while (!t.noMatch() && t.hasCurrent() && CompareKeys(t.text(field), key) == 0) {
+    while (!t.noMatch() && t.hasCurrent() && CompareKeys(t.text(column), key) == 0) {
         visit(t);
         t.moveNext();
     }
@@ -40,11 +41,12 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
     QStringList keys{name};
     const bool checkCpf = !cpf.trimmed().isEmpty();
     const QString nome = VoterField::Nome, cpfField = VoterField::CpfCgc;
+    const ColumnHandle nomeColumn = voters.column(nome), cpfColumn = voters.column(cpfField);
     if (checkCpf) {
         voters.setIndex(VoterIndex::X(7));
         walkEqualRun(voters, cpfField, cpf, [&](Table &t) {
-            if (t.text(cpfField) == cpf)
-                keys << t.text(nome);
+            if (t.text(cpfColumn) == cpf)
+                keys << t.text(nomeColumn);
         });
     }
     std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
@@ -56,9 +58,9 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
     for (const QString &key : keys) {
         walkEqualRun(voters, nome, key, [&](Table &t) {
             DuplicateQuestion q;
-            q.nome = t.text(nome);
+            q.nome = t.text(nomeColumn);
             q.sameName = q.nome == name;
-            q.sameCpf = checkCpf && t.text(cpfField) == cpf;
+            q.sameCpf = checkCpf && t.text(cpfColumn) == cpf;
             if (q.sameName || q.sameCpf)
                 out.push_back(q);
         });
