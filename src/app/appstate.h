@@ -18,8 +18,7 @@ struct AppState {
     AppState(HostRoot r, Dialogs &d, Clock &c, Shell &sh, const StoreOptions &storeOptions = {},
              const GateOptions &gateOptions = {})
         : storeOwned(OpenFileStore(r, storeOptions)), settings(*storeOwned),
-          services(std::move(r), d, c, sh, *storeOwned, settings), gates(services, gateOptions),
-          root(services.root), dialogs(d), clock(c), shell(sh), store(*storeOwned) {}
+          services(std::move(r), d, c, sh, *storeOwned, settings), gates(services, gateOptions) {}
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;
 
@@ -30,13 +29,6 @@ struct AppState {
     Look look;
     ConsultSelection selection;
     CurrentVoter currentVoter;
-
-    // Short names for the application's own code.
-    HostRoot &root;
-    Dialogs &dialogs;
-    Clock &clock;
-    Shell &shell;
-    Store &store;
 
     CandidateLines candidate;
     QString networkPath;

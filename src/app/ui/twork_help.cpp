@@ -55,7 +55,7 @@ void BalloonShape::paintEvent(QPaintEvent *) {
 
 void TWork::buildHelp() {
     for (int i = 0; i < 4; ++i)
-        m_frames[size_t(i)] = loadPointerFrame(m_s.root.data(QStringLiteral("seta%1.bmp").arg(i + 1)));
+        m_frames[size_t(i)] = loadPointerFrame(m_s.services.root.data(QStringLiteral("seta%1.bmp").arg(i + 1)));
 
     ShapeAjuda = new BalloonShape(client);
     ShapeAjuda->resize(kBalloonSize);
@@ -126,7 +126,7 @@ void TWork::tourStep() {
         finishGlide();
     }
     hideBalloon();
-    m_s.look.help = LoadHelpTexts(m_s.root);
+    m_s.look.help = LoadHelpTexts(m_s.services.root);
     const MainTour::Action a = tour.click(m_cepBanner);
     if (!a.show)
         return;
