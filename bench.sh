@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks; each comparison ends with "NAME: RATIO (goal <= GOAL)".
+# Builds and runs the benchmarks; each comparison ends with "NAME: RATIO (goal <= GOAL)", the
+# median of the ratios of several rounds (--rounds=N, 5 unless given) that run both sides by turns.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh --test

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,11 +39,16 @@ std::vector<FigureEntry> &figures() {
     return all;
 }
 
-// Keeps the real time per iteration of every benchmark run.
+// Keeps the real time per iteration of every benchmark run; a quiet one prints nothing.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    explicit Collector(bool quiet = false) : m_quiet(quiet) {}
+    bool ReportContext(const Context &context) override {
+        return m_quiet || ConsoleReporter::ReportContext(context);
+    }
     void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        if (!m_quiet)
+            ConsoleReporter::ReportRuns(runs);
         for (const auto &r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 times[r.benchmark_name()] = r.GetAdjustedRealTime();
@@ -50,7 +58,35 @@ public:
     }
     std::map<std::string, double> times;
     std::map<std::string, std::map<std::string, double>> counters;
+
+private:
+    bool m_quiet;
 };
+
+// A benchmark's name as a filter that matches it alone.
+std::string exactly(const std::string &name) {
+    std::string out = "^";
+    for (char c : name) {
+        if (std::strchr("\\^$.|?*+()[]{}", c))
+            out += '\\';
+        out += c;
+    }
+    return out + '$';
+}
+
+// Real time per iteration of one benchmark run alone; 0 when it did not run.
+double timeOf(const std::string &name) {
+    Collector quiet(true);
+    benchmark::RunSpecifiedBenchmarks(&quiet, exactly(name));
+    const auto t = quiet.times.find(name);
+    return t == quiet.times.end() ? 0 : t->second;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 } // namespace
 
@@ -116,24 +152,87 @@ HostRoot Accounts(qint64 n) {
 
 } // namespace votrana::bench
 
+// Rounds of each comparison: "--rounds=N" (5 unless given), taken off the arguments before the
+// benchmark library reads them.
+int takeRounds(int &argc, char **argv) {
+    int rounds = 5;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return rounds;
+}
+
 int main(int argc, char **argv) {
+    using namespace votrana::bench;
     QGuiApplication app(argc, argv); // the report benchmarks measure text
+    const int rounds = takeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
-    votrana::bench::Collector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The benchmarks of no comparison run once, as the filter asks. Without a filter the
+    // compared ones are left to the rounds; with one, a compared benchmark it selects runs
+    // here too and selects its comparison, and a pair run here counts as the first round.
+    std::string filter = benchmark::GetBenchmarkFilter();
+    const bool everything = filter.empty() || filter == "." || filter == "all";
+    if (everything) {
+        std::string negative(1, '-');
+        for (const auto &c : comparisons()) {
+            if (negative.size() > 1)
+                negative += '|';
+            negative += exactly(c.measured);
+            negative += '|';
+            negative += exactly(c.baseline);
+        }
+        filter = std::move(negative);
+    }
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter, filter);
     std::printf("\n");
     int failed = 0;
-    for (const auto &c : votrana::bench::comparisons()) {
+    // A machine shared with other work runs slower and faster by turns: the two sides of a
+    // comparison run by turns, the one first in one round second in the next, and the median
+    // of the rounds' ratios is told.
+    for (const auto &c : comparisons()) {
+        if (!everything && !reporter.times.count(c.measured) && !reporter.times.count(c.baseline))
+            continue;
+        std::vector<double> ratios;
+        std::string shown;
+        const auto keep = [&](double ratio) {
+            ratios.push_back(ratio);
+            char one[32];
+            std::snprintf(one, sizeof one, " %.2f", ratio);
+            shown += one;
+        };
         const auto m = reporter.times.find(c.measured);
         const auto b = reporter.times.find(c.baseline);
-        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
-            std::printf("%s: not run (goal <= %.1f)\n", c.name.c_str(), c.goal);
+        if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+            keep(m->second / b->second);
+        for (int r = int(ratios.size()); r < rounds; ++r) {
+            double measured = 0, baseline = 0;
+            if (r % 2) {
+                baseline = timeOf(c.baseline);
+                measured = timeOf(c.measured);
+            } else {
+                measured = timeOf(c.measured);
+                baseline = timeOf(c.baseline);
+            }
+            if (measured <= 0 || baseline <= 0)
+                break;
+            keep(measured / baseline);
+        }
+        if (ratios.size() < size_t(rounds)) {
+            std::printf("%s: not run (goal <= %.2f)\n", c.name.c_str(), c.goal);
             continue;
         }
-        const double ratio = m->second / b->second;
+        const double ratio = median(ratios);
         if (ratio > c.goal)
             ++failed;
-        std::printf("%s: %.2f (goal <= %.1f)\n", c.name.c_str(), ratio, c.goal);
+        std::printf("%s rounds:%s\n", c.name.c_str(), shown.c_str());
+        std::printf("%s: %.2f (goal <= %.2f)\n", c.name.c_str(), ratio, c.goal);
+        std::fflush(stdout);
     }
     for (const auto &f : votrana::bench::figures()) {
         const auto b = reporter.counters.find(f.benchmark);

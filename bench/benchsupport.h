@@ -34,7 +34,8 @@ public:
     bool openUrl(const QUrl &) override { return true; }
 };
 
-// After the run, prints "name: measured/baseline (goal <= goal)".
+// After the run, prints "name: measured/baseline (goal <= goal)": the median of the ratios of
+// several rounds, each running both sides by turns.
 struct Comparison {
     Comparison(const char *name, const char *measured, const char *baseline, double goal);
 };

@@ -54,6 +54,6 @@ void StoreWalkCursor(benchmark::State &state) {
 
 BENCHMARK(StoreWalkBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StoreWalkCursor)->Unit(benchmark::kMillisecond)->Iterations(3);
-const bench::Comparison walk("store-walk", "StoreWalkCursor/iterations:3", "StoreWalkBaseline/iterations:3", 2.0);
+const bench::Comparison walk("store-walk", "StoreWalkCursor/iterations:3", "StoreWalkBaseline/iterations:3", 1.25);
 
 } // namespace

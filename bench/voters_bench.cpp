@@ -132,9 +132,9 @@ BENCHMARK(ConsultName10k)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ConsultName1M)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 const bench::Comparison substring("consult-substring", "ConsultSubstring/iterations:3",
-                                  "ConsultSubstringBaseline/iterations:3", 1.5);
-const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40", "Include10k/iterations:40", 3.0);
+                                  "ConsultSubstringBaseline/iterations:3", 1.2);
+const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40", "Include10k/iterations:40", 1.5);
 const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50", "ConsultName10k/iterations:50",
-                               3.0);
+                               1.5);
 
 } // namespace

@@ -16,7 +16,7 @@ function(votrana_links_of target out)
 endfunction()
 
 function(votrana_check_layers)
-  set(ground votrana_report votrana_sheets votrana_core votrana_model votrana_shell Qt6::Core Qt6::Gui Qt6::Network Qt6::PrintSupport SQLite::SQLite3)
+  set(ground votrana_report votrana_sheets votrana_core votrana_model votrana_shell Qt6::Core Qt6::Gui Qt6::PrintSupport SQLite::SQLite3)
   foreach(lib votrana_core votrana_model votrana_shell)
     votrana_links_of(${lib} links)
     foreach(l ${links})

@@ -11,31 +11,31 @@
 #include <QScreen>
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Votrana"));
-    app.setQuitOnLastWindowClosed(false);
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Votrana"));
+    application.setQuitOnLastWindowClosed(false);
     votrana::ShowWaitCursorWhileStoreWaits();
-    votrana::InstallQtTranslations(app);
+    votrana::InstallQtTranslations(application);
 
     votrana::QtDialogs dialogs;
     votrana::SystemClock clock;
     votrana::ProcessShell shell;
-    votrana::AppState session(votrana::HostRoot::home(), dialogs, clock, shell);
-    session.agendaOpened = [](votrana::AppState &s) { votrana::RingAgendaAlarm(s.services); };
+    votrana::AppState app(votrana::HostRoot::home(), dialogs, clock, shell);
+    app.agendaOpened = [](votrana::AppState &s) { votrana::RingAgendaAlarm(s.services); };
 
-    const QScreen *primary = app.primaryScreen();
+    const QScreen *primary = application.primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);
     const QSize pixels = primary ? votrana::DevicePixelSize(screen, primary->devicePixelRatio()) : screen;
-    if (!votrana::StartUp(session, pixels.width(), pixels.height()))
+    if (!votrana::StartUp(app, pixels.width(), pixels.height()))
         return 1;
 
-    votrana::ShellWindows windows(session);
+    votrana::ShellWindows windows(app);
     votrana::EndOnTerminationSignals([] { QCoreApplication::exit(0); });
-    auto *splash = new votrana::Menu1(session);
+    auto *splash = new votrana::Menu1(app);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &votrana::Menu1::startRequested, &windows,
                      &votrana::ShellWindows::enter);
     splash->move(screen.width() / 2 - splash->width() / 2, screen.height() / 2 - splash->height() / 2);
     splash->show();
-    return app.exec();
+    return application.exec();
 }

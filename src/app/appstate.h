@@ -19,8 +19,7 @@ struct AppState {
              const GateOptions &gateOptions = {})
         : storeOwned(OpenFileStore(r, storeOptions)), settings(*storeOwned),
           services(std::move(r), d, c, sh, *storeOwned, settings), gates(services, gateOptions),
-          selection(services.root), root(services.root), dialogs(d), clock(c), shell(sh),
-          store(*storeOwned) {}
+          selection(services.root) {}
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;
 
@@ -31,13 +30,6 @@ struct AppState {
     Look look;
     VoterSelection selection;
     CurrentVoter currentVoter;
-
-    // Short names for the application's own code.
-    HostRoot &root;
-    Dialogs &dialogs;
-    Clock &clock;
-    Shell &shell;
-    Store &store;
 
     CandidateLines candidate;
     QString networkPath;

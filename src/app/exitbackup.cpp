@@ -126,35 +126,35 @@ void SyncPath(const QString &path, int flags) {
 bool MakeExitArchive(AppState &s) {
     QString partial;
     bool ok = RunStep(lcApp, "exit archive", [&] {
-        if (!QDir().mkpath(s.root.backupDir()))
+        if (!QDir().mkpath(s.services.root.backupDir()))
             throw StoreError(QStringLiteral("pastas da cópia"), StoreError::Io);
-        ArchiveLock lock(s.root.backupDir() + QStringLiteral("/.copia_saida.trava"));
+        ArchiveLock lock(s.services.root.backupDir() + QStringLiteral("/.copia_saida.trava"));
         lock.acquire(kArchiveLockWait);
-        RemoveLeftovers(s.root);
+        RemoveLeftovers(s.services.root);
 
-        QTemporaryDir staging(ExitStagingPattern(s.root));
+        QTemporaryDir staging(ExitStagingPattern(s.services.root));
         if (!staging.isValid())
             throw StoreError(QStringLiteral("pastas da cópia"), StoreError::Io);
         // Other workstations may keep writing: the archive holds the store's snapshots, never
         // the live files.
-        const QStringList names = s.store.snapshotAll(staging.path());
+        const QStringList names = s.services.store.snapshotAll(staging.path());
 
         // The archiver works on a copy under another name; the day's archive is replaced only
         // once the copy has tested whole, so a failed or killed exit never leaves half an
         // archive under the day's name.
-        const QString archive = ArchivePath(s.root, s.clock.today());
-        partial = s.root.backupDir() + QStringLiteral("/.") + ArchiveName(s.clock.today()) + u'.' +
+        const QString archive = ArchivePath(s.services.root, s.services.clock.today());
+        partial = s.services.root.backupDir() + QStringLiteral("/.") + ArchiveName(s.services.clock.today()) + u'.' +
                   QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".parcial.arj");
         if (QFileInfo::exists(archive) && !QFile::copy(archive, partial))
             throw StoreError(QStringLiteral("copiar o arquivo do dia"), StoreError::Io);
 
         const Command add = ArchiverCommand(s, staging.path(), partial, names);
-        const int added = s.shell.run(add);
+        const int added = s.services.shell.run(add);
         if (added != 0)
             throw std::runtime_error(("arquivador terminou com " + QString::number(added)).toStdString());
         Command test = add;
         test.arguments = QStringList{QStringLiteral("t"), partial};
-        const int tested = s.shell.run(test);
+        const int tested = s.services.shell.run(test);
         if (tested != 0)
             throw std::runtime_error(("teste do arquivo terminou com " + QString::number(tested)).toStdString());
         if (!QFileInfo::exists(partial))
@@ -162,7 +162,7 @@ bool MakeExitArchive(AppState &s) {
         SyncPath(partial, O_RDONLY);
         if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0)
             throw StoreError(QStringLiteral("renomear o arquivo do dia"), StoreError::Io);
-        SyncPath(s.root.backupDir(), O_RDONLY | O_DIRECTORY);
+        SyncPath(s.services.root.backupDir(), O_RDONLY | O_DIRECTORY);
     });
     if (!partial.isEmpty())
         QFile::remove(partial);
@@ -171,7 +171,7 @@ bool MakeExitArchive(AppState &s) {
 
 void ExitAndBackup(AppState &s) {
     RunStep(lcApp, "write the kept settings", [&] {
-        auto t = s.store.open(Area::Settings);
+        auto t = s.services.store.open(Area::Settings);
         t->moveFirst();
         t->edit();
         t->setValue(SettingField::Simp, s.settings.copy().simp);
@@ -179,9 +179,9 @@ void ExitAndBackup(AppState &s) {
         t->setValue(SettingField::ValorCh, 0);
         t->update();
     });
-    if (s.dialogs.okCancel(QStringLiteral("Deseja efetuar cópia extra de segurança na data de Hoje !!!"))) {
+    if (s.services.dialogs.okCancel(QStringLiteral("Deseja efetuar cópia extra de segurança na data de Hoje !!!"))) {
         if (!MakeExitArchive(s))
-            s.dialogs.message(kArchiveFailed, MsgIcon::Warning);
+            s.services.dialogs.message(kArchiveFailed, MsgIcon::Warning);
     }
     s.end();
 }
@@ -220,7 +220,7 @@ void PenDriveCopy(AppState &s, const QStringList &mountPoints) {
         prompt += QStringLiteral("\r\n(nenhum pendrive conectado)");
     for (const PenDrive &d : drives)
         prompt += QStringLiteral("\r\n") + d.letter + QStringLiteral("  =  ") + d.mountPoint;
-    const QString answer = s.dialogs.input(prompt).trimmed().toUpper();
+    const QString answer = s.services.dialogs.input(prompt).trimmed().toUpper();
 
     // Only a letter of the list leads anywhere: the answer never becomes part of a path.
     const PenDrive *chosen = nullptr;
@@ -229,14 +229,14 @@ void PenDriveCopy(AppState &s, const QStringList &mountPoints) {
             if (d.letter == answer[0])
                 chosen = &d;
     if (!chosen) {
-        s.dialogs.message(kPenDriveFailed);
+        s.services.dialogs.message(kPenDriveFailed);
         return;
     }
     const QString target = chosen->mountPoint + QStringLiteral("/cadcli.mdb");
     const QString tmp = target + QStringLiteral(".novo");
     try {
         QFile::remove(tmp);
-        s.store.backup(Area::Voters, tmp);
+        s.services.store.backup(Area::Voters, tmp);
         // The older copy goes only once the new one is whole.
         if (QFileInfo::exists(target) && !QFile::remove(target))
             throw StoreError(QStringLiteral("cópia anterior presa"));
@@ -245,10 +245,10 @@ void PenDriveCopy(AppState &s, const QStringList &mountPoints) {
     } catch (const std::exception &e) {
         LogFailure(lcApp, "pen-drive copy", e);
         QFile::remove(tmp);
-        s.dialogs.message(kPenDriveFailed);
+        s.services.dialogs.message(kPenDriveFailed);
         return;
     }
-    s.dialogs.message(QStringLiteral("Cópia Efetuada com sucesso !!!"));
+    s.services.dialogs.message(QStringLiteral("Cópia Efetuada com sucesso !!!"));
 }
 
 } // namespace votrana

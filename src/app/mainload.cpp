@@ -40,22 +40,22 @@ QString MainWindowCaption(const AppState &s) {
 }
 
 bool TakeInCepBase(AppState &s) {
-    const QString incoming = s.root.atRoot(QStringLiteral("cep.mdb"));
+    const QString incoming = s.services.root.atRoot(QStringLiteral("cep.mdb"));
     if (!QFileInfo::exists(incoming))
         return false;
-    s.dialogs.message(QStringLiteral(
+    s.services.dialogs.message(QStringLiteral(
         "O Banco do CEP sera iniciado , clique OK e  aguarde alguns minutos até concluir."));
     // A base that is not a postal-code base must not replace the one in use.
     Store::PostalImport result = Store::PostalImport::NotPostalCodes;
     if (!RunStep(lcStore, "take in the postal-code base",
-                 [&] { result = s.store.takeInPostalCodes(incoming); }))
+                 [&] { result = s.services.store.takeInPostalCodes(incoming); }))
         return false;
     if (result == Store::PostalImport::NotPostalCodes) {
         // Set aside, so the next start does not announce the same unusable file again.
         const QString aside = incoming + QStringLiteral(".invalido");
         QFile::remove(aside);
         QFile::rename(incoming, aside);
-        s.dialogs.message(QStringLiteral("O arquivo cep.mdb não contém uma base de CEP válida e não foi "
+        s.services.dialogs.message(QStringLiteral("O arquivo cep.mdb não contém uma base de CEP válida e não foi "
                                          "instalado; ele foi renomeado para cep.mdb.invalido."),
                           MsgIcon::Warning);
         return false;
@@ -96,13 +96,13 @@ MainLoad LoadMainWindow(AppState &s) {
     MainLoad out;
     s.selection.clear();
 
-    out.helpOn = ReadSwitch(s.root, QStringLiteral("ajuda.mdb")) == 1;
+    out.helpOn = ReadSwitch(s.services.root, QStringLiteral("ajuda.mdb")) == 1;
     s.look.helpOn = out.helpOn;
 
     // A missing lessons switch is taken as off, and written so, rather than failing the load.
-    out.helpsFileWasMissing = !QFileInfo::exists(s.root.data(QStringLiteral("helps.mdb")));
-    out.lessonsOn = !out.helpsFileWasMissing && ReadSwitch(s.root, QStringLiteral("helps.mdb")) == 1;
-    WriteSwitch(s.root, QStringLiteral("helps.mdb"), out.lessonsOn ? 1 : 0);
+    out.helpsFileWasMissing = !QFileInfo::exists(s.services.root.data(QStringLiteral("helps.mdb")));
+    out.lessonsOn = !out.helpsFileWasMissing && ReadSwitch(s.services.root, QStringLiteral("helps.mdb")) == 1;
+    WriteSwitch(s.services.root, QStringLiteral("helps.mdb"), out.lessonsOn ? 1 : 0);
 
     try {
         if (TakeInCepBase(s))
@@ -111,7 +111,7 @@ MainLoad LoadMainWindow(AppState &s) {
         LogFailure(lcApp, __func__, e);
     }
     try {
-        auto cep = s.store.open(Area::PostalCodes);
+        auto cep = s.services.store.open(Area::PostalCodes);
         out.cepRecords = cep->recordCount();
         if (out.cepRecords > kCepInstalledAbove) {
             out.cepBannerVisible = false;
@@ -143,33 +143,33 @@ void NextBackground(AppState &s) {
     int n = s.look.backgroundNumber + 1;
     const QString name = QStringLiteral("base%1.bmp").arg(n);
     QString path;
-    if (QFileInfo::exists(s.root.data(name))) {
-        path = s.root.data(name);
-    } else if (QFileInfo::exists(s.root.atRoot(name))) {
-        path = s.root.atRoot(name);
+    if (QFileInfo::exists(s.services.root.data(name))) {
+        path = s.services.root.data(name);
+    } else if (QFileInfo::exists(s.services.root.atRoot(name))) {
+        path = s.services.root.atRoot(name);
     } else {
-        if (s.dialogs.okCancel(NoMoreBackgroundsText(s)))
+        if (s.services.dialogs.okCancel(NoMoreBackgroundsText(s)))
             OpenWebAddress(s.services, QUrl(s.settings.text(SettingField::UrlFundos)));
         n = 0;
-        path = s.root.data(QStringLiteral("preto.bmp"));
+        path = s.services.root.data(QStringLiteral("preto.bmp"));
     }
     s.look.backgroundNumber = n;
     s.look.backgroundPath = path;
     s.look.backgroundChosen = true;
-    WriteBackgroundNumber(s.root, n);
+    WriteBackgroundNumber(s.services.root, n);
 }
 
 bool ToggleLessons(AppState &s, bool shownNow) {
     const bool on = !shownNow;
-    WriteSwitch(s.root, QStringLiteral("helps.mdb"), on ? 1 : 0);
+    WriteSwitch(s.services.root, QStringLiteral("helps.mdb"), on ? 1 : 0);
     return on;
 }
 
 void StartLessons(AppState &s) {
     const Command c = CommandFromSetting(s.settings.text(SettingField::CmdAulas));
-    if (!c.program.isEmpty() && s.shell.start(c))
+    if (!c.program.isEmpty() && s.services.shell.start(c))
         return;
-    const bool ok = s.dialogs.okCancel(
+    const bool ok = s.services.dialogs.okCancel(
         QStringLiteral("Seu sistema de aulas e treinamento de todo o sistema ainda não foi instalado.") +
         kNl + kNl +
         QStringLiteral("Clique no botão OK e no botão executar/abrir aplicação para efetuar um download "
@@ -182,7 +182,7 @@ void StartLessons(AppState &s) {
 
 void SwitchHelpOn(AppState &s) {
     s.look.helpOn = true;
-    WriteSwitch(s.root, QStringLiteral("ajuda.mdb"), 1);
+    WriteSwitch(s.services.root, QStringLiteral("ajuda.mdb"), 1);
 }
 
 QString ClockTime(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss ap")); }

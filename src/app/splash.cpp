@@ -11,12 +11,12 @@ namespace votrana {
 
 void ChooseSplashBackground(AppState &s) {
     int n = 0;
-    if (QFileInfo::exists(s.root.data(QStringLiteral("tela.mdb"))))
-        n = ReadBackgroundNumber(s.root);
-    QString path = BackgroundPicture(s.root, n);
+    if (QFileInfo::exists(s.services.root.data(QStringLiteral("tela.mdb"))))
+        n = ReadBackgroundNumber(s.services.root);
+    QString path = BackgroundPicture(s.services.root, n);
     if (!QImageReader(path).canRead()) {
         n = 0;
-        path = BackgroundPicture(s.root, 0);
+        path = BackgroundPicture(s.services.root, 0);
     }
     s.look.backgroundNumber = n;
     s.look.backgroundPath = path;
@@ -36,11 +36,11 @@ void CopyDesktopLauncher(const HostRoot &root) {
 bool StartSystemNeedsPassword(AppState &s) {
     // The access password may have been changed at another workstation since the start.
     RunStep(lcStore, "read the access password", [&] {
-        auto t = s.store.open(Area::Settings);
+        auto t = s.services.store.open(Area::Settings);
         t->moveFirst();
         s.settings.copy().s2 = t->text(SettingField::S2);
     });
-    WriteBackgroundNumber(s.root, s.look.backgroundNumber);
+    WriteBackgroundNumber(s.services.root, s.look.backgroundNumber);
     return !s.settings.copy().s2.isEmpty();
 }
 

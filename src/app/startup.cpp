@@ -53,7 +53,7 @@ void CheckAccountAreas(Store &store) {
 
 void CheckAgendaAreas(AppState &s) {
     for (Area area : {Area::Agenda, Area::AgendaVersions}) {
-        auto t = s.store.open(area);
+        auto t = s.services.store.open(area);
         t->setIndex(AgendaIndex::ByOwnerDay);
         t->setIndex(AgendaIndex::ByDay);
     }
@@ -67,7 +67,7 @@ void CheckTextArea(Store &store) {
     firstIfAny(*t);
 }
 
-void ResetPrintTable(AppState &s) { s.store.resetReport(); }
+void ResetPrintTable(AppState &s) { s.services.store.resetReport(); }
 
 QString SupportContactLine(const HostRoot &root) {
     QString phone, email;
@@ -134,47 +134,47 @@ QSize DevicePixelSize(const QSize &logical, qreal pixelRatio) {
 
 bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
     // Everything written from here on (copies, lists, printouts) is as private as the data.
-    KeepNewFilesPrivate(s.root);
+    KeepNewFilesPrivate(s.services.root);
     // A first start on a new account lays the data directory out as the installation does;
     // a directory that is there but damaged still stops below with its message.
-    if (!QFileInfo::exists(s.root.dataDir()))
-        InstallDataDirectory(s.root, QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+    if (!QFileInfo::exists(s.services.root.dataDir()))
+        InstallDataDirectory(s.services.root, QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                                   : QString());
     // Templates of a newer release reach existing data directories; edited ones are kept.
-    if (QFileInfo::exists(s.root.dataDir()))
-        InstallMissingReportTemplates(s.root);
+    if (QFileInfo::exists(s.services.root.dataDir()))
+        InstallMissingReportTemplates(s.services.root);
     // Steps 1 and 2: a trace or help file that cannot be read or written does not stop the run.
-    StartTrace(s.root);
+    StartTrace(s.services.root);
     s.look.helpOn = true;
-    s.look.help = LoadHelpTexts(s.root);
+    s.look.help = LoadHelpTexts(s.services.root);
     s.startCode = QStringLiteral("M01");
-    s.candidate = ReadCandidateData(s.root);
-    s.networkPath = ReadNetworkPath(s.root);
+    s.candidate = ReadCandidateData(s.services.root);
+    s.networkPath = ReadNetworkPath(s.services.root);
     s.startCode = QStringLiteral("M02");
     s.startCode = QStringLiteral("M03");
-    AppendTrace(s.root, QStringLiteral("acesso M03"));
+    AppendTrace(s.services.root, QStringLiteral("acesso M03"));
 
     if (screenWidth == 640) {
-        s.dialogs.message(ScreenMessage(SupportContactLine(s.root)));
+        s.services.dialogs.message(ScreenMessage(SupportContactLine(s.services.root)));
         return false;
     }
 
     try {
-        AppendTrace(s.root, QStringLiteral("acesso M04"));
-        AppendTrace(s.root, QStringLiteral("acesso M05"));
+        AppendTrace(s.services.root, QStringLiteral("acesso M04"));
+        AppendTrace(s.services.root, QStringLiteral("acesso M05"));
         s.settings.load();
-        AppendTrace(s.root, QStringLiteral("acesso M06 cli"));
-        OpenVoterArea(s.store);
-        AppendTrace(s.root, QStringLiteral("acesso M07 cont"));
-        CheckAccountAreas(s.store);
-        AppendTrace(s.root, QStringLiteral("acesso M08 agend"));
+        AppendTrace(s.services.root, QStringLiteral("acesso M06 cli"));
+        OpenVoterArea(s.services.store);
+        AppendTrace(s.services.root, QStringLiteral("acesso M07 cont"));
+        CheckAccountAreas(s.services.store);
+        AppendTrace(s.services.root, QStringLiteral("acesso M08 agend"));
         CheckAgendaAreas(s);
-        AppendTrace(s.root, QStringLiteral("acesso M09 padroes"));
-        CheckTextArea(s.store);
-        AppendTrace(s.root, QStringLiteral("acesso M10  seg"));
+        AppendTrace(s.services.root, QStringLiteral("acesso M09 padroes"));
+        CheckTextArea(s.services.store);
+        AppendTrace(s.services.root, QStringLiteral("acesso M10  seg"));
     } catch (const std::exception &e) {
         LogFailure(lcApp, "start-up", e);
-        s.dialogs.message(StartUpFailureMessage(s.networkPath, s.startCode), MsgIcon::None);
+        s.services.dialogs.message(StartUpFailureMessage(s.networkPath, s.startCode), MsgIcon::None);
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
 namespace votrana {
@@ -22,9 +21,21 @@ bool constantTimeEqual(const QByteArray &a, const QByteArray &b) {
     return diff == 0;
 }
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018), one 32-byte block: the digest of a slot.
 QByteArray derive(const QString &normal, const QByteArray &salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, normal.toUtf8(), salt,
-                                              iterations, 32);
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, normal.toUtf8());
+    mac.addData(salt);
+    mac.addData(QByteArray::fromRawData("\0\0\0\1", 4)); // the block's number, big-endian
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype k = 0; k < key.size(); ++k)
+            key[k] = char(key[k] ^ u[k]);
+    }
+    return key;
 }
 
 } // namespace

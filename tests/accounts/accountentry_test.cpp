@@ -197,7 +197,7 @@ TEST_F(AccountsTest, CodesFollowTheHighestAndNeverRepeatOneInUse) {
     EXPECT_EQ(first.records[1].code, 9);
 
     // After the highest is deleted, its code is free again.
-    auto t = s->store.open(Area::Accounts);
+    auto t = s->services.store.open(Area::Accounts);
     t->setIndex(AccountIndex::ByCode);
     t->seek(QStringLiteral("="), 9);
     ASSERT_FALSE(t->noMatch());
@@ -220,7 +220,7 @@ TEST_F(AccountsTest, AnotherWorkstationsEntryMovesTheCodesOn) {
     ASSERT_EQ(entry.store(in).records.at(0).code, 1);
     {
         // A second workstation, its own connection, commits a higher code in between.
-        auto other = OpenArea(s->root, Area::Accounts);
+        auto other = OpenArea(s->services.root, Area::Accounts);
         Transaction tx(*other);
         other->addNew();
         other->setValue(AccountField::CodCont, 20);
@@ -247,7 +247,7 @@ TEST_F(LockedAccountsTest, ALockHeldByAnotherWorkstationStoresNoInstalment) {
     in.description = QStringLiteral("C");
     AccountEntry entry(s->services);
     {
-        auto other = OpenArea(s->root, Area::Accounts);
+        auto other = OpenArea(s->services.root, Area::Accounts);
         Transaction held(*other);
         other->addNew();
         other->setValue(AccountField::CodCont, 50);

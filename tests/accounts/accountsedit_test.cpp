@@ -178,7 +178,7 @@ protected:
 
 TEST_F(LockedEditorTest, ALockHeldByAnotherWorkstationCommitsNothing) {
     {
-        auto other = OpenArea(s->root, Area::Accounts);
+        auto other = OpenArea(s->services.root, Area::Accounts);
         Transaction held(*other);
         other->addNew();
         other->setValue(AccountField::CodCont, 99);
@@ -196,7 +196,7 @@ TEST_F(LockedEditorTest, ALockHeldByAnotherWorkstationCommitsNothing) {
 TEST_F(EditorTest, AnAccountDeletedByAnotherWorkstationIsNotWritten) {
     type(0, Col::Description, QStringLiteral("X")); // the editor's cursor is open and read
     {
-        auto other = OpenArea(s->root, Area::Accounts);
+        auto other = OpenArea(s->services.root, Area::Accounts);
         other->setIndex(AccountIndex::ByCode);
         other->seek(QStringLiteral("="), 1);
         ASSERT_FALSE(other->noMatch());
@@ -282,7 +282,7 @@ TEST_F(EditorTest, AFineIsKeptInWholeCents) {
     const std::optional<Payment> p = editor->takePayment(4, true);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->fine, Cents(4960));
-    auto t = s->store.open(Area::Accounts);
+    auto t = s->services.store.open(Area::Accounts);
     t->setIndex(AccountIndex::ByCode);
     t->seek("=", 3);
     EXPECT_EQ(t->text(AccountField::Extras), "49.6");

@@ -130,7 +130,7 @@ TEST(Receipt, CarriesTheAmountInFiguresAndWords) {
 class TypesTest : public AccountsTest {
 protected:
     void addType(const QString &code, const QString &desc) {
-        auto t = s->store.open(Area::AccountTypes);
+        auto t = s->services.store.open(Area::AccountTypes);
         Transaction tx(*t);
         t->addNew();
         t->setValue(AccountTypeField::Tc, code);
@@ -140,7 +140,7 @@ protected:
     }
     QStringList stored() {
         QStringList out;
-        for (const ReportRow &r : AccountTypeRows(*s->store.open(Area::AccountTypes)))
+        for (const ReportRow &r : AccountTypeRows(*s->services.store.open(Area::AccountTypes)))
             out << r.value(AccountTypeField::Tc) + QLatin1Char('=') + r.value(AccountTypeField::Desc);
         return out;
     }

@@ -43,7 +43,7 @@ inline Stored Acc(qint64 code, const QDate &due, const QString &desc) {
 
 inline void AddAccounts(AppState &s, const std::vector<Stored> &rows) {
     using namespace AccountField;
-    auto t = s.store.open(Area::Accounts);
+    auto t = s.services.store.open(Area::Accounts);
     Transaction tx(*t);
     for (const Stored &r : rows) {
         t->addNew();
@@ -69,7 +69,7 @@ inline void AddAccounts(AppState &s, const std::vector<Stored> &rows) {
 
 // Every record in code order.
 inline std::vector<AccountRecord> AllAccounts(AppState &s) {
-    auto t = s.store.open(Area::Accounts);
+    auto t = s.services.store.open(Area::Accounts);
     t->setIndex(AccountIndex::ByCode);
     std::vector<AccountRecord> out;
     if (t->recordCount() == 0)

@@ -86,7 +86,7 @@ TEST_F(AgendWindow, AMissingReportTemplateIsToldAsAPrinterFailure) {
     ASSERT_EQ(inst.dialogs.shown.size(), 1u);
     EXPECT_EQ(inst.dialogs.shown[0].kind, Shown::OkCancel);
     EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral(" Não é possivel imprimir")));
-    EXPECT_EQ(s->store.open(Area::Report)->recordCount(), 1); // the page record was written
+    EXPECT_EQ(s->services.store.open(Area::Report)->recordCount(), 1); // the page record was written
 }
 
 TEST_F(AgendWindow, CtrlVStampsTheArrivalWhileTheSwitchIsTickedAndCtrlCClearsIt) {

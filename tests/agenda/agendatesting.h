@@ -16,7 +16,7 @@ struct StoredPage {
 
 inline void AddPages(AppState &s, Area area, const std::vector<StoredPage> &pages,
                      const QString &stamp = QString()) {
-    auto t = s.store.open(area);
+    auto t = s.services.store.open(area);
     Transaction tx(*t);
     for (const auto &p : pages) {
         t->addNew();
@@ -33,7 +33,7 @@ inline void AddPages(AppState &s, Area area, const std::vector<StoredPage> &page
 
 // Every record of the area in adding order.
 inline std::vector<StoredPage> AllPages(AppState &s, Area area) {
-    auto t = s.store.open(area);
+    auto t = s.services.store.open(area);
     t->setIndex(QString());
     std::vector<StoredPage> out;
     if (t->recordCount() == 0)
@@ -45,7 +45,7 @@ inline std::vector<StoredPage> AllPages(AppState &s, Area area) {
 }
 
 inline QStringList Stamps(AppState &s) {
-    auto t = s.store.open(Area::AgendaVersions);
+    auto t = s.services.store.open(Area::AgendaVersions);
     t->setIndex(QString());
     return t->fieldTexts(AgendaField::Gravacao);
 }

@@ -77,11 +77,11 @@ TEST_F(VersionsTest, PrintedPageGoesWholeThroughTheReportTable) {
     EXPECT_EQ(row.value(ReportField::T(1)), QStringLiteral("Candidato   Data : 13/12/2026"));
     EXPECT_EQ(row.value(ReportField::Memo1), page);
     EXPECT_EQ(row.value(ReportField::Memo1).split(kLineBreak).size(), 60);
-    auto table = s->store.open(Area::Report);
+    auto table = s->services.store.open(Area::Report);
     EXPECT_EQ(table->recordCount(), 1);
     // A second printout starts from an empty table again.
     PreparePagePrint(s->services, kAgendaOwner, "14/12/2026", "x");
-    EXPECT_EQ(s->store.open(Area::Report)->recordCount(), 1);
+    EXPECT_EQ(s->services.store.open(Area::Report)->recordCount(), 1);
 }
 
 TEST_F(VersionsTest, PrintFailureMessages) {

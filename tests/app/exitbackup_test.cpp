@@ -182,7 +182,7 @@ TEST(ExitBackupTest, RealArchiverKeepsEveryDatabaseIntact) {
     WaitingShell shell;
     AppState s(t.root(), t.dialogs, t.clock, shell);
     ASSERT_TRUE(StartUp(s, 1280, 1024));
-    addVoter(*s.store.open(Area::Voters), "000001", QString::fromUtf8("JOSÉ DA SILVA"));
+    addVoter(*s.services.store.open(Area::Voters), "000001", QString::fromUtf8("JOSÉ DA SILVA"));
     s.services.endProgram = [] {};
 
     // Two exits on the same day add to the same archive.
@@ -234,7 +234,7 @@ TEST(ExitBackupTest, ArchivesMadeWhileAnotherWorkstationWritesAreWhole) {
     ASSERT_TRUE(StartUp(s, 1280, 1024));
     s.services.endProgram = [] {};
     {
-        auto voters = s.store.open(Area::Voters);
+        auto voters = s.services.store.open(Area::Voters);
         Transaction tx(*voters);
         for (int i = 0; i < 3000; ++i)
             addVoter(*voters, QString::number(i + 1), QString("ELEITOR %1 COM UM NOME BEM COMPRIDO").arg(i));
@@ -285,7 +285,7 @@ TEST(ExitBackupTest, TwoExitsAtOnceBothArchiveWhole) {
     AppState b(t.root(), dialogsB, t.clock, shellB);
     ASSERT_TRUE(StartUp(a, 1280, 1024));
     ASSERT_TRUE(StartUp(b, 1280, 1024));
-    addVoter(*a.store.open(Area::Voters), "000001", "ANA");
+    addVoter(*a.services.store.open(Area::Voters), "000001", "ANA");
     for (int round = 0; round < 4; ++round) {
         std::atomic<bool> okB{false};
         std::thread other([&] { okB = MakeExitArchive(b); });
@@ -386,7 +386,7 @@ TEST_F(PenDriveTest, DrivesGetLettersFromDInMountOrder) {
 
 TEST_F(PenDriveTest, OnlyAListedLetterCopiesTheVotersDatabase) {
     const QString failed = "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ";
-    addVoter(*s.store.open(Area::Voters), "000001", "ANA");
+    addVoter(*s.services.store.open(Area::Voters), "000001", "ANA");
     struct Case {
         const char *answer;
         bool ok;

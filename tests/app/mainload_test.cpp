@@ -161,7 +161,7 @@ TEST(MainLoadTest, ForeignPostalCodeBasesAreImportedOrSetAside) {
         EXPECT_EQ(load.cepRecords, 15) << c.what;
         EXPECT_TRUE(load.zonaRebuilt) << c.what;
         EXPECT_EQ(zona(s), "BAIRRO 0\r\nBAIRRO 1\r\nBAIRRO 2\r\nBAIRRO 3\r\n\r\n\r\n") << c.what;
-        auto cep = s.store.open(Area::PostalCodes);
+        auto cep = s.services.store.open(Area::PostalCodes);
         cep->setIndex(CepIndex::ByCep);
         cep->seek("=", QString("13007-000"));
         ASSERT_FALSE(cep->noMatch()) << c.what;

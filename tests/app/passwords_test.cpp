@@ -17,7 +17,7 @@ protected:
     void SetUp() override { s.gates.options.digestIterations = kRounds; }
 
     QString recordSlot(const char *field) {
-        auto sys = s.store.open(Area::Settings);
+        auto sys = s.services.store.open(Area::Settings);
         sys->moveFirst();
         return sys->text(QLatin1String(field));
     }
@@ -45,6 +45,27 @@ TEST_F(PasswordsTest, NormalFormAndDigestRoundTrip) {
     tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
     EXPECT_FALSE(SlotMatches(tampered, QString::fromUtf8("ABC DÉ")));
     EXPECT_FALSE(SlotMatches("pbkdf2-sha256$x$y$z", "X"));
+}
+
+// Slots written by any PBKDF2-HMAC-SHA256 keep opening: the published test vectors (RFC 7914,
+// first 32 bytes) check as the digests they are.
+TEST(PasswordDigestTest, PublishedVectorsMatch) {
+    const struct {
+        const char *password, *salt;
+        int rounds;
+        const char *hash;
+    } cases[] = {
+        {"passwd", "salt", 1, "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
+        {"Password", "NaCl", 80000, "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
+    };
+    for (const auto &c : cases) {
+        const QString slot = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                                 .arg(c.rounds)
+                                 .arg(QString::fromLatin1(QByteArray(c.salt).toBase64()),
+                                      QString::fromLatin1(QByteArray::fromHex(c.hash).toBase64()));
+        EXPECT_TRUE(SlotMatches(slot, QString::fromLatin1(c.password))) << c.password;
+        EXPECT_FALSE(SlotMatches(slot, QString::fromLatin1(c.password).toUpper())) << c.password;
+    }
 }
 
 // An edited slot cannot make a check run for minutes: too many rounds is a failed check.

@@ -25,7 +25,7 @@ TEST(StartUpTest, WritesEveryTraceLineAndOpensEveryTable) {
     // Each subsystem opens its own cursors after the start; every area must open.
     for (Area a : {Area::Settings, Area::Voters, Area::Accounts, Area::AccountNotes, Area::AccountTypes,
                    Area::Agenda, Area::AgendaVersions, Area::Texts, Area::PostalCodes, Area::Report})
-        EXPECT_TRUE(s.store.open(a)->isOpen());
+        EXPECT_TRUE(s.services.store.open(a)->isOpen());
     EXPECT_EQ(s.settings.copy().perf, 1.0);
     EXPECT_EQ(s.startCode, "M03");
     EXPECT_TRUE(t.dialogs.shown.empty());
@@ -106,8 +106,8 @@ TEST(StartUpTest, FailuresStopWithCodeM03AndTheNetworkHintRule) {
 TEST(StartUpTest, EmptyVoterAccountTypeAndTextTablesStillStart) {
     TempInstall t; // the installation leaves them empty
     AppState &s = t.startedSession();
-    EXPECT_EQ(s.store.open(Area::Voters)->recordCount(), 0);
-    EXPECT_EQ(s.store.open(Area::AccountTypes)->recordCount(), 0);
+    EXPECT_EQ(s.services.store.open(Area::Voters)->recordCount(), 0);
+    EXPECT_EQ(s.services.store.open(Area::AccountTypes)->recordCount(), 0);
 }
 
 TEST(StartUpTest, ANewAccountGetsItsDataDirectoryLaidOutFirst) {
@@ -117,7 +117,7 @@ TEST(StartUpTest, ANewAccountGetsItsDataDirectoryLaidOutFirst) {
     AppState &s = t.session();
     EXPECT_TRUE(StartUp(s, 1024, 768));
     EXPECT_TRUE(t.dialogs.shown.empty()) << t.dialogs.last().toStdString();
-    EXPECT_EQ(s.store.open(Area::Voters)->recordCount(), 0);
+    EXPECT_EQ(s.services.store.open(Area::Voters)->recordCount(), 0);
     EXPECT_TRUE(QFile::exists(t.data("system.MDB")));
     EXPECT_EQ(traceLines(t).last(), "acesso M10  seg");
 }
@@ -171,27 +171,27 @@ TEST(StartUpTest, ResetPrintTableEmptiesTheWorkingTable) {
     TempInstall t;
     AppState &s = t.startedSession();
     ResetPrintTable(s);
-    auto printer = s.store.open(Area::Report);
+    auto printer = s.services.store.open(Area::Report);
     for (int i = 0; i < 5; ++i) {
         printer->addNew();
         printer->setValue("t1", QString::number(i));
         printer->update();
     }
     ResetPrintTable(s);
-    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 0);
+    EXPECT_EQ(s.services.store.open(Area::Report)->recordCount(), 0);
     QFile::remove(t.data("printer2.mdb")); // a failing copy is skipped; the rows are still deleted
-    printer = s.store.open(Area::Report);
+    printer = s.services.store.open(Area::Report);
     printer->addNew();
     printer->setValue("t1", "x");
     printer->update();
     ResetPrintTable(s);
-    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 0);
+    EXPECT_EQ(s.services.store.open(Area::Report)->recordCount(), 0);
     // A working table that is not there at all comes back from its copy.
     QFile::remove(t.data("printer.MDB"));
     InstallDataDirectory(t.root());
     QFile::remove(t.data("printer.MDB"));
     ResetPrintTable(s);
-    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 0);
+    EXPECT_EQ(s.services.store.open(Area::Report)->recordCount(), 0);
 }
 
 } // namespace

@@ -148,12 +148,12 @@ TEST(TWorkTest, AgendaStaysLoadedForTheRunAndSavesWhenAnotherScreenOpens) {
     ASSERT_TRUE(agenda);
     ASSERT_TRUE(QTest::qWaitForWindowActive(agenda.data()));
     agenda->Text1->setPlainText("09:00 CAFE COM OS VEREADORES DA REGIAO");
-    const qint64 saved = f.s.store.open(Area::AgendaVersions)->recordCount();
+    const qint64 saved = f.s.services.store.open(Area::AgendaVersions)->recordCount();
     w.wewww->trigger(); // the standard times take the activation: the agenda saves and hides
     ASSERT_TRUE(w.findChild<Padro2 *>());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !agenda->isVisible(); }));
     QApplication::processEvents();
-    EXPECT_EQ(f.s.store.open(Area::AgendaVersions)->recordCount(), saved + 1);
+    EXPECT_EQ(f.s.services.store.open(Area::AgendaVersions)->recordCount(), saved + 1);
     w.AGENDA->trigger();
     EXPECT_EQ(w.findChild<Agend *>(), agenda.data());
     EXPECT_TRUE(agenda->isVisible());
@@ -289,7 +289,7 @@ TEST(TWorkTest, GeneralExitClosesTheScreensAndOffersTheArchive) {
 
 // The page of the day as the agenda file holds it.
 QString StoredAgendaPage(AppState &s, const QString &day) {
-    auto t = s.store.open(Area::Agenda);
+    auto t = s.services.store.open(Area::Agenda);
     t->setIndex(QString());
     for (t->moveFirst(); t->hasCurrent(); t->moveNext())
         if (t->text(AgendaField::Data2) == day)

@@ -51,7 +51,7 @@ TEST(LeaderCounts, OneEntryPerTrimmedLeaderWithItsCount) {
                   {{Nome, "D"}, {NomeLid, "   "}},
                   {{Nome, "E"}},
                   {{Nome, "F"}, {NomeLid, QString(60, u'Z')}}});
-    auto voters = s.store.open(Area::Voters);
+    auto voters = s.services.store.open(Area::Voters);
     const QStringList list = LeaderCounts(*voters);
     EXPECT_EQ(list, (QStringList{QStringLiteral("ANA").leftJustified(55) + QStringLiteral(" 2"),
                                  QStringLiteral("BETO").leftJustified(55) + QStringLiteral(" 1"),

@@ -28,12 +28,12 @@ TEST(OtherWorkstation, DISABLED_PrintsZone266) {
     FixedClock clock;
     RecordingShell shell;
     AppState s(HostRoot(root), dialogs, clock, shell);
-    s.store.resetReport(); // as every program does when it starts
+    s.services.store.resetReport(); // as every program does when it starts
     ReportCriteria c;
     c.zone = "266";
     ReportPass pass(s.services, s.selection);
     ASSERT_EQ(pass.run(ReportKind::Listing, c).status, ReportOutcome::Done);
-    EXPECT_EQ(s.store.open(Area::Report)->recordCount(), 2);
+    EXPECT_EQ(s.services.store.open(Area::Report)->recordCount(), 2);
     if (qEnvironmentVariableIsSet(kOtherWaits)) {
         std::cout << "pronto" << std::endl;
         std::string line;
@@ -127,7 +127,7 @@ TEST_F(PrintoutIsolationTest, WorkingFoldersOfEndedProgramsGoAndThoseOfRunningOn
     {
         ScriptedDialogs dialogs;
         AppState third(inst.root(), dialogs, inst.clock, inst.shell);
-        third.store.resetReport();
+        third.services.store.resetReport();
         const QStringList now = folders();
         EXPECT_EQ(now.size(), 2); // the running one's and this one's
         const auto holds = [&](const QString &pid) {

@@ -60,7 +60,7 @@ class ReportsTest : public ::testing::Test {
     // The report working table, row by row, every field that is not null.
     std::vector<std::map<QString, QString>> printerRows() {
         std::vector<std::map<QString, QString>> rows;
-        auto t = s->store.open(Area::Report);
+        auto t = s->services.store.open(Area::Report);
         t->setIndex(QString());
         if (t->recordCount() == 0)
             return rows;

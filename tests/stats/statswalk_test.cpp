@@ -100,7 +100,7 @@ TEST_F(StatsWalkTest, AgesByTheRegistryRuleOnTheSessionsDay) {
 TEST_F(StatsWalkTest, LongWalkToldAsItGoesAndEveryRecordCounted) {
     const int n = 9000;
     int i = 0;
-    s->store.bulkAdd(Area::Voters, {VoterField::Nome, VoterField::Sexo}, [&](QVariantList &row) {
+    s->services.store.bulkAdd(Area::Voters, {VoterField::Nome, VoterField::Sexo}, [&](QVariantList &row) {
         if (i >= n)
             return false;
         row << QStringLiteral("ELEITOR %1").arg(i, 5, 10, QChar(u'0'))

@@ -101,7 +101,7 @@ using Fields = std::map<QString, QVariant>;
 // Adds the records to an area in one commit, in the order given (which is adding order).
 void AddRecords(Store &store, Area area, const std::vector<Fields> &records);
 inline void AddVoters(AppState &s, const std::vector<Fields> &records) {
-    AddRecords(s.store, Area::Voters, records);
+    AddRecords(s.services.store, Area::Voters, records);
 }
 
 // A store whose writes give up on another workstation's lock after a fifth of a second.

@@ -148,7 +148,7 @@ TEST_F(LetterSessionTest, DictionaryEntryNamingNoFieldIsToldOnce) {
 }
 
 TEST_F(LetterSessionTest, EmptyRegistryStillGivesTheLetterWithEmptyFields) {
-    auto t = s->store.open(Area::Voters);
+    auto t = s->services.store.open(Area::Voters);
     t->setIndex(QString());
     for (t->moveFirst(); !t->eof(); t->moveNext())
         t->remove();

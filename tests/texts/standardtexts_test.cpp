@@ -69,7 +69,7 @@ TEST_F(TextsTest, ClosedGateWritesNothingUntilTheRightPassword) {
 }
 
 TEST_F(TextsTest, LoadingRemovesNamelessTextsAndGivesTheLetterItsRow) {
-    auto t = s->store.open(Area::Texts);
+    auto t = s->services.store.open(Area::Texts);
     t->setIndex(QString());
     {
         Transaction tx(*t);

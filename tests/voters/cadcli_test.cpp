@@ -237,7 +237,7 @@ TEST_F(CadcliTest, SubstringConsultFillsTheListAndTheSelectionFile) {
     EXPECT_EQ(w->Combo1->count(), 3);
     EXPECT_EQ(w->Combo1->currentText(), QStringLiteral(" 3 Fichas Selecionadas"));
     EXPECT_EQ(box(BoxName)->text(), QStringLiteral("ANA"));
-    EXPECT_EQ(ReadTextFile(s->root.data(QStringLiteral("pesquisa.txt"))).value_or(QString()),
+    EXPECT_EQ(ReadTextFile(s->services.root.data(QStringLiteral("pesquisa.txt"))).value_or(QString()),
               QStringLiteral("3\r\n4\r\n1\r\n"));
 
     // Choosing an entry shows its record.

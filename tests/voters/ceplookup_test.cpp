@@ -9,7 +9,7 @@ class CepTest : public RegistryTest {
 protected:
     // Streets go into the base in one transaction; cep codes follow the order given.
     void streets(const QStringList &names, const QString &bairro = QStringLiteral("CENTRO")) {
-        auto cursor = s->store.open(Area::PostalCodes);
+        auto cursor = s->services.store.open(Area::PostalCodes);
         Table &t = *cursor;
         Transaction tx(t);
         for (const QString &n : names) {

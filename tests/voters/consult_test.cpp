@@ -10,7 +10,7 @@ const QString kNoRecord = QStringLiteral(" Não existe está Ficha !!!");
 class ConsultTest : public RegistryTest {
 protected:
     QString selection() {
-        return ReadTextFile(s->root.data(QStringLiteral("pesquisa.txt"))).value_or(QStringLiteral("<none>"));
+        return ReadTextFile(s->services.root.data(QStringLiteral("pesquisa.txt"))).value_or(QStringLiteral("<none>"));
     }
     void names(const QStringList &list) {
         std::vector<Fields> records;
@@ -157,7 +157,7 @@ TEST_F(ConsultTest, TheRecordShownIsTheOneFoundEvenWhenItsNameIsShared) {
 
 TEST_F(ConsultTest, NamePrefixNotFound) {
     names({"MARIA", "PEDRO"});
-    WriteTextFile(s->root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
+    WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
     screen.boxes[BoxName] = QStringLiteral("NINA");
     reg->ConsultVoters();
     EXPECT_EQ(dialogs().texts(), QStringList{kNotFound});
@@ -176,7 +176,7 @@ TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
     const Case cases[] = {{BoxName, "ANA"}, {BoxName, "[ana"}, {BoxDistrictName, "centro"}, {BoxDistrictName, "[cen"}};
     for (const Case &c : cases) {
         reg->ClearVoterScreen();
-        WriteTextFile(s->root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
+        WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
         screen.resultsText = QStringLiteral("antes");
         dialogs().clear();
         screen.boxes[size_t(c.box)] = QString::fromUtf8(c.typed);

@@ -110,12 +110,12 @@ TEST_F(HelpWindowTest, UntickingAsksAndWritesTheSwitch) {
     EXPECT_FALSE(s->look.helpOn);
     EXPECT_FALSE(w->PictureAjuda->isVisible());
     EXPECT_FALSE(w->mouse->isVisible());
-    EXPECT_EQ(ReadTextFile(s->root.data(QStringLiteral("ajuda.mdb"))).value_or(QString()).trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(ReadTextFile(s->services.root.data(QStringLiteral("ajuda.mdb"))).value_or(QString()).trimmed(), QStringLiteral("0"));
 }
 
 TEST_F(HelpWindowTest, CepBoxTypingFillsTheAddressInTheWindow) {
     {
-        auto cursor = s->store.open(Area::PostalCodes);
+        auto cursor = s->services.store.open(Area::PostalCodes);
         Table &t = *cursor;
         t.addNew();
         t.setValue(QStringLiteral("cep"), QStringLiteral("13010-100"));

@@ -93,7 +93,7 @@ protected:
 TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
     AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}});
     {
-        auto other = OpenArea(s->root, Area::Voters);
+        auto other = OpenArea(s->services.root, Area::Voters);
         Transaction held(*other);
         other->addNew();
         other->setValue("NOME", "DA OUTRA ESTAÇÃO, AINDA SEM CÓDIGO");
@@ -295,7 +295,7 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
     for (const Case &c : cases) {
         screen.boxes[BoxName] = QStringLiteral("ANA");
         reg->ConsultVoters();
-        const QString db = s->root.data(QStringLiteral("cadcli.MDB"));
+        const QString db = s->services.root.data(QStringLiteral("cadcli.MDB"));
         RawSql(db, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT RAISE(ABORT, 'recusado'); END")
                     .arg(QLatin1String(c.when)));
         dialogs().clear();

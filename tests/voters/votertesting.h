@@ -14,7 +14,7 @@ namespace votrana::test {
 
 // The first record whose field holds value, read whole; fails the test when there is none.
 inline Voter FindVoter(AppState &s, const QString &field, const QString &value) {
-    auto cursor = s.store.open(Area::Voters);
+    auto cursor = s.services.store.open(Area::Voters);
     Table &t = *cursor;
     t.setIndex(QString());
     if (t.recordCount() > 0) {
@@ -26,7 +26,7 @@ inline Voter FindVoter(AppState &s, const QString &field, const QString &value) 
     return {};
 }
 
-inline qint64 VoterCount(AppState &s) { return s.store.open(Area::Voters)->recordCount(); }
+inline qint64 VoterCount(AppState &s) { return s.services.store.open(Area::Voters)->recordCount(); }
 
 class RegistryTest : public ::testing::Test {
 protected:

@@ -41,13 +41,13 @@ void DadosCand::confirmar() {
     CandidateLines lines;
     for (int i = 0; i < 4; ++i)
         lines[size_t(i)] = Text2[size_t(i)]->text();
-    if (!WriteCandidateData(m_s.root, lines)) {
-        m_s.dialogs.message(QStringLiteral("Não foi possível gravar o arquivo cand.txt."),
+    if (!WriteCandidateData(m_s.services.root, lines)) {
+        m_s.services.dialogs.message(QStringLiteral("Não foi possível gravar o arquivo cand.txt."),
                             MsgIcon::Warning);
         return;
     }
     m_s.candidate = lines;
-    m_s.dialogs.message(QStringLiteral("Dados do candidato Gravados !!!"));
+    m_s.services.dialogs.message(QStringLiteral("Dados do candidato Gravados !!!"));
 }
 
 } // namespace votrana

@@ -71,7 +71,7 @@ Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     Command1->setAccessibleName(QStringLiteral("iniciar"));
     connect(Command1, &QPushButton::clicked, this, &Menu1::iniciar);
 
-    CopyDesktopLauncher(m_s.root);
+    CopyDesktopLauncher(m_s.services.root);
     Picture3->setFocus();
 }
 

@@ -72,7 +72,7 @@ void Senha::SenhaA_KeyPress() {
         return;
     }
     if (++m_failures >= kAttempts) {
-        m_s.dialogs.message(QStringLiteral("ACESSO NEGADO !!!"), MsgIcon::Critical);
+        m_s.services.dialogs.message(QStringLiteral("ACESSO NEGADO !!!"), MsgIcon::Critical);
         m_s.end();
     }
 }

@@ -195,7 +195,7 @@ void TWork::applyLoad() {
         TimerAjuda->start();
     setLessonsShown(m_load.lessonsOn);
     setCepBannerShown(m_load.cepBannerVisible);
-    dat->setText(ClockDate(m_s.clock.today()));
+    dat->setText(ClockDate(m_s.services.clock.today()));
 }
 
 void TWork::applyBackground() {
@@ -228,7 +228,7 @@ void TWork::setCepBannerShown(bool on) {
 }
 
 void TWork::tickClock() {
-    const QDateTime now = m_s.clock.now();
+    const QDateTime now = m_s.services.clock.now();
     hora->setText(ClockTime(now.time()));
     dat->setText(ClockDate(now.date()));
 }
@@ -288,7 +288,7 @@ void TWork::generalExit() {
     // What was typed is stored first, before any box of the exit can reorder the events that
     // would otherwise store it.
     if (!saveOpenScreens() &&
-        !m_s.dialogs.okCancel(kLeaveUnsavedQuestion, MsgIcon::Warning, true))
+        !m_s.services.dialogs.okCancel(kLeaveUnsavedQuestion, MsgIcon::Warning, true))
         return;
     m_exiting = true;
     // Screens close in a fixed order; the ones this release lacks are simply not open.

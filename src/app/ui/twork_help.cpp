@@ -44,7 +44,7 @@ void TWork::buildHelp() {
     TextAjuda->hide();
 
     // The pointer is a real button that steps the tour; the white around its arrow is not drawn.
-    mouse = new HelpPointer(m_s.root, PointerLook{true, false}, client);
+    mouse = new HelpPointer(m_s.services.root, PointerLook{true, false}, client);
     mouse->setFocusPolicy(Qt::StrongFocus);
     mouse->setCursor(Qt::PointingHandCursor);
     mouse->setAccessibleName(QStringLiteral("Ajuda interativa"));
@@ -89,7 +89,7 @@ void TWork::tourStep() {
     // balloon; otherwise the older glide would finish later and cover this step's text.
     mouse->finishGlide(false);
     hideBalloon();
-    m_s.look.help = LoadHelpTexts(m_s.root);
+    m_s.look.help = LoadHelpTexts(m_s.services.root);
     const MainTour::Action a = tour.click(m_cepBanner);
     if (!a.show)
         return;

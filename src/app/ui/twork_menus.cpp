@@ -96,7 +96,7 @@ void TWork::buildMenus() {
     connect(troca2, &QAction::triggered, this, [this] { changePassword(2); });
 }
 
-void TWork::notYetAvailable(QAction *item) { ShowNotYetAvailable(m_s.dialogs, item->text()); }
+void TWork::notYetAvailable(QAction *item) { ShowNotYetAvailable(m_s.services.dialogs, item->text()); }
 
 void TWork::changePassword(int slot) {
     static constexpr Slot kSlots[] = {Slot::Access, Slot::Alterations, Slot::Accounts};
