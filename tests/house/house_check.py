@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The house rules a reader of the tree relies on, checked on every test run:
-no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, no field or
+no header outside the store's SQLite part names SQLite, nothing outside its PostgreSQL part names libpq, no catch block is empty or swallows its failure unlogged, no field or
 index name of an area is retyped as a text outside its area's definition, no money is scaled
 by a hundred outside the model's Cents, and printing, the help pointer's frames and the
 crossing from stored to editor line ends each have one place."""
@@ -23,6 +23,15 @@ for f in sources(["h"]):
         continue
     if re.search(r"\bsqlite3\b", open(f, encoding="utf-8").read()):
         failures.append(f"{rel}: a header outside core/sqlite names sqlite3")
+
+# The PostgreSQL client library is named by the store's server part alone, sources included.
+libpq = re.compile(r"libpq-fe\.h|\bPG(?:conn|result)\b|\bpg_(?:conn|result)\b|\bPQ[a-z]\w*\(")
+for f in sources(["cpp", "h"]):
+    rel = f[len(src) + 1:]
+    if rel.startswith("core/postgres/"):
+        continue
+    if libpq.search(open(f, encoding="utf-8").read()):
+        failures.append(f"{rel}: names the PostgreSQL client library outside core/postgres")
 
 empty_catch = re.compile(r"catch\s*\([^)]*\)\s*\{(\s|//[^\n]*\n|/\*.*?\*/)*\}", re.S)
 for f in sources(["cpp", "h"]):
