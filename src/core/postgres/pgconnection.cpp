@@ -132,6 +132,10 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
                          StoreError::Io);
     }
     std::shared_ptr<PgConnection> c(new PgConnection(conn));
+    // The server's notices ("already exists, skipping") go to the trace, not to the terminal.
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *message) { qCDebug(lcStore) << "server:" << message; },
+        nullptr);
     if (PQsetClientEncoding(conn, "UTF8") != 0)
         throw StoreError(QStringLiteral("O servidor não aceita textos em UTF-8"), StoreError::Other);
     // A write waits this long for another workstation's lock, then fails as Busy.

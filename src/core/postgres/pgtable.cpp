@@ -275,7 +275,7 @@ QString PgTable::filterCondition(const FieldFilter &filter) const {
     const QString f = m_columns[size_t(columnIndex(filter.field))].quoted;
     switch (filter.kind) {
     case FieldFilter::Contains:
-        return QStringLiteral("upper(%1::text COLLATE \"und-x-icu\") ~ (? COLLATE \"C\")").arg(f);
+        return QStringLiteral("upper(%1::text COLLATE \"und-x-icu\") ~ ?").arg(f);
     case FieldFilter::StartsWith:
         return QStringLiteral("starts_with(coalesce(%1::text, '') COLLATE \"C\", ?)").arg(f);
     case FieldFilter::EqualsExact:
