@@ -40,7 +40,7 @@ protected:
             admin->exec(QStringLiteral("CREATE DATABASE ") + database);
             conninfo = base + QStringLiteral(" dbname=") + database;
             auto s = OpenServerStore(conninfo);
-            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions})
+            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions, Area::Accounts})
                 s->create(a);
         }
         store = openStore();
@@ -374,6 +374,88 @@ TEST_P(BothStoresTest, ScansAndCountsReadTextsAsStored) {
     });
     EXPECT_EQ(counted, QString::fromUtf8("jose/null=2|JOSE/=1|Zé/2=1").split('|'));
     EXPECT_EQ(t->text(VoterField::Nome), "jose"); // the cursor stayed
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(BothStoresTest, EmptyTablesMissingPartsAndRecordsDeletedElsewhereFailClearly) {
+    auto t = open();
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_THROW(t->moveFirst(), StoreError);
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    t->seek("=", QString("X"));
+    EXPECT_TRUE(t->noMatch());
+    t->seek(">=", QString(""));
+    EXPECT_TRUE(t->noMatch());
+    EXPECT_THROW(t->update(), StoreError);
+    EXPECT_THROW(t->setValue(VoterField::Nome, "x"), StoreError);
+    EXPECT_EQ(t->recordCount(), 0);
+    for (const char *n : {"ANA", "BIA", "CAIO"})
+        add(*t, n);
+    const auto kindOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const StoreError &e) {
+            return e.kind();
+        }
+        return StoreError::Other;
+    };
+    EXPECT_EQ(kindOf([&] { t->setIndex(QStringLiteral("nao_existe")); }), StoreError::Missing);
+    EXPECT_EQ(kindOf([&] { t->value(QStringLiteral("semcampo")); }), StoreError::Missing);
+    auto walker = open();
+    walker->setMaxBatch(4096);
+    walker->setIndex(VoterIndex::Nome);
+    walker->moveFirst();
+    t->setIndex(VoterIndex::Nome);
+    t->seek("=", QString("BIA"));
+    t->remove();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    walker->moveNext();
+    ASSERT_TRUE(walker->hasCurrent());
+    EXPECT_EQ(walker->text(VoterField::Nome), "CAIO");
+    EXPECT_NO_THROW(walker->edit());
+    walker->cancelUpdate();
+    EXPECT_EQ(kindOf([&] { store->open(Area::Texts); }),
+              GetParam() == Backend::Files ? StoreError::Other : StoreError::Missing);
+}
+
+TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
+    auto t = store->open(Area::Accounts);
+    t->addNew();
+    t->setValue(AccountField::CodCont, 5);
+    t->setValue(AccountField::Desc, QStringLiteral("Gráfica"));
+    t->update();
+    t->setIndex(AccountIndex::ByCode);
+    const struct {
+        const char *op;
+        QVariant key;
+        bool found;
+    } seeks[] = {
+        {"=", QStringLiteral("abc"), false}, {">=", QStringLiteral("abc"), false},
+        {"=", QStringLiteral(" 5 "), true},  {"=", 5, true},
+        {">=", 4.5, true},                   {">=", 6, false},
+    };
+    for (const auto &s : seeks) {
+        SCOPED_TRACE(std::string(s.op) + " " + s.key.toString().toStdString());
+        t->seek(QString::fromLatin1(s.op), s.key);
+        EXPECT_EQ(t->noMatch(), !s.found);
+    }
+}
+
+// An office whose server cannot be reached is told which server and why, at opening.
+TEST(ServerStoreTest, AnUnreachableServerIsNamedWithTheReason) {
+    try {
+        OpenServerStore(QStringLiteral("host=/nao/existe port=1 dbname=votrana connect_timeout=2"));
+        FAIL() << "opened a store on no server";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Io);
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_TRUE(what.contains(QStringLiteral("/nao/existe"))) << e.what();
+        EXPECT_TRUE(what.startsWith(QStringLiteral("Não foi possível conectar ao servidor"))) << e.what();
+    }
 }
 
 } // namespace
