@@ -133,6 +133,25 @@ TEST_P(BothStoresTest, KeysOrderAndCompareByTheOneKeyCollation) {
     }
 }
 
+// Blanks, signs and digits among letters follow the one key order too, on both backends.
+TEST_P(BothStoresTest, SignsAndDigitsOrderByTheSameKeyRule) {
+    auto t = open();
+    QStringList names = QString::fromUtf8("D_AVILA|D'ÁVILA|DA SILVA|D-ÁVILA|DÁVILA|D1|D@|D~|d[|DZ|"
+                                          "D.|D |d'avila|ÐAVI|D\u00ADX")
+                            .split(u'|');
+    for (const QString &n : names)
+        add(*t, n);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t), names);
+    for (const QString &n : names) {
+        t->seek("=", n.toLower());
+        ASSERT_FALSE(t->noMatch()) << n.toStdString();
+        EXPECT_EQ(CompareKeys(t->text(VoterField::Nome), n), 0) << n.toStdString();
+    }
+}
+
 TEST_P(BothStoresTest, CompoundKeysWithNullsSortFirstAndSeekByLeadingColumns) {
     auto t = open();
     add(*t, "a", "2", "10");
@@ -325,7 +344,7 @@ TEST_P(BothStoresTest, ConsultsMatchHostileTextLiterally) {
         {"\\", FieldFilter::Contains, "back\\slash"},
         {"ANA", FieldFilter::Contains, "joão anastácio|MARIANA"},
         {"ÃO", FieldFilter::Contains, "joão anastácio"},
-        {"A[!B-Z]B", FieldFilter::Contains, "A_B"},
+        {"A[!B-Z]", FieldFilter::Contains, "A.C|A_B"},
         {"#%", FieldFilter::Contains, "50% OFF"},
         {"D'", FieldFilter::StartsWith, "D'ÁVILA"},
         {"d'", FieldFilter::StartsWith, ""},

@@ -5,12 +5,10 @@
 #include "pgtable.h"
 #include "schema.h"
 
+#include <algorithm>
+
 namespace votrana {
 namespace {
-
-// Texts compare as keys do: case never separates keys, accents order with their base letter and
-// still separate keys in equality (ICU's secondary strength, which the server indexes).
-constexpr const char *kKeyCollation = "votrana_chave";
 
 QStringList createStatements(const TableDef &def) {
     using T = FieldDef::Type;
@@ -22,7 +20,7 @@ QStringList createStatements(const TableDef &def) {
         switch (f.type) {
         case T::Text:
         case T::Memo:
-            type = QStringLiteral("text COLLATE ") + PgQuoted(QLatin1String(kKeyCollation));
+            type = QStringLiteral("text COLLATE \"C\"");
             break;
         case T::Integer:
             type = QStringLiteral("bigint");
@@ -36,12 +34,21 @@ QStringList createStatements(const TableDef &def) {
             break;
         }
         cols << PgQuoted(f.name) + u' ' + type;
+        // Indexes order a text by a key the store writes beside it (see PgKeyText): no server
+        // collation orders blanks, digits and signs exactly as the embedded files do.
+        if (PgHasKeyColumn(def, f))
+            cols << PgQuoted(PgKeyColumn(f.name)) + QStringLiteral(" text COLLATE \"C\"");
     }
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", ")))};
     for (const auto &ix : def.indexes) {
         QStringList c;
-        for (const auto &col : ix.columns)
-            c << PgQuoted(col) + QStringLiteral(" NULLS FIRST");
+        for (const auto &col : ix.columns) {
+            const auto f = std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
+                return d.name.compare(col, Qt::CaseInsensitive) == 0;
+            });
+            const bool keyed = f != def.fields.end() && PgHasKeyColumn(def, *f);
+            c << PgQuoted(keyed ? PgKeyColumn(col) : col) + QStringLiteral(" NULLS FIRST");
+        }
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
                    .arg(PgQuoted(PgIndexName(def, ix)), table, c.join(QStringLiteral(", ")),
                         QLatin1String(kPgRowidColumn));
@@ -55,9 +62,6 @@ QStringList createStatements(const TableDef &def) {
 // What every area's table relies on, made once per database.
 QStringList groundStatements() {
     return {
-        QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = "
-                       "'und-u-ks-level2', deterministic = false)")
-            .arg(PgQuoted(QLatin1String(kKeyCollation))),
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tabela text PRIMARY KEY, v bigint NOT NULL "
                        "DEFAULT 0)")
             .arg(QLatin1String(kPgVersionTable)),

@@ -90,6 +90,30 @@ QString PgTableName(const TableDef &def) {
     return def.file.section(u'.', 0, 0).toLower();
 }
 
+bool PgHasKeyColumn(const TableDef &def, const FieldDef &field) {
+    if (field.type != FieldDef::Text && field.type != FieldDef::Memo)
+        return false;
+    for (const IndexDef &ix : def.indexes)
+        for (const QString &c : ix.columns)
+            if (c.compare(field.name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+QString PgKeyColumn(const QString &field) { return field.toLower() + QStringLiteral("__chave"); }
+
+// The folded text, a separator below every character, then the capitals: the first part decides
+// as the collation's first pass does, and the capitals break its ties as the second pass does.
+QString PgKeyText(const QString &text) {
+    QString upper;
+    upper.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t u = QChar::toUpper(c);
+        upper += QString::fromUcs4(&u, 1);
+    }
+    return FoldForKey(text) + QChar(1) + upper;
+}
+
 QString PgIndexName(const TableDef &def, const IndexDef &index) {
     return PgTableName(def) + QStringLiteral("_ix_") + index.name.toLower();
 }
@@ -104,7 +128,8 @@ PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
         throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(m_name), StoreError::Missing);
     for (const FieldDef &f : def.fields) {
         m_columnByName.insert(f.name.toLower(), int(m_columns.size()));
-        m_columns.push_back({f.name, PgQuoted(f.name), f.type});
+        m_columns.push_back({f.name, PgQuoted(f.name), f.type,
+                             PgHasKeyColumn(def, f) ? PgQuoted(PgKeyColumn(f.name)) : QString()});
     }
     try {
         moveFirst();
@@ -260,6 +285,12 @@ QVariant PgTable::toStore(int col, const QVariant &v) const {
                      StoreError::Constraint);
 }
 
+QVariant PgTable::keyParameter(int col, const QVariant &v) const {
+    if (m_columns[size_t(col)].key.isEmpty() || !v.isValid())
+        return v;
+    return PgKeyText(v.toString());
+}
+
 std::vector<QVariant> PgTable::anchorKey() const {
     if (m_state != OnRecord)
         return m_anchorValues;
@@ -296,10 +327,10 @@ void PgTable::equalKeys(const std::vector<QVariant> &key, size_t upto, QString &
     for (size_t k = 0; k < upto; ++k) {
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");
-        const QString &c = m_columns[size_t(m_keyColumns[k])].quoted;
+        const QString &c = m_columns[size_t(m_keyColumns[k])].sorted();
         if (key[k].isValid()) {
             where += c + QStringLiteral(" = ?");
-            binds << key[k];
+            binds << keyParameter(m_keyColumns[k], key[k]);
         } else {
             where += c + QStringLiteral(" IS NULL");
         }
@@ -311,7 +342,7 @@ QString PgTable::orderBy(int firstKey, bool forward) const {
     const QString dir = forward ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
     QString sql = QStringLiteral(" ORDER BY ");
     for (size_t k = size_t(firstKey); k < m_keyColumns.size(); ++k)
-        sql += m_columns[size_t(m_keyColumns[k])].quoted + dir + QStringLiteral(", ");
+        sql += m_columns[size_t(m_keyColumns[k])].sorted() + dir + QStringLiteral(", ");
     return sql + QLatin1String(kPgRowidColumn) + (forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
 }
 
@@ -373,13 +404,14 @@ int PgTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optio
         QString where;
         QVariantList binds;
         equalKeys(key, j, where, binds);
-        const QString &c = m_columns[size_t(m_keyColumns[j])].quoted;
+        const QString &c = m_columns[size_t(m_keyColumns[j])].sorted();
+        const QVariant bound = keyParameter(m_keyColumns[j], key[j]);
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");
         if (forward) {
             if (key[j].isValid()) {
                 where += c + QStringLiteral(" > ?");
-                binds << key[j];
+                binds << bound;
             } else {
                 where += c + QStringLiteral(" IS NOT NULL");
             }
@@ -387,7 +419,7 @@ int PgTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optio
         } else {
             if (!key[j].isValid())
                 continue; // nothing sorts before null
-            run(where + c + QStringLiteral(" < ?"), binds + QVariantList{key[j]}, int(j));
+            run(where + c + QStringLiteral(" < ?"), binds + QVariantList{bound}, int(j));
             run(where + c + QStringLiteral(" IS NULL"), binds, int(j) + 1);
         }
     }
@@ -688,6 +720,11 @@ void PgTable::update() {
             continue;
         cols << m_columns[c].quoted;
         binds << m_buffer[c];
+        // The key column follows its field in the same statement.
+        if (!m_columns[c].key.isEmpty()) {
+            cols << m_columns[c].key;
+            binds << keyParameter(int(c), m_buffer[c]);
+        }
     }
     const EditMode mode = m_editMode;
     m_editMode = NoEdit;

@@ -20,6 +20,13 @@ QString PgIndexName(const TableDef &def, const IndexDef &index);
 inline constexpr const char *kPgVersionTable = "votrana_versoes";
 // The hidden column that keeps adding order; its numbers are never given twice.
 inline constexpr const char *kPgRowidColumn = "rid_";
+// Whether a field orders an index through a key column of its own (text fields that some index
+// names), and that column's name.
+bool PgHasKeyColumn(const TableDef &def, const FieldDef &field);
+QString PgKeyColumn(const QString &field);
+// A text as its key column holds it: compared byte by byte, these keys order and match exactly
+// as CompareKeys does.
+QString PgKeyText(const QString &text);
 
 class PgTable final : public Table {
 public:
@@ -81,6 +88,10 @@ private:
         QString name;
         QString quoted;
         Type type;
+        // The key column that orders and matches the field in indexes; empty when none.
+        QString key;
+        // What orders the field: its key column, or the field itself.
+        const QString &sorted() const { return key.isEmpty() ? quoted : key; }
     };
     // Rows of one query, each as its record id and every column's value.
     struct Batch {
@@ -98,6 +109,8 @@ private:
     QVariant cellValue(const Batch &b, int row, int col) const;
     std::optional<QVariant> storable(int col, const QVariant &v) const;
     QVariant toStore(int col, const QVariant &v) const;
+    // A key value as the column that orders the field compares it.
+    QVariant keyParameter(int col, const QVariant &v) const;
     QString orderBy(int firstKey, bool forward) const;
     std::vector<QVariant> anchorKey() const;
     QString filterCondition(const FieldFilter &filter) const;
