@@ -478,3 +478,56 @@ TEST(ServerStoreTest, AnUnreachableServerIsNamedWithTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// What only a server can do to a workstation: drop its connection.
+class ServerOnlyTest : public BothStoresTest {
+protected:
+    // Ends every other session on the case's database, as a server restart would.
+    void dropConnections() {
+        admin->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                   "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                    {database});
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
+
+TEST_P(ServerOnlyTest, ADroppedConnectionIsToldOnceAndTheNextActionReconnects) {
+    auto t = open();
+    add(*t, "ANA");
+    dropConnections();
+    try {
+        t->recordCount();
+        ADD_FAILURE() << "read through a dropped connection";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Io) << e.what();
+    }
+    EXPECT_EQ(t->recordCount(), 1);
+    add(*t, "BIA");
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t), QStringList({"ANA", "BIA"}));
+}
+
+TEST_P(ServerOnlyTest, AWriteCutByADroppedConnectionKeepsNothingAndSaysSo) {
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "METADE");
+        dropConnections();
+        EXPECT_THROW(add(*t, "OUTRA METADE"), StoreError);
+        // The rest of the cut write is refused, not written outside its transaction.
+        EXPECT_THROW(add(*t, "DEPOIS"), StoreError);
+        EXPECT_THROW(tx.commit(), StoreError);
+    }
+    EXPECT_EQ(t->recordCount(), 0);
+    Transaction tx(*t);
+    add(*t, "NOVA");
+    tx.commit();
+    EXPECT_EQ(open()->recordCount(), 1);
+}
+
+} // namespace

@@ -132,16 +132,46 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
                          StoreError::Io);
     }
     std::shared_ptr<PgConnection> c(new PgConnection(conn));
+    c->m_lockTimeoutMs = options.busyTimeoutMs;
+    c->setUp();
+    return c;
+}
+
+// What every session of the store carries, also after a reconnection.
+void PgConnection::setUp() {
     // The server's notices ("already exists, skipping") go to the trace, not to the terminal.
     PQsetNoticeProcessor(
-        conn, [](void *, const char *message) { qCDebug(lcStore) << "server:" << message; },
+        m_conn, [](void *, const char *message) { qCDebug(lcStore) << "server:" << message; },
         nullptr);
-    if (PQsetClientEncoding(conn, "UTF8") != 0)
+    if (PQsetClientEncoding(m_conn, "UTF8") != 0)
         throw StoreError(QStringLiteral("O servidor não aceita textos em UTF-8"), StoreError::Other);
     // A write waits this long for another workstation's lock, then fails as Busy.
-    c->exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
-            {QString::number(options.busyTimeoutMs) + QStringLiteral("ms")});
-    return c;
+    exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
+         {QString::number(m_lockTimeoutMs) + QStringLiteral("ms")});
+}
+
+void PgConnection::ready(const QString &sql) {
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        m_lostTransaction = m_lostTransaction || inTransaction;
+        PQreset(m_conn);
+        m_prepared.clear();
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw StoreError(QStringLiteral("Não foi possível reconectar ao servidor %1: %2")
+                                 .arg(QString::fromUtf8(PQhost(m_conn)),
+                                      QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
+                             StoreError::Io);
+        qCInfo(lcStore) << "reconnected to" << describe();
+        setUp();
+    }
+    if (!m_lostTransaction)
+        return;
+    const bool ends = sql == QStringLiteral("ROLLBACK") || sql == QStringLiteral("COMMIT");
+    if (ends)
+        m_lostTransaction = false;
+    if (sql != QStringLiteral("ROLLBACK"))
+        throw StoreError(QStringLiteral("A conexão com o servidor caiu no meio da gravação; nada "
+                                        "dela foi guardado"),
+                         StoreError::Io);
 }
 
 PgConnection::~PgConnection() { PQfinish(m_conn); }
@@ -163,6 +193,12 @@ PgResult PgConnection::check(pg_result *result, const QString &sql) {
         QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
     qCWarning(lcStore) << "server refused" << sql << ":" << state << message;
     const StoreError::Kind kind = kindOf(state);
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        // Told now; the next statement reconnects.
+        m_lostTransaction = m_lostTransaction || inTransaction;
+        throw StoreError(QStringLiteral("A conexão com o servidor %1 caiu: %2").arg(describe(), message),
+                         StoreError::Io);
+    }
     if (kind == StoreError::Busy)
         throw StoreError(QStringLiteral("Registro bloqueado por outra estação: %1").arg(message),
                          kind);
@@ -171,6 +207,9 @@ PgResult PgConnection::check(pg_result *result, const QString &sql) {
 }
 
 PgResult PgConnection::exec(const QString &sql, const QVariantList &params) {
+    ready(sql);
+    if (sql == QStringLiteral("ROLLBACK") && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return {}; // the transaction went with a dropped connection
     const QByteArray text = numbered(sql);
     const Params p(params);
     return check(PQexecParams(m_conn, text.constData(), int(p.values.size()), nullptr,
@@ -179,6 +218,7 @@ PgResult PgConnection::exec(const QString &sql, const QVariantList &params) {
 }
 
 PgResult PgConnection::execPrepared(const QString &sql, const QVariantList &params) {
+    ready(sql);
     auto it = m_prepared.constFind(sql);
     if (it == m_prepared.cend()) {
         const QByteArray name = "vt" + QByteArray::number(m_prepared.size() + 1);
@@ -194,6 +234,7 @@ PgResult PgConnection::execPrepared(const QString &sql, const QVariantList &para
 
 void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
                               const std::function<bool(const PgResult &row)> &visit) {
+    ready(sql);
     const QByteArray text = numbered(sql);
     const Params p(params);
     if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr,

@@ -70,8 +70,14 @@ public:
 private:
     explicit PgConnection(pg_conn *conn) : m_conn(conn) {}
     PgResult check(pg_result *result, const QString &sql);
+    void setUp();
+    // Reconnects a connection that dropped, before the next statement; a transaction it was in
+    // is lost, so until it is ended every statement fails rather than run outside it.
+    void ready(const QString &sql);
     pg_conn *m_conn;
     QHash<QString, QByteArray> m_prepared;
+    int m_lockTimeoutMs = 0;
+    bool m_lostTransaction = false;
 };
 
 // An identifier as SQL names it, quoted.
