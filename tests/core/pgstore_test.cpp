@@ -8,6 +8,7 @@
 #include "postgres/pgstore.h"
 #include "store.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ protected:
             admin->exec(QStringLiteral("CREATE DATABASE ") + database);
             conninfo = base + QStringLiteral(" dbname=") + database;
             auto s = OpenServerStore(conninfo);
-            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions, Area::Accounts})
+            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions, Area::Accounts,
+                           Area::AccountNotes})
                 s->create(a);
         }
         store = openStore();
@@ -462,6 +464,30 @@ TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
         t->seek(QString::fromLatin1(s.op), s.key);
         EXPECT_EQ(t->noMatch(), !s.found);
     }
+}
+
+// A memo holds any length, also where an index orders by it.
+TEST_P(BothStoresTest, LongMemosAreKeptAndOrderedWhereAnIndexNamesThem) {
+    auto t = store->open(Area::AccountNotes);
+    QString noise;
+    QRandomGenerator random(19); // text that does not shrink when packed
+    for (int i = 0; i < 6000; ++i)
+        noise += QChar(char16_t(u'!' + random.bounded(94)));
+    const QStringList texts{QStringLiteral("b") + noise, QStringLiteral("A") + noise, QStringLiteral("curta")};
+    for (const QString &text : texts) {
+        t->addNew();
+        t->setValue(AccountNoteField::CodCont, 1);
+        t->setValue(AccountNoteField::Texto, text);
+        t->update();
+    }
+    t->setIndex(AccountNoteIndex::ByText);
+    QStringList walked;
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        walked << t->text(AccountNoteField::Texto);
+    EXPECT_EQ(walked, QStringList({texts[1], texts[0], texts[2]}));
+    t->seek("=", QString(QStringLiteral("B") + noise));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text(AccountNoteField::Texto), texts[0]);
 }
 
 // An office whose server cannot be reached is told which server and why, at opening.

@@ -41,6 +41,16 @@ QStringList createStatements(const TableDef &def) {
     }
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", ")))};
     for (const auto &ix : def.indexes) {
+        // A server index entry holds at most a third of a page, and a memo holds any length:
+        // an index over a memo is left to the query's own sort, which its key column still
+        // orders exactly (those tables are small).
+        const bool overMemo = std::any_of(ix.columns.begin(), ix.columns.end(), [&](const QString &col) {
+            return std::any_of(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
+                return d.type == T::Memo && d.name.compare(col, Qt::CaseInsensitive) == 0;
+            });
+        });
+        if (overMemo)
+            continue;
         QStringList c;
         for (const auto &col : ix.columns) {
             const auto f = std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
