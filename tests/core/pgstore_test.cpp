@@ -329,6 +329,7 @@ TEST_P(BothStoresTest, ConsultsMatchHostileTextLiterally) {
     for (const char *n : {"50% OFF", "A_B", "AB", "D'ÁVILA", "[X]", "O\"NEIL", "joão anastácio",
                           "MARIANA", "BRUNO", "back\\slash", "A.C", "ABC"})
         add(*t, QString::fromUtf8(n));
+    add(*t, QVariant()); // a null name is tested as the empty text
     t->setIndex(VoterIndex::Nome);
     const struct {
         const char *pattern;
@@ -353,6 +354,9 @@ TEST_P(BothStoresTest, ConsultsMatchHostileTextLiterally) {
         {"AB", FieldFilter::EqualsExact, "AB"},
         {"ab", FieldFilter::EqualsExact, ""},
     };
+    const FieldFilter everything{VoterField::Nome, QStringLiteral("*"), FieldFilter::Contains};
+    EXPECT_EQ(t->fieldTexts(VoterField::Nome, &everything), t->fieldTexts(VoterField::Nome));
+    EXPECT_EQ(t->fieldTexts(VoterField::Nome, &everything).size(), 13);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pattern);
         const FieldFilter f{VoterField::Nome, QString::fromUtf8(c.pattern), c.kind};
@@ -371,6 +375,14 @@ TEST_P(BothStoresTest, ConsultsMatchHostileTextLiterally) {
         });
         EXPECT_EQ(visited, expected);
     }
+    // A consult stopped at its first hit leaves the cursor's store ready for the next one.
+    int seen = 0;
+    t->visitOrdered({VoterField::Nome}, &everything, [&](const QVariantList &) {
+        ++seen;
+        return false;
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(t->recordCount(), 13);
 }
 
 TEST_P(BothStoresTest, ScansAndCountsReadTextsAsStored) {

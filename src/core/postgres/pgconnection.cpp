@@ -253,6 +253,8 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
             PgResult row = check(r, sql);
             if (row.rows() > 0)
                 going = visit(row);
+            if (!going)
+                cancel();
         } catch (...) {
             qCWarning(lcStore) << "walk stopped by a failure; the rest of its rows is dropped";
             failure = std::current_exception();
@@ -260,6 +262,18 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// Asks the server to stop the statement under way, so that a walk stopped early does not wait
+// for the rest of its rows; those already sent are dropped.
+void PgConnection::cancel() {
+    PGcancel *c = PQgetCancel(m_conn);
+    if (!c)
+        return;
+    char reason[256];
+    if (!PQcancel(c, reason, sizeof reason))
+        qCWarning(lcStore) << "cancel refused:" << reason;
+    PQfreeCancel(c);
 }
 
 QString PgQuoted(const QString &ident) {

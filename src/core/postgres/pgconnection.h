@@ -71,6 +71,7 @@ private:
     explicit PgConnection(pg_conn *conn) : m_conn(conn) {}
     PgResult check(pg_result *result, const QString &sql);
     void setUp();
+    void cancel();
     // Reconnects a connection that dropped, before the next statement; a transaction it was in
     // is lost, so until it is ended every statement fails rather than run outside it.
     void ready(const QString &sql);

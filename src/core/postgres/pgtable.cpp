@@ -306,7 +306,8 @@ QString PgTable::filterCondition(const FieldFilter &filter) const {
     const QString f = m_columns[size_t(columnIndex(filter.field))].quoted;
     switch (filter.kind) {
     case FieldFilter::Contains:
-        return QStringLiteral("upper(%1::text COLLATE \"und-x-icu\") ~ ?").arg(f);
+        // A null is tested as the empty text, as the files' consults test it.
+        return QStringLiteral("upper(coalesce(%1::text, '') COLLATE \"und-x-icu\") ~ ?").arg(f);
     case FieldFilter::StartsWith:
         return QStringLiteral("starts_with(coalesce(%1::text, '') COLLATE \"C\", ?)").arg(f);
     case FieldFilter::EqualsExact:
