@@ -478,6 +478,40 @@ TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
     }
 }
 
+// A walk fetches only the fields it reads; a field first read in mid-walk must still be right,
+// in either direction.
+TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
+    auto t = open();
+    t->setMaxBatch(8);
+    for (int i = 0; i < 30; ++i)
+        add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10),
+            QString::number(i));
+    t->setIndex(VoterIndex::Nome);
+    QStringList zonas;
+    int i = 0;
+    for (t->moveFirst(); !t->eof(); t->moveNext(), ++i) {
+        EXPECT_EQ(t->text(VoterField::Nome), QStringLiteral("N%1").arg(i, 2, 10, QChar('0')));
+        if (i >= 20)
+            zonas << t->text(VoterField::Zona) + "/" + t->text(VoterField::Secao);
+    }
+    EXPECT_EQ(i, 30);
+    QStringList expected;
+    for (int k = 20; k < 30; ++k)
+        expected << QStringLiteral("%1/%2").arg(k * 10).arg(k);
+    EXPECT_EQ(zonas, expected);
+    t->moveLast();
+    t->movePrevious();
+    t->edit(); // an edit sees every field, not only those the walk read
+    EXPECT_EQ(t->text(VoterField::Zona), "280");
+    t->cancelUpdate();
+    // Backwards, the fields read so far come along and a new one loads for its batch.
+    QStringList back;
+    for (t->moveLast(); !t->bof(); t->movePrevious())
+        back << t->text(VoterField::Nome) + (back.size() >= 25 ? "/" + t->text(VoterField::Fones) : "");
+    EXPECT_EQ(back.size(), 30);
+    EXPECT_EQ(back.last(), QStringLiteral("N00/"));
+}
+
 // A memo holds any length, also where an index orders by it.
 TEST_P(BothStoresTest, LongMemosAreKeptAndOrderedWhereAnIndexNamesThem) {
     auto t = store->open(Area::AccountNotes);

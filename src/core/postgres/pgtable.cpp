@@ -131,6 +131,8 @@ PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
         m_columns.push_back({f.name, PgQuoted(f.name), f.type,
                              PgHasKeyColumn(def, f) ? PgQuoted(PgKeyColumn(f.name)) : QString()});
     }
+    m_readCols.assign(m_columns.size(), false);
+    m_walkCols.assign(m_columns.size(), true);
     try {
         moveFirst();
     } catch (const StoreError &e) {
@@ -217,6 +219,8 @@ QStringList PgTable::indexColumns() const {
 }
 
 QVariant PgTable::cellValue(const Batch &b, int row, int col) const {
+    if (!b.loaded[size_t(col)])
+        loadColumn(col);
     const QVariant &v = b.cells[size_t(row) * m_columns.size() + size_t(col)];
     if (m_columns[size_t(col)].type == Type::Date && v.typeId() == QMetaType::QString) {
         const QDate d = IsoDate(v.toString());
@@ -348,10 +352,12 @@ QString PgTable::orderBy(int firstKey, bool forward) const {
 }
 
 int PgTable::runQuery(Batch &out, const QString &where, const QVariantList &binds,
-                      int firstOrderCol, bool forward, int limit, const FieldFilter *filter) const {
+                      int firstOrderCol, bool forward, int limit, const FieldFilter *filter,
+                      const std::vector<bool> *columns) const {
     QString sql = QStringLiteral("SELECT ") + QLatin1String(kPgRowidColumn);
-    for (const Column &c : m_columns)
-        sql += QStringLiteral(", ") + c.quoted;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (!columns || (*columns)[c])
+            sql += QStringLiteral(", ") + m_columns[c].quoted;
     sql += QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ") + where;
     QVariantList params = binds;
     if (filter) {
@@ -361,11 +367,17 @@ int PgTable::runQuery(Batch &out, const QString &where, const QVariantList &bind
     sql += orderBy(firstOrderCol, forward) + QStringLiteral(" LIMIT ?");
     params << limit;
     const PgResult r = m_conn->execPrepared(sql, params);
-    const int ncol = int(m_columns.size());
+    const size_t ncol = m_columns.size();
+    if (out.loaded.empty())
+        out.loaded.assign(ncol, true);
+    for (size_t c = 0; c < ncol; ++c)
+        if (columns && !(*columns)[c])
+            out.loaded[c] = false;
     for (int row = 0; row < r.rows(); ++row) {
         out.rowids.push_back(r.integer(row, 0));
-        for (int c = 0; c < ncol; ++c)
-            out.cells.push_back(r.value(row, c + 1));
+        int at = 1;
+        for (size_t c = 0; c < ncol; ++c)
+            out.cells.push_back(columns && !(*columns)[c] ? QVariant() : r.value(row, at++));
     }
     return r.rows();
 }
@@ -373,7 +385,8 @@ int PgTable::runQuery(Batch &out, const QString &where, const QVariantList &bind
 // Reads up to limit records next to a key in index order, in pieces that each use the index
 // (equal leading columns, a range on the next one), which also handles null keys.
 int PgTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
-                        bool forward, bool inclusive, int limit, const FieldFilter *filter) const {
+                        bool forward, bool inclusive, int limit, const FieldFilter *filter,
+                        const std::vector<bool> *columns) const {
     const size_t m = key.size();
     int got = 0;
     auto run = [&](QString where, const QVariantList &binds, int firstOrder) {
@@ -381,7 +394,7 @@ int PgTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optio
             return;
         if (where.isEmpty())
             where = QStringLiteral("TRUE");
-        got += runQuery(out, where, binds, firstOrder, forward, limit - got, filter);
+        got += runQuery(out, where, binds, firstOrder, forward, limit - got, filter, columns);
     };
     if (m == 0 && !rowid) {
         run(QString(), {}, 0);
@@ -454,11 +467,20 @@ void PgTable::stepFrom(bool forward, bool inclusive, const FieldFilter *filter) 
         m_anchorValues = key;
         m_anchorRowid = rowid;
     }
+    // A walk in progress: fetch the fields it read from the previous batch, and the keys.
+    const bool narrow = std::find(m_readCols.begin(), m_readCols.end(), true) != m_readCols.end();
+    if (narrow) {
+        m_walkCols = m_readCols;
+        for (int k : m_keyColumns)
+            m_walkCols[size_t(k)] = true;
+        std::fill(m_readCols.begin(), m_readCols.end(), false);
+    }
     beginFetch();
     Batch b;
     const int limit = m_nextBatch;
     m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
-    const int got = fetchRange(b, key, rowid, forward, inclusive, limit, filter);
+    const int got = fetchRange(b, key, rowid, forward, inclusive, limit, filter,
+                               narrow ? &m_walkCols : nullptr);
     if (got == 0) {
         setNoCurrent(forward ? AfterEnd : BeforeStart);
         return;
@@ -784,7 +806,32 @@ QVariant PgTable::value(ColumnHandle column) const {
         return v;
     }
     requireCurrent();
+    m_readCols[size_t(c)] = true;
     return cellValue(m_batch, m_pos, c);
+}
+
+// One query by record id for the whole batch; the ids are numbers the server gave.
+void PgTable::loadColumn(int col) const {
+    QStringList ids;
+    QHash<qint64, int> rowOf;
+    for (int r = 0; r < m_batch.size(); ++r) {
+        ids << QString::number(m_batch.rowids[size_t(r)]);
+        rowOf.insert(m_batch.rowids[size_t(r)], r);
+    }
+    const PgResult got = m_conn->execPrepared(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ANY(?::bigint[])")
+            .arg(QLatin1String(kPgRowidColumn), m_columns[size_t(col)].quoted, m_from),
+        {u'{' + ids.join(u',') + u'}'});
+    const size_t ncol = m_columns.size();
+    // A record deleted meanwhile reads as null rather than loading again and again.
+    for (int r = 0; r < m_batch.size(); ++r)
+        m_batch.cells[size_t(r) * ncol + size_t(col)] = QVariant();
+    for (int r = 0; r < got.rows(); ++r) {
+        const auto it = rowOf.constFind(got.integer(r, 0));
+        if (it != rowOf.cend())
+            m_batch.cells[size_t(*it) * ncol + size_t(col)] = got.value(r, 1);
+    }
+    m_batch.loaded[size_t(col)] = true;
 }
 
 QString PgTable::selectFields(const QStringList &fields, std::vector<int> &cols) const {

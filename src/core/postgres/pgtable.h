@@ -93,10 +93,12 @@ private:
         // What orders the field: its key column, or the field itself.
         const QString &sorted() const { return key.isEmpty() ? quoted : key; }
     };
-    // Rows of one query, each as its record id and every column's value.
+    // Rows of one query, each as its record id and every column's value; a column the query
+    // did not read is loaded for the whole batch when first read.
     struct Batch {
         std::vector<qint64> rowids;
         std::vector<QVariant> cells;
+        std::vector<bool> loaded;
         int size() const { return int(rowids.size()); }
     };
     enum State { OnRecord, BeforeStart, AfterEnd, Deleted };
@@ -118,9 +120,12 @@ private:
     void equalKeys(const std::vector<QVariant> &key, size_t upto, QString &where,
                    QVariantList &binds) const;
     int runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
-                 bool forward, int limit, const FieldFilter *filter) const;
+                 bool forward, int limit, const FieldFilter *filter,
+                 const std::vector<bool> *columns = nullptr) const;
     int fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
-                   bool forward, bool inclusive, int limit, const FieldFilter *filter) const;
+                   bool forward, bool inclusive, int limit, const FieldFilter *filter,
+                   const std::vector<bool> *columns = nullptr) const;
+    void loadColumn(int col) const;
     void moveToEnd(bool first);
     void positionAt(Batch &&b, int pos);
     void stepFrom(bool forward, bool inclusive, const FieldFilter *filter);
@@ -142,7 +147,11 @@ private:
     QHash<QString, int> m_columnByName; // by lower-cased name
     QString m_indexName;
     std::vector<int> m_keyColumns;
-    Batch m_batch;
+    // Mutable: a field that a walk starts reading is loaded for the whole batch on first read.
+    mutable Batch m_batch;
+    // A walk fetches only the fields it was seen reading, plus the keys.
+    mutable std::vector<bool> m_readCols;
+    std::vector<bool> m_walkCols;
     int m_pos = 0;
     State m_state = BeforeStart;
     bool m_empty = false;
