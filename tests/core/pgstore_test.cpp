@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <thread>
 
 #include <unistd.h>
@@ -510,6 +511,51 @@ TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
         back << t->text(VoterField::Nome) + (back.size() >= 25 ? "/" + t->text(VoterField::Fones) : "");
     EXPECT_EQ(back.size(), 30);
     EXPECT_EQ(back.last(), QStringLiteral("N00/"));
+}
+
+// Four workstations each taking the last number and writing the next one inside a Transaction:
+// the write lock makes every read-then-write whole, so no number is given twice.
+TEST_P(BothStoresTest, FourWorkstationsAtOnceNeverTakeTheSameNumber) {
+    constexpr int kStations = 4, kEach = 40;
+    std::vector<std::thread> stations;
+    std::vector<std::string> failures(kStations);
+    for (int s = 0; s < kStations; ++s) {
+        stations.emplace_back([&, s] {
+            try {
+                auto own = openStore();
+                auto t = own->open(Area::Voters);
+                const ColumnHandle voto = t->column(VoterField::Voto);
+                for (int n = 0; n < kEach; ++n) {
+                    Transaction tx(*t);
+                    t->setIndex(QString());
+                    qint64 last = 0;
+                    if (t->recordCount() > 0) {
+                        t->moveLast();
+                        last = qint64(t->number(voto));
+                    }
+                    t->addNew();
+                    t->setValue(voto, last + 1);
+                    t->setValue(VoterField::Nome, QStringLiteral("ESTAÇÃO %1").arg(s));
+                    t->update();
+                    tx.commit();
+                }
+            } catch (const StoreError &e) {
+                failures[size_t(s)] = e.what();
+            }
+        });
+    }
+    for (auto &station : stations)
+        station.join();
+    for (const auto &f : failures)
+        EXPECT_EQ(f, "");
+    auto t = open();
+    std::vector<qint64> numbers;
+    t->setIndex(QString());
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        numbers.push_back(qint64(t->number(VoterField::Voto)));
+    std::vector<qint64> expected(kStations * kEach);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected);
 }
 
 // A memo holds any length, also where an index orders by it.
