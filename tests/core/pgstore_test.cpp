@@ -614,6 +614,16 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Server),
                          [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
 
+TEST_P(ServerOnlyTest, ASchemaOfANewerProgramIsRefusedAtOpening) {
+    PgConnection::connect(conninfo)->exec(QStringLiteral("UPDATE votrana_esquema SET versao = 99"));
+    try {
+        openStore();
+        FAIL() << "opened a schema newer than the program";
+    } catch (const StoreError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("versão 99"))) << e.what();
+    }
+}
+
 TEST_P(ServerOnlyTest, ADroppedConnectionIsToldOnceAndTheNextActionReconnects) {
     auto t = open();
     add(*t, "ANA");

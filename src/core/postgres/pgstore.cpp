@@ -4,6 +4,7 @@
 #include "pgconnection.h"
 #include "pgtable.h"
 #include "schema.h"
+#include "logging.h"
 
 #include <algorithm>
 
@@ -95,6 +96,19 @@ public:
         : m_conninfo(std::move(conninfo)), m_options(options) {
         // Reached once here, so that an office whose server is down fails at once and whole.
         m_admin = PgConnection::connect(m_conninfo, m_options);
+        qCInfo(lcStore) << "store on the server" << m_admin->describe();
+        // A schema laid out by a newer program may hold what this one would spoil.
+        const PgResult has =
+            m_admin->exec(QStringLiteral("SELECT to_regclass('votrana_esquema') IS NOT NULL"));
+        if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")) {
+            const PgResult v = m_admin->exec(QStringLiteral("SELECT max(versao) FROM votrana_esquema"));
+            if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) > kSchemaVersion)
+                throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
+                                                "programa conhece até a %2: atualize o programa")
+                                     .arg(v.integer(0, 0))
+                                     .arg(kSchemaVersion),
+                                 StoreError::Other);
+        }
     }
 
     std::shared_ptr<Table> open(Area area) override {
