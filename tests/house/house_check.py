@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The house rules a reader of the tree relies on, checked on every test run:
-no header outside the store's SQLite part names SQLite, nothing outside its PostgreSQL part names libpq, no catch block is empty or swallows its failure unlogged, no field or
+no header outside the store's SQLite part names SQLite, no catch block is empty or swallows its failure unlogged, no field or
 index name of an area is retyped as a text outside its area's definition, no money is scaled
 by a hundred outside the model's Cents, and printing, the help pointer's frames and the
 crossing from stored to editor line ends each have one place."""
