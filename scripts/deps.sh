@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing (sudo when not root).
 set -euo pipefail
-runtime=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev libsqlite3-dev libssl-dev arj
+runtime=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev libsqlite3-dev libpq-dev pkg-config libssl-dev arj
          cmake g++ make ccache xdg-utils qt6-qpa-plugins fonts-dejavu-core
          qt6-translations-l10n libzip-dev libxlsxwriter-dev)
-testing=(python3 clang-format googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox imagemagick poppler-utils)
+testing=(python3 clang-format googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox imagemagick poppler-utils
+         postgresql)
 want=("${runtime[@]}")
 [ "${1:-}" = "--test" ] && want+=("${testing[@]}")
 missing=()

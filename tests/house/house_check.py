@@ -25,6 +25,15 @@ for f in sources(["h"]):
     if re.search(r"\bsqlite3\b", open(f, encoding="utf-8").read()):
         failures.append(f"{rel}: a header outside core/sqlite names sqlite3")
 
+# The PostgreSQL client library is named by the store's server part alone, sources included.
+libpq = re.compile(r"libpq-fe\.h|\bPG(?:conn|result)\b|\bpg_(?:conn|result)\b|\bPQ[a-z]\w*\(")
+for f in sources(["cpp", "h"]):
+    rel = f[len(src) + 1:]
+    if rel.startswith("core/postgres/"):
+        continue
+    if libpq.search(open(f, encoding="utf-8").read()):
+        failures.append(f"{rel}: names the PostgreSQL client library outside core/postgres")
+
 empty_catch = re.compile(r"catch\s*\([^)]*\)\s*\{(\s|//[^\n]*\n|/\*.*?\*/)*\}", re.S)
 for f in sources(["cpp", "h"]):
     text = open(f, encoding="utf-8").read()

@@ -1,0 +1,285 @@
+#include "pgconnection.h"
+#include "logging.h"
+
+#include <libpq-fe.h>
+
+#include <exception>
+#include <vector>
+
+namespace votrana {
+namespace {
+
+// The statement with ? turned into the server's $1, $2 …; the store's own SQL holds no quoted
+// text, so every ? is a parameter.
+QByteArray numbered(const QString &sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    for (QChar c : sql) {
+        if (c == u'?')
+            out += u'$' + QString::number(++n);
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
+struct Params {
+    std::vector<QByteArray> data;
+    std::vector<const char *> values;
+    explicit Params(const QVariantList &list) {
+        data.reserve(size_t(list.size()));
+        for (const QVariant &v : list) {
+            if (!v.isValid() || v.isNull()) {
+                data.emplace_back();
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Double:
+                data.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+                break;
+            case QMetaType::QDate:
+                data.push_back(v.toDate().toString(Qt::ISODate).toUtf8());
+                break;
+            case QMetaType::Bool:
+                data.push_back(v.toBool() ? "1" : "0");
+                break;
+            default:
+                data.push_back(v.toString().toUtf8());
+            }
+        }
+        for (size_t i = 0; i < data.size(); ++i) {
+            const QVariant &v = list[qsizetype(i)];
+            values.push_back(!v.isValid() || v.isNull() ? nullptr : data[i].constData());
+        }
+    }
+};
+
+StoreError::Kind kindOf(const QByteArray &state) {
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        return StoreError::Busy;
+    if (state == "42P01" || state == "42703" || state == "3D000" || state == "42704")
+        return StoreError::Missing;
+    if (state.startsWith("23") || state.startsWith("22"))
+        return StoreError::Constraint;
+    if (state == "53100")
+        return StoreError::Full;
+    if (state == "25006" || state == "42501")
+        return StoreError::ReadOnly;
+    if (state.startsWith("08") || state.startsWith("57P") || state.startsWith("58"))
+        return StoreError::Io;
+    return StoreError::Other;
+}
+
+} // namespace
+
+PgResult::~PgResult() {
+    if (m_r)
+        PQclear(m_r);
+}
+
+PgResult &PgResult::operator=(PgResult &&other) noexcept {
+    if (this != &other) {
+        if (m_r)
+            PQclear(m_r);
+        m_r = other.m_r;
+        other.m_r = nullptr;
+    }
+    return *this;
+}
+
+int PgResult::rows() const { return m_r ? PQntuples(m_r) : 0; }
+int PgResult::columns() const { return m_r ? PQnfields(m_r) : 0; }
+bool PgResult::isNull(int row, int col) const { return PQgetisnull(m_r, row, col) != 0; }
+const char *PgResult::bytes(int row, int col) const { return PQgetvalue(m_r, row, col); }
+int PgResult::length(int row, int col) const { return PQgetlength(m_r, row, col); }
+
+QString PgResult::text(int row, int col) const {
+    return QString::fromUtf8(bytes(row, col), length(row, col));
+}
+
+qint64 PgResult::integer(int row, int col) const {
+    return QByteArray(bytes(row, col), length(row, col)).toLongLong();
+}
+
+QVariant PgResult::value(int row, int col) const {
+    if (isNull(row, col))
+        return {};
+    // Type numbers of the server's built-in types, fixed by its catalogue.
+    constexpr Oid int2 = 21, int4 = 23, int8 = 20, float4 = 700, float8 = 701, numeric = 1700;
+    const Oid type = PQftype(m_r, col);
+    const QByteArray raw(bytes(row, col), length(row, col));
+    if (type == int8 || type == int4 || type == int2)
+        return QVariant(raw.toLongLong());
+    if (type == float8 || type == float4 || type == numeric)
+        return QVariant(raw.toDouble());
+    return QString::fromUtf8(raw);
+}
+
+QString PgResult::commandStatus() const { return m_r ? QString::fromUtf8(PQcmdStatus(m_r)) : QString(); }
+
+std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
+                                                    const StoreOptions &options) {
+    const QByteArray info = conninfo.toUtf8();
+    pg_conn *conn = PQconnectdb(info.constData());
+    if (!conn)
+        throw StoreError(QStringLiteral("Sem memória para conectar ao servidor"), StoreError::Io);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString host = QString::fromUtf8(PQhost(conn) ? PQhost(conn) : "");
+        const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw StoreError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, reason),
+                         StoreError::Io);
+    }
+    std::shared_ptr<PgConnection> c(new PgConnection(conn));
+    c->m_lockTimeoutMs = options.busyTimeoutMs;
+    c->setUp();
+    return c;
+}
+
+// What every session of the store carries, also after a reconnection.
+void PgConnection::setUp() {
+    // The server's notices ("already exists, skipping") go to the trace, not to the terminal.
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *message) { qCDebug(lcStore) << "server:" << message; },
+        nullptr);
+    if (PQsetClientEncoding(m_conn, "UTF8") != 0)
+        throw StoreError(QStringLiteral("O servidor não aceita textos em UTF-8"), StoreError::Other);
+    // A write waits this long for another workstation's lock, then fails as Busy.
+    exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
+         {QString::number(m_lockTimeoutMs) + QStringLiteral("ms")});
+}
+
+void PgConnection::ready(const QString &sql) {
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        m_lostTransaction = m_lostTransaction || inTransaction;
+        PQreset(m_conn);
+        m_prepared.clear();
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw StoreError(QStringLiteral("Não foi possível reconectar ao servidor %1: %2")
+                                 .arg(QString::fromUtf8(PQhost(m_conn)),
+                                      QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
+                             StoreError::Io);
+        qCInfo(lcStore) << "reconnected to" << describe();
+        setUp();
+    }
+    if (!m_lostTransaction)
+        return;
+    const bool ends = sql == QStringLiteral("ROLLBACK") || sql == QStringLiteral("COMMIT");
+    if (ends)
+        m_lostTransaction = false;
+    if (sql != QStringLiteral("ROLLBACK"))
+        throw StoreError(QStringLiteral("A conexão com o servidor caiu no meio da gravação; nada "
+                                        "dela foi guardado"),
+                         StoreError::Io);
+}
+
+PgConnection::~PgConnection() { PQfinish(m_conn); }
+
+QString PgConnection::describe() const {
+    return QStringLiteral("%1:%2/%3")
+        .arg(QString::fromUtf8(PQhost(m_conn)), QString::fromUtf8(PQport(m_conn)),
+             QString::fromUtf8(PQdb(m_conn)));
+}
+
+PgResult PgConnection::check(pg_result *result, const QString &sql) {
+    PgResult r(result);
+    const ExecStatusType st = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
+        return r;
+    const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE))
+                                    : QByteArray("08000");
+    const QString message =
+        QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
+    qCWarning(lcStore) << "server refused" << sql << ":" << state << message;
+    const StoreError::Kind kind = kindOf(state);
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        // Told now; the next statement reconnects.
+        m_lostTransaction = m_lostTransaction || inTransaction;
+        throw StoreError(QStringLiteral("A conexão com o servidor %1 caiu: %2").arg(describe(), message),
+                         StoreError::Io);
+    }
+    if (kind == StoreError::Busy)
+        throw StoreError(QStringLiteral("Registro bloqueado por outra estação: %1").arg(message),
+                         kind);
+    throw StoreError(QStringLiteral("Erro no servidor (%1): %2").arg(QString::fromLatin1(state), message),
+                     kind);
+}
+
+PgResult PgConnection::exec(const QString &sql, const QVariantList &params) {
+    ready(sql);
+    if (sql == QStringLiteral("ROLLBACK") && PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return {}; // the transaction went with a dropped connection
+    const QByteArray text = numbered(sql);
+    const Params p(params);
+    return check(PQexecParams(m_conn, text.constData(), int(p.values.size()), nullptr,
+                              p.values.data(), nullptr, nullptr, 0),
+                 sql);
+}
+
+PgResult PgConnection::execPrepared(const QString &sql, const QVariantList &params) {
+    ready(sql);
+    auto it = m_prepared.constFind(sql);
+    if (it == m_prepared.cend()) {
+        const QByteArray name = "vt" + QByteArray::number(m_prepared.size() + 1);
+        const QByteArray text = numbered(sql);
+        check(PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr), sql);
+        it = m_prepared.insert(sql, name);
+    }
+    const Params p(params);
+    return check(PQexecPrepared(m_conn, it->constData(), int(p.values.size()), p.values.data(),
+                                nullptr, nullptr, 0),
+                 sql);
+}
+
+void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
+                              const std::function<bool(const PgResult &row)> &visit) {
+    ready(sql);
+    const QByteArray text = numbered(sql);
+    const Params p(params);
+    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr,
+                           p.values.data(), nullptr, nullptr, 0))
+        check(nullptr, sql);
+    PQsetSingleRowMode(m_conn);
+    bool going = true;
+    std::exception_ptr failure;
+    // Every result is taken, also after a stop or a failure, so the connection is free again.
+    while (pg_result *r = PQgetResult(m_conn)) {
+        if (!going || failure) {
+            PQclear(r);
+            continue;
+        }
+        try {
+            PgResult row = check(r, sql);
+            if (row.rows() > 0)
+                going = visit(row);
+            if (!going)
+                cancel();
+        } catch (...) {
+            qCWarning(lcStore) << "walk stopped by a failure; the rest of its rows is dropped";
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Asks the server to stop the statement under way, so that a walk stopped early does not wait
+// for the rest of its rows; those already sent are dropped.
+void PgConnection::cancel() {
+    PGcancel *c = PQgetCancel(m_conn);
+    if (!c)
+        return;
+    char reason[256];
+    if (!PQcancel(c, reason, sizeof reason))
+        qCWarning(lcStore) << "cancel refused:" << reason;
+    PQfreeCancel(c);
+}
+
+QString PgQuoted(const QString &ident) {
+    QString s = ident;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+} // namespace votrana

@@ -1,0 +1,87 @@
+#pragma once
+// One connection to the office server and the results it hands back; only the store's
+// PostgreSQL part sees it.
+
+#include "store.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace votrana {
+
+// The rows of one statement, freed with it.
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(pg_result *result) : m_r(result) {}
+    ~PgResult();
+    PgResult(PgResult &&other) noexcept : m_r(other.m_r) { other.m_r = nullptr; }
+    PgResult &operator=(PgResult &&other) noexcept;
+    PgResult(const PgResult &) = delete;
+    PgResult &operator=(const PgResult &) = delete;
+
+    int rows() const;
+    int columns() const;
+    bool isNull(int row, int col) const;
+    const char *bytes(int row, int col) const;
+    int length(int row, int col) const;
+    QString text(int row, int col) const;
+    qint64 integer(int row, int col) const;
+    // The value as value() of a cursor reads it: a number for numeric columns, else the text.
+    QVariant value(int row, int col) const;
+    QString commandStatus() const;
+
+private:
+    pg_result *m_r = nullptr;
+};
+
+class PgConnection {
+public:
+    // Connects with a libpq connection string or service; StoreError Io naming the server and
+    // libpq's reason when it cannot.
+    static std::shared_ptr<PgConnection> connect(const QString &conninfo,
+                                                 const StoreOptions &options = {});
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    // One statement; each ? is a parameter, bound in order (null for an invalid QVariant).
+    PgResult exec(const QString &sql, const QVariantList &params = {});
+    // As exec, prepared on first use and kept for the connection's life: walks run the same
+    // few statements again and again.
+    PgResult execPrepared(const QString &sql, const QVariantList &params = {});
+    // Runs a statement and hands its rows over one at a time, without holding them all;
+    // visit returns false to stop (the rest is read and dropped).
+    void forEachRow(const QString &sql, const QVariantList &params,
+                    const std::function<bool(const PgResult &row)> &visit);
+    // The server as the start-up trace may name it: host (or socket folder), port, database.
+    QString describe() const;
+
+    // True while a Transaction of one of the connection's cursors is open.
+    bool inTransaction = false;
+
+private:
+    explicit PgConnection(pg_conn *conn) : m_conn(conn) {}
+    PgResult check(pg_result *result, const QString &sql);
+    void setUp();
+    void cancel();
+    // Reconnects a connection that dropped, before the next statement; a transaction it was in
+    // is lost, so until it is ended every statement fails rather than run outside it.
+    void ready(const QString &sql);
+    pg_conn *m_conn;
+    QHash<QString, QByteArray> m_prepared;
+    int m_lockTimeoutMs = 0;
+    bool m_lostTransaction = false;
+};
+
+// An identifier as SQL names it, quoted.
+QString PgQuoted(const QString &ident);
+
+} // namespace votrana

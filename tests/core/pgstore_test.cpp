@@ -1,0 +1,661 @@
+// The store's rules that both backends keep, shown on the embedded files and on a server (the
+// private one ./test.sh starts; without it the server runs are skipped and say so).
+#include "fakes.h"
+#include "fields.h"
+#include "hostroot.h"
+#include "install.h"
+#include "pgconnection.h"
+#include "postgres/pgstore.h"
+#include "store.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace votrana;
+
+namespace {
+
+enum class Backend { Files, Server };
+
+class BothStoresTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Files) {
+            InstallDataDirectory(HostRoot(dir.path()));
+        } else {
+            const QString base = qEnvironmentVariable("VOTRANA_TEST_PG");
+            if (base.isEmpty())
+                GTEST_SKIP() << "sem servidor PostgreSQL de teste (VOTRANA_TEST_PG vazio): "
+                                "os casos no servidor não rodaram";
+            // A database of its own per case, dropped after it.
+            static int made = 0;
+            admin = PgConnection::connect(base);
+            database = QStringLiteral("teste_%1_%2").arg(::getpid()).arg(++made);
+            admin->exec(QStringLiteral("CREATE DATABASE ") + database);
+            conninfo = base + QStringLiteral(" dbname=") + database;
+            auto s = OpenServerStore(conninfo);
+            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions, Area::Accounts,
+                           Area::AccountNotes})
+                s->create(a);
+        }
+        store = openStore();
+    }
+    void TearDown() override {
+        store.reset();
+        if (admin)
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    }
+    std::unique_ptr<Store> openStore(const StoreOptions &options = {}) const {
+        if (GetParam() == Backend::Files)
+            return OpenFileStore(HostRoot(dir.path()), options);
+        return OpenServerStore(conninfo, options);
+    }
+    std::shared_ptr<Table> open(Store *from = nullptr) {
+        auto t = (from ? from : store.get())->open(Area::Voters);
+        t->setMaxBatch(3); // small batches so every walk crosses batch edges
+        return t;
+    }
+    static void add(Table &t, const QVariant &nome, const QVariant &zona = {},
+                    const QVariant &secao = {}) {
+        t.addNew();
+        t.setValue(VoterField::Nome, nome);
+        t.setValue(VoterField::Zona, zona);
+        t.setValue(VoterField::Secao, secao);
+        t.update();
+    }
+    static QStringList walk(Table &t, bool backwards = false) {
+        QStringList out;
+        if (backwards) {
+            for (t.moveLast(); !t.bof(); t.movePrevious())
+                out << t.text(VoterField::Nome);
+        } else {
+            for (t.moveFirst(); !t.eof(); t.moveNext())
+                out << t.text(VoterField::Nome);
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+    std::shared_ptr<PgConnection> admin;
+    QString database;
+    QString conninfo;
+    std::unique_ptr<Store> store;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, BothStoresTest,
+                         ::testing::Values(Backend::Files, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &p) {
+                             return p.param == Backend::Files ? "Arquivos" : "Servidor";
+                         });
+
+// Case never separates keys; accents order with their base letter and count in equality;
+// blanks come before letters; ties stay in adding order.
+TEST_P(BothStoresTest, KeysOrderAndCompareByTheOneKeyCollation) {
+    auto t = open();
+    const QStringList added = QString::fromUtf8("MARCOS|JOSÉ|jose| ANA|CONCEIÇAO|MÁRCIA|JOSE|"
+                                                "CONCEICÃO|  ZÉ|ANA|ÇAIO|CAIO")
+                                  .split(u'|');
+    for (const QString &n : added)
+        add(*t, n);
+    t->setIndex(VoterIndex::Nome);
+    const QStringList expected = QString::fromUtf8("  ZÉ| ANA|ANA|CAIO|ÇAIO|CONCEICÃO|CONCEIÇAO|"
+                                                   "jose|JOSE|JOSÉ|MÁRCIA|MARCOS")
+                                     .split(u'|');
+    EXPECT_EQ(walk(*t), expected);
+    // Backwards, ties come in reverse adding order.
+    QStringList back = expected;
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walk(*t, true), back);
+    QStringList byRule = added;
+    std::stable_sort(byRule.begin(), byRule.end(),
+                     [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
+    EXPECT_EQ(byRule, expected);
+
+    const struct {
+        const char *op, *key, *found; // found null: no match
+    } seeks[] = {
+        {"=", "JOSE", "jose"},   {"=", "José", "JOSÉ"},   {"=", "MARCIA", nullptr},
+        {"=", "çaio", "ÇAIO"},   {">=", "MARC", "MÁRCIA"}, {">=", "ANA", "ANA"},
+        {">=", " B", "ANA"},     {">=", "JOSF", "MÁRCIA"}, {">=", "MARCOSA", nullptr},
+        {"=", " ana", " ANA"},   {"=", "ANA ", nullptr},
+    };
+    for (const auto &s : seeks) {
+        SCOPED_TRACE(std::string(s.op) + " [" + s.key + "]");
+        t->seek(QString::fromLatin1(s.op), QString::fromUtf8(s.key));
+        EXPECT_EQ(t->noMatch(), s.found == nullptr);
+        if (s.found) {
+            EXPECT_EQ(t->text(VoterField::Nome), QString::fromUtf8(s.found));
+        }
+    }
+}
+
+// Blanks, signs and digits among letters follow the one key order too, on both backends.
+TEST_P(BothStoresTest, SignsAndDigitsOrderByTheSameKeyRule) {
+    auto t = open();
+    QStringList names = QString::fromUtf8("D_AVILA|D'ÁVILA|DA SILVA|D-ÁVILA|DÁVILA|D1|D@|D~|d[|DZ|"
+                                          "D.|D |d'avila|ÐAVI|D\u00ADX")
+                            .split(u'|');
+    for (const QString &n : names)
+        add(*t, n);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t), names);
+    for (const QString &n : names) {
+        t->seek("=", n.toLower());
+        ASSERT_FALSE(t->noMatch()) << n.toStdString();
+        EXPECT_EQ(CompareKeys(t->text(VoterField::Nome), n), 0) << n.toStdString();
+    }
+}
+
+TEST_P(BothStoresTest, CompoundKeysWithNullsSortFirstAndSeekByLeadingColumns) {
+    auto t = open();
+    add(*t, "a", "2", "10");
+    add(*t, "b", {}, "5");
+    add(*t, "c", "1", {});
+    add(*t, "d", "1", "7");
+    add(*t, "e", {}, {});
+    add(*t, "f", "2", "03");
+    add(*t, "g", "1", "7");
+    t->setIndex("x5");
+    EXPECT_EQ(walk(*t), QStringList({"e", "b", "c", "d", "g", "f", "a"}));
+    EXPECT_EQ(walk(*t, true), QStringList({"a", "f", "g", "d", "c", "b", "e"}));
+    t->seek(">=", QVariantList{"1", "7"});
+    EXPECT_EQ(t->text(VoterField::Nome), "d");
+    t->moveNext();
+    EXPECT_EQ(t->text(VoterField::Nome), "g");
+    t->seek(">=", QVariantList{"2"});
+    EXPECT_EQ(t->text(VoterField::Nome), "f");
+    t->seek("=", QVariantList{"1", "7"});
+    EXPECT_EQ(t->text(VoterField::Nome), "d");
+    t->seek("=", QVariantList{"3"});
+    EXPECT_TRUE(t->noMatch());
+}
+
+TEST_P(BothStoresTest, AddingOrderSurvivesDeletesAndNumbersAreNeverGivenTwice) {
+    auto t = open();
+    for (const char *n : {"E", "B", "D", "A", "C"})
+        add(*t, n);
+    t->setIndex(VoterIndex::Nome);
+    t->seek("=", QString("D"));
+    t->remove();
+    t->moveNext(); // continues after the deleted record
+    EXPECT_EQ(t->text(VoterField::Nome), "E");
+    t->setIndex(QString());
+    EXPECT_EQ(walk(*t), QStringList({"E", "B", "A", "C"}));
+    t->moveLast();
+    const qint64 last = t->bookmark();
+    t->remove();
+    add(*t, "Z");
+    t->moveLast();
+    EXPECT_EQ(t->text(VoterField::Nome), "Z");
+    EXPECT_GT(t->bookmark(), last);
+    t->movePrevious();
+    EXPECT_EQ(t->text(VoterField::Nome), "A");
+    t->moveToBookmark(t->bookmark());
+    EXPECT_EQ(t->text(VoterField::Nome), "A");
+    EXPECT_THROW(t->moveToBookmark(last), StoreError);
+}
+
+TEST_P(BothStoresTest, WalksNoticeAnotherSessionsCommitsOnTheirNextMove) {
+    auto walker = open();
+    walker->setMaxBatch(4096); // one batch holds everything: only the commit check can help
+    auto other = open();
+    for (const char *n : {"ANA", "CARLOS", "EDSON", "GILDA"})
+        add(*other, n);
+    walker->setIndex(VoterIndex::Nome);
+    walker->moveFirst();
+    walker->moveNext();
+    ASSERT_EQ(walker->text(VoterField::Nome), "CARLOS");
+    add(*other, "DANIEL");
+    other->setIndex(VoterIndex::Nome);
+    other->seek("=", QString("EDSON"));
+    other->remove();
+    other->seek("=", QString("GILDA"));
+    other->edit();
+    other->setValue(VoterField::Zona, "9");
+    other->update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QStringList rest;
+    for (walker->moveNext(); !walker->eof(); walker->moveNext())
+        rest << walker->text(VoterField::Nome) + u'/' + walker->text(VoterField::Zona);
+    EXPECT_EQ(rest, QStringList({"DANIEL/", "GILDA/9"}));
+}
+
+TEST_P(BothStoresTest, FieldsKeepTheirTypesAndRefuseWhatTheyCannotHold) {
+    auto t = open();
+    t->addNew();
+    t->setValue(VoterField::Nome, "0800");
+    t->setValue(VoterField::Voto, "42");
+    t->setValue(VoterField::Data0, QDate(2026, 3, 5));
+    t->setValue(VoterField::Fones, QString::fromUtf8("+55 (11) 98765-4321 \t"));
+    t->update();
+    t->moveFirst();
+    EXPECT_EQ(t->text(VoterField::Nome), "0800");
+    EXPECT_EQ(t->value(VoterField::Voto).toInt(), 42);
+    EXPECT_EQ(t->value(VoterField::Data0).toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(t->text(VoterField::Data0), "05/03/2026");
+    EXPECT_EQ(t->text(VoterField::Fones), QString::fromUtf8("+55 (11) 98765-4321 \t"));
+    EXPECT_TRUE(t->isNull(VoterField::Obs));
+    t->edit();
+    EXPECT_THROW(t->setValue(VoterField::Voto, "quarenta"), StoreError);
+    EXPECT_THROW(t->setValue(VoterField::Data0, "31/02/2026"), StoreError);
+    t->setValue(VoterField::Obs, QString(5000, u'ç') + QStringLiteral("\r\n'\"%_"));
+    t->update();
+    EXPECT_EQ(t->text(VoterField::Obs), QString(5000, u'ç') + QStringLiteral("\r\n'\"%_"));
+    EXPECT_EQ(t->text(VoterField::Nome), "0800");
+}
+
+TEST_P(BothStoresTest, TransactionsRollBackOnRequestAndRefuseASecondEnd) {
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "DESFEITO");
+        tx.rollback();
+        EXPECT_THROW(tx.commit(), StoreError);
+    }
+    EXPECT_EQ(t->recordCount(), 0);
+    {
+        Transaction tx(*t);
+        add(*t, "ESQUECIDO");
+    } // never committed
+    EXPECT_EQ(t->recordCount(), 0);
+    Transaction tx(*t);
+    add(*t, "FEITO");
+    tx.commit();
+    EXPECT_THROW(tx.commit(), StoreError);
+    EXPECT_EQ(open()->recordCount(), 1);
+}
+
+TEST_P(BothStoresTest, ALockHeldElsewhereIsReportedAsBusyAndNothingIsStored) {
+    auto holder = open();
+    Transaction held(*holder);
+    add(*holder, QString::fromUtf8("OUTRA ESTAÇÃO"));
+    auto impatient = openStore(StoreOptions{300});
+    auto t = open(impatient.get());
+    try {
+        Transaction tx(*t);
+        FAIL() << "took a lock another session holds";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Busy) << e.what();
+    }
+    held.rollback();
+    EXPECT_EQ(t->recordCount(), 0);
+    Transaction tx(*t); // free again
+    tx.commit();
+}
+
+TEST_P(BothStoresTest, CursorsOpenedTogetherCommitBothTablesOrNeither) {
+    const auto addDay = [](Table &t, const QString &day) {
+        t.addNew();
+        t.setValue(AgendaField::Data2, day);
+        t.setValue(AgendaField::Medico, QStringLiteral("Candidato"));
+        t.update();
+    };
+    const auto counts = [&] {
+        return std::pair(store->open(Area::Agenda)->recordCount(),
+                         store->open(Area::AgendaVersions)->recordCount());
+    };
+    auto together = store->openTogether({Area::Agenda, Area::AgendaVersions});
+    ASSERT_EQ(together.size(), 2u);
+    {
+        Transaction tx(*together[0]);
+        addDay(*together[0], QStringLiteral("01/02/2026"));
+        addDay(*together[1], QStringLiteral("01/02/2026"));
+    }
+    EXPECT_EQ(counts(), std::pair(qint64(0), qint64(0)));
+    {
+        Transaction tx(*together[0]);
+        addDay(*together[0], QStringLiteral("03/02/2026"));
+        addDay(*together[1], QStringLiteral("03/02/2026"));
+        tx.commit();
+    }
+    EXPECT_EQ(counts(), std::pair(qint64(1), qint64(1)));
+    together[1]->setIndex(AgendaIndex::ByDay);
+    together[1]->seek(QStringLiteral("="), QStringLiteral("03/02/2026"));
+    EXPECT_FALSE(together[1]->noMatch());
+}
+
+// Consults give the same records on both backends, whatever the text or the pattern holds:
+// the characters SQL gives a meaning to are only themselves here.
+TEST_P(BothStoresTest, ConsultsMatchHostileTextLiterally) {
+    auto t = open();
+    for (const char *n : {"50% OFF", "A_B", "AB", "D'ÁVILA", "[X]", "O\"NEIL", "joão anastácio",
+                          "MARIANA", "BRUNO", "back\\slash", "A.C", "ABC"})
+        add(*t, QString::fromUtf8(n));
+    add(*t, QVariant()); // a null name is tested as the empty text
+    t->setIndex(VoterIndex::Nome);
+    const struct {
+        const char *pattern;
+        FieldFilter::Kind kind;
+        const char *hits;
+    } cases[] = {
+        {"%", FieldFilter::Contains, "50% OFF"},
+        {"_", FieldFilter::Contains, "A_B"},
+        {"'", FieldFilter::Contains, "D'ÁVILA"},
+        {"\"", FieldFilter::Contains, "O\"NEIL"},
+        {"[", FieldFilter::Contains, "[X]"},
+        {"[X]", FieldFilter::Contains, "[X]"},
+        {"A?B", FieldFilter::Contains, "A_B"},
+        {"A.C", FieldFilter::Contains, "A.C"},
+        {"\\", FieldFilter::Contains, "back\\slash"},
+        {"ANA", FieldFilter::Contains, "joão anastácio|MARIANA"},
+        {"ÃO", FieldFilter::Contains, "joão anastácio"},
+        {"A[!B-Z]", FieldFilter::Contains, "A.C|A_B"},
+        {"#%", FieldFilter::Contains, "50% OFF"},
+        {"D'", FieldFilter::StartsWith, "D'ÁVILA"},
+        {"d'", FieldFilter::StartsWith, ""},
+        {"AB", FieldFilter::EqualsExact, "AB"},
+        {"ab", FieldFilter::EqualsExact, ""},
+    };
+    const FieldFilter everything{VoterField::Nome, QStringLiteral("*"), FieldFilter::Contains};
+    EXPECT_EQ(t->fieldTexts(VoterField::Nome, &everything), t->fieldTexts(VoterField::Nome));
+    EXPECT_EQ(t->fieldTexts(VoterField::Nome, &everything).size(), 13);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const FieldFilter f{VoterField::Nome, QString::fromUtf8(c.pattern), c.kind};
+        const QStringList expected =
+            *c.hits ? QString::fromUtf8(c.hits).split(u'|') : QStringList();
+        EXPECT_EQ(t->fieldTexts(VoterField::Nome, &f), expected);
+        QStringList walked;
+        t->moveFirst();
+        for (bool ok = t->nextMatching(f, true); ok; ok = t->nextMatching(f, false))
+            walked << t->text(VoterField::Nome);
+        EXPECT_EQ(walked, expected);
+        QStringList visited;
+        t->visitOrdered({VoterField::Nome}, &f, [&](const QVariantList &v) {
+            visited << v[0].toString();
+            return true;
+        });
+        EXPECT_EQ(visited, expected);
+    }
+    // A consult stopped at its first hit leaves the cursor's store ready for the next one.
+    int seen = 0;
+    t->visitOrdered({VoterField::Nome}, &everything, [&](const QVariantList &) {
+        ++seen;
+        return false;
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(t->recordCount(), 13);
+}
+
+TEST_P(BothStoresTest, ScansAndCountsReadTextsAsStored) {
+    auto t = open();
+    add(*t, QString::fromUtf8("Zé"), "2");
+    add(*t, "jose", QVariant(), "7");
+    add(*t, "JOSE", "");
+    add(*t, "jose", QVariant());
+    t->setIndex(VoterIndex::Nome);
+    t->moveFirst();
+    QStringList seen;
+    t->scanUtf8({VoterField::Nome, VoterField::Zona}, [&](const QByteArrayView *v) {
+        seen << QString::fromUtf8(v[0]) + "/" +
+                    (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
+    });
+    EXPECT_EQ(seen, QString::fromUtf8("jose/null|JOSE/|jose/null|Zé/2").split('|'));
+    QStringList counted;
+    t->countAlike({VoterField::Nome, VoterField::Zona}, [&](const QByteArrayView *v, qint64 n) {
+        counted << QString::fromUtf8(v[0]) + "/" +
+                       (v[1].data() ? QString::fromUtf8(v[1]) : QString("null")) + "=" +
+                       QString::number(n);
+    });
+    EXPECT_EQ(counted, QString::fromUtf8("jose/null=2|JOSE/=1|Zé/2=1").split('|'));
+    EXPECT_EQ(t->text(VoterField::Nome), "jose"); // the cursor stayed
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(BothStoresTest, EmptyTablesMissingPartsAndRecordsDeletedElsewhereFailClearly) {
+    auto t = open();
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_THROW(t->moveFirst(), StoreError);
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    t->seek("=", QString("X"));
+    EXPECT_TRUE(t->noMatch());
+    t->seek(">=", QString(""));
+    EXPECT_TRUE(t->noMatch());
+    EXPECT_THROW(t->update(), StoreError);
+    EXPECT_THROW(t->setValue(VoterField::Nome, "x"), StoreError);
+    EXPECT_EQ(t->recordCount(), 0);
+    for (const char *n : {"ANA", "BIA", "CAIO"})
+        add(*t, n);
+    const auto kindOf = [](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const StoreError &e) {
+            return e.kind();
+        }
+        return StoreError::Other;
+    };
+    EXPECT_EQ(kindOf([&] { t->setIndex(QStringLiteral("nao_existe")); }), StoreError::Missing);
+    EXPECT_EQ(kindOf([&] { t->value(QStringLiteral("semcampo")); }), StoreError::Missing);
+    auto walker = open();
+    walker->setMaxBatch(4096);
+    walker->setIndex(VoterIndex::Nome);
+    walker->moveFirst();
+    t->setIndex(VoterIndex::Nome);
+    t->seek("=", QString("BIA"));
+    t->remove();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    walker->moveNext();
+    ASSERT_TRUE(walker->hasCurrent());
+    EXPECT_EQ(walker->text(VoterField::Nome), "CAIO");
+    EXPECT_NO_THROW(walker->edit());
+    walker->cancelUpdate();
+    EXPECT_EQ(kindOf([&] { store->open(Area::Texts); }),
+              GetParam() == Backend::Files ? StoreError::Other : StoreError::Missing);
+}
+
+TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
+    auto t = store->open(Area::Accounts);
+    t->addNew();
+    t->setValue(AccountField::CodCont, 5);
+    t->setValue(AccountField::Desc, QStringLiteral("Gráfica"));
+    t->update();
+    t->setIndex(AccountIndex::ByCode);
+    const struct {
+        const char *op;
+        QVariant key;
+        bool found;
+    } seeks[] = {
+        {"=", QStringLiteral("abc"), false}, {">=", QStringLiteral("abc"), false},
+        {"=", QStringLiteral(" 5 "), true},  {"=", 5, true},
+        {">=", 4.5, true},                   {">=", 6, false},
+    };
+    for (const auto &s : seeks) {
+        SCOPED_TRACE(std::string(s.op) + " " + s.key.toString().toStdString());
+        t->seek(QString::fromLatin1(s.op), s.key);
+        EXPECT_EQ(t->noMatch(), !s.found);
+    }
+}
+
+// A walk fetches only the fields it reads; a field first read in mid-walk must still be right,
+// in either direction.
+TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
+    auto t = open();
+    t->setMaxBatch(8);
+    for (int i = 0; i < 30; ++i)
+        add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10),
+            QString::number(i));
+    t->setIndex(VoterIndex::Nome);
+    QStringList zonas;
+    int i = 0;
+    for (t->moveFirst(); !t->eof(); t->moveNext(), ++i) {
+        EXPECT_EQ(t->text(VoterField::Nome), QStringLiteral("N%1").arg(i, 2, 10, QChar('0')));
+        if (i >= 20)
+            zonas << t->text(VoterField::Zona) + "/" + t->text(VoterField::Secao);
+    }
+    EXPECT_EQ(i, 30);
+    QStringList expected;
+    for (int k = 20; k < 30; ++k)
+        expected << QStringLiteral("%1/%2").arg(k * 10).arg(k);
+    EXPECT_EQ(zonas, expected);
+    t->moveLast();
+    t->movePrevious();
+    t->edit(); // an edit sees every field, not only those the walk read
+    EXPECT_EQ(t->text(VoterField::Zona), "280");
+    t->cancelUpdate();
+    // Backwards, the fields read so far come along and a new one loads for its batch.
+    QStringList back;
+    for (t->moveLast(); !t->bof(); t->movePrevious())
+        back << t->text(VoterField::Nome) + (back.size() >= 25 ? "/" + t->text(VoterField::Fones) : "");
+    EXPECT_EQ(back.size(), 30);
+    EXPECT_EQ(back.last(), QStringLiteral("N00/"));
+}
+
+// Four workstations each taking the last number and writing the next one inside a Transaction:
+// the write lock makes every read-then-write whole, so no number is given twice.
+TEST_P(BothStoresTest, FourWorkstationsAtOnceNeverTakeTheSameNumber) {
+    constexpr int kStations = 4, kEach = 40;
+    std::vector<std::thread> stations;
+    std::vector<std::string> failures(kStations);
+    for (int s = 0; s < kStations; ++s) {
+        stations.emplace_back([&, s] {
+            try {
+                auto own = openStore();
+                auto t = own->open(Area::Voters);
+                const ColumnHandle voto = t->column(VoterField::Voto);
+                for (int n = 0; n < kEach; ++n) {
+                    Transaction tx(*t);
+                    t->setIndex(QString());
+                    qint64 last = 0;
+                    if (t->recordCount() > 0) {
+                        t->moveLast();
+                        last = qint64(t->number(voto));
+                    }
+                    t->addNew();
+                    t->setValue(voto, last + 1);
+                    t->setValue(VoterField::Nome, QStringLiteral("ESTAÇÃO %1").arg(s));
+                    t->update();
+                    tx.commit();
+                }
+            } catch (const StoreError &e) {
+                failures[size_t(s)] = e.what();
+            }
+        });
+    }
+    for (auto &station : stations)
+        station.join();
+    for (const auto &f : failures)
+        EXPECT_EQ(f, "");
+    auto t = open();
+    std::vector<qint64> numbers;
+    t->setIndex(QString());
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        numbers.push_back(qint64(t->number(VoterField::Voto)));
+    std::vector<qint64> expected(kStations * kEach);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected);
+}
+
+// A memo holds any length, also where an index orders by it.
+TEST_P(BothStoresTest, LongMemosAreKeptAndOrderedWhereAnIndexNamesThem) {
+    auto t = store->open(Area::AccountNotes);
+    QString noise;
+    QRandomGenerator random(19); // text that does not shrink when packed
+    for (int i = 0; i < 6000; ++i)
+        noise += QChar(char16_t(u'!' + random.bounded(94)));
+    const QStringList texts{QStringLiteral("b") + noise, QStringLiteral("A") + noise, QStringLiteral("curta")};
+    for (const QString &text : texts) {
+        t->addNew();
+        t->setValue(AccountNoteField::CodCont, 1);
+        t->setValue(AccountNoteField::Texto, text);
+        t->update();
+    }
+    t->setIndex(AccountNoteIndex::ByText);
+    QStringList walked;
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        walked << t->text(AccountNoteField::Texto);
+    EXPECT_EQ(walked, QStringList({texts[1], texts[0], texts[2]}));
+    t->seek("=", QString(QStringLiteral("B") + noise));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text(AccountNoteField::Texto), texts[0]);
+}
+
+// An office whose server cannot be reached is told which server and why, at opening.
+TEST(ServerStoreTest, AnUnreachableServerIsNamedWithTheReason) {
+    try {
+        OpenServerStore(QStringLiteral("host=/nao/existe port=1 dbname=votrana connect_timeout=2"));
+        FAIL() << "opened a store on no server";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Io);
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_TRUE(what.contains(QStringLiteral("/nao/existe"))) << e.what();
+        EXPECT_TRUE(what.startsWith(QStringLiteral("Não foi possível conectar ao servidor"))) << e.what();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What only a server can do to a workstation: drop its connection.
+class ServerOnlyTest : public BothStoresTest {
+protected:
+    // Ends every other session on the case's database, as a server restart would.
+    void dropConnections() {
+        admin->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                   "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                    {database});
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
+
+TEST_P(ServerOnlyTest, ASchemaOfANewerProgramIsRefusedAtOpening) {
+    PgConnection::connect(conninfo)->exec(QStringLiteral("UPDATE votrana_esquema SET versao = 99"));
+    try {
+        openStore();
+        FAIL() << "opened a schema newer than the program";
+    } catch (const StoreError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("versão 99"))) << e.what();
+    }
+}
+
+TEST_P(ServerOnlyTest, ADroppedConnectionIsToldOnceAndTheNextActionReconnects) {
+    auto t = open();
+    add(*t, "ANA");
+    dropConnections();
+    try {
+        t->recordCount();
+        ADD_FAILURE() << "read through a dropped connection";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Io) << e.what();
+    }
+    EXPECT_EQ(t->recordCount(), 1);
+    add(*t, "BIA");
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t), QStringList({"ANA", "BIA"}));
+}
+
+TEST_P(ServerOnlyTest, AWriteCutByADroppedConnectionKeepsNothingAndSaysSo) {
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "METADE");
+        dropConnections();
+        EXPECT_THROW(add(*t, "OUTRA METADE"), StoreError);
+        // The rest of the cut write is refused, not written outside its transaction.
+        EXPECT_THROW(add(*t, "DEPOIS"), StoreError);
+        EXPECT_THROW(tx.commit(), StoreError);
+    }
+    EXPECT_EQ(t->recordCount(), 0);
+    Transaction tx(*t);
+    add(*t, "NOVA");
+    tx.commit();
+    EXPECT_EQ(open()->recordCount(), 1);
+}
+
+} // namespace
