@@ -149,8 +149,12 @@ void entryOn(benchmark::State &state, const HostRoot &root) {
     state.counters["records"] = double(accounts->recordCount());
 }
 
-void AccountsEntry200k(benchmark::State &state) { entryOn(state, large()); }
-void AccountsEntry2k(benchmark::State &state) { entryOn(state, small()); }
+void AccountsEntry200k(benchmark::State &state) {
+    entryOn(state, large());
+}
+void AccountsEntry2k(benchmark::State &state) {
+    entryOn(state, small());
+}
 
 BENCHMARK(AccountsConsultBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(AccountsConsult)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -25,7 +25,8 @@ using bench::QuietDialogs;
 // A data directory holding the versions of two years of pages, a few of another owner; made once.
 const HostRoot &Versions() {
     static const HostRoot root = [] {
-        const QString dir = QDir::temp().filePath(QStringLiteral("votrana-bench-agenda-v1-%1").arg(kVersions));
+        const QString dir =
+            QDir::temp().filePath(QStringLiteral("votrana-bench-agenda-v1-%1").arg(kVersions));
         const HostRoot r(dir);
         const QString done = dir + QStringLiteral("/.complete");
         if (!QFileInfo::exists(done)) {
@@ -34,19 +35,22 @@ const HostRoot &Versions() {
             InstallDataDirectory(r);
             auto store = OpenFileStore(r);
             int i = 0;
-            store->bulkAdd(Area::AgendaVersions,
-                           {AgendaField::Data2, AgendaField::Medico, AgendaField::Agend, AgendaField::Pes,
-                            AgendaField::Gravacao},
-                           [&](QVariantList &v) {
-                               if (i >= kVersions)
-                                   return false;
-                               const QString day = DayKey(kFirstDay.addDays(i % 730));
-                               const QString owner = i % 10 == 9 ? QStringLiteral("Outro") : kAgendaOwner;
-                               v = {day, owner, QStringLiteral(" 08:00 REUNIAO %1\r\n 08:30 \r\n").arg(i),
-                                    QString(), day + QStringLiteral(" %1").arg(QTime(8, 0).addSecs(i % 36000).toString(QStringLiteral("HH:mm:ss")))};
-                               ++i;
-                               return true;
-                           });
+            store->bulkAdd(
+                Area::AgendaVersions,
+                {AgendaField::Data2, AgendaField::Medico, AgendaField::Agend, AgendaField::Pes,
+                 AgendaField::Gravacao},
+                [&](QVariantList &v) {
+                    if (i >= kVersions)
+                        return false;
+                    const QString day = DayKey(kFirstDay.addDays(i % 730));
+                    const QString owner = i % 10 == 9 ? QStringLiteral("Outro") : kAgendaOwner;
+                    v = {day, owner, QStringLiteral(" 08:00 REUNIAO %1\r\n 08:30 \r\n").arg(i),
+                         QString(),
+                         day + QStringLiteral(" %1").arg(QTime(8, 0).addSecs(i % 36000).toString(
+                                   QStringLiteral("HH:mm:ss")))};
+                    ++i;
+                    return true;
+                });
             QFile f(done);
             f.open(QIODevice::WriteOnly);
         }
@@ -57,7 +61,8 @@ const HostRoot &Versions() {
 
 void AgendaVersionsBaseline(benchmark::State &state) {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(qPrintable(Versions().data(QStringLiteral("agendabk.MDB"))), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(qPrintable(Versions().data(QStringLiteral("agendabk.MDB"))), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *st = nullptr;
     // The day "DD/MM/YYYY" turned into YYYYMMDD so that it compares as a date.
     sqlite3_prepare_v2(db,

@@ -2,10 +2,10 @@
 #include "generator.h"
 #include "install.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +41,7 @@ std::vector<FigureEntry> &figures() {
 
 // Keeps the real time per iteration of every benchmark run; a quiet one prints nothing.
 class Collector : public benchmark::ConsoleReporter {
-public:
+  public:
     explicit Collector(bool quiet = false) : m_quiet(quiet) {}
     bool ReportContext(const Context &context) override {
         return m_quiet || ConsoleReporter::ReportContext(context);
@@ -59,7 +59,7 @@ public:
     std::map<std::string, double> times;
     std::map<std::string, std::map<std::string, double>> counters;
 
-private:
+  private:
     bool m_quiet;
 };
 

@@ -20,15 +20,17 @@ HostRoot Accounts(qint64 n);
 
 // Dialogs that show nothing and answer yes ("S" to every question typed), so a step runs through.
 class QuietDialogs : public Dialogs {
-public:
+  public:
     void message(const QString &, MsgIcon, const QString &) override {}
     bool okCancel(const QString &, MsgIcon, bool, const QString &) override { return true; }
-    QString input(const QString &, const QString &, const QString &) override { return QStringLiteral("S"); }
+    QString input(const QString &, const QString &, const QString &) override {
+        return QStringLiteral("S");
+    }
 };
 
 // A shell that starts and opens nothing and reports success.
 class NoShell : public Shell {
-public:
+  public:
     bool start(const Command &) override { return true; }
     int run(const Command &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }

@@ -233,6 +233,6 @@ const bench::Comparison render("report-render-labels", "ReportRenderLabels/itera
                                "ReportRenderLabelsBaseline/iterations:2", 2.0);
 
 const bench::Figure memory("report-preview-memory", "ReportPreviewMemory/iterations:1",
-                          "peak_rss_mb", "MB", 400.0);
+                           "peak_rss_mb", "MB", 400.0);
 
 } // namespace

@@ -53,8 +53,9 @@ void Sql(benchmark::State &state, const char *sql) {
             sqlite3_bind_text(st, 1, today.constData(), int(today.size()), SQLITE_STATIC);
         qint64 groups = 0, counted = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString key = QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+            const QString key =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                  sqlite3_column_bytes(st, 0));
             benchmark::DoNotOptimize(key.size());
             counted += sqlite3_column_int64(st, 1);
             ++groups;
@@ -66,15 +67,21 @@ void Sql(benchmark::State &state, const char *sql) {
     sqlite3_close(db);
 }
 
-void StatsBairroWalk(benchmark::State &state) { Walk(state, {4, false}, kVoteAll); }
+void StatsBairroWalk(benchmark::State &state) {
+    Walk(state, {4, false}, kVoteAll);
+}
 void StatsBairroSql(benchmark::State &state) {
     Sql(state, "SELECT upper(bairro), count(*) FROM cad_inq GROUP BY upper(bairro)");
 }
-void StatsCepWalk(benchmark::State &state) { Walk(state, {5, false}, kVoteAll); }
+void StatsCepWalk(benchmark::State &state) {
+    Walk(state, {5, false}, kVoteAll);
+}
 void StatsCepSql(benchmark::State &state) {
     Sql(state, "SELECT upper(cep), count(*) FROM cad_inq GROUP BY upper(cep)");
 }
-void StatsIdadeWalk(benchmark::State &state) { Walk(state, {1, false}, kVoteSure); }
+void StatsIdadeWalk(benchmark::State &state) {
+    Walk(state, {1, false}, kVoteSure);
+}
 // The registry's age: days lived read back as a year from 30/12/1899, two digits; no valid
 // date, or 00, makes the blank group (-1).
 void StatsIdadeSql(benchmark::State &state) {

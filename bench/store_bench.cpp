@@ -19,13 +19,16 @@ void StoreWalkBaseline(benchmark::State &state) {
     auto db = Database::open(million().data(QStringLiteral("cadcli.MDB")));
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db->handle(), "SELECT CODIGO, NOME FROM cad_inq ORDER BY NOME", -1, &st, nullptr);
+        sqlite3_prepare_v2(db->handle(), "SELECT CODIGO, NOME FROM cad_inq ORDER BY NOME", -1, &st,
+                           nullptr);
         qint64 n = 0, bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString code = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
-                                                   sqlite3_column_bytes(st, 0));
-            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
-                                                   sqlite3_column_bytes(st, 1));
+            const QString code =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                  sqlite3_column_bytes(st, 0));
+            const QString name =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
+                                  sqlite3_column_bytes(st, 1));
             bytes += code.size() + name.size();
             ++n;
         }
@@ -54,6 +57,7 @@ void StoreWalkCursor(benchmark::State &state) {
 
 BENCHMARK(StoreWalkBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StoreWalkCursor)->Unit(benchmark::kMillisecond)->Iterations(3);
-const bench::Comparison walk("store-walk", "StoreWalkCursor/iterations:3", "StoreWalkBaseline/iterations:3", 1.25);
+const bench::Comparison walk("store-walk", "StoreWalkCursor/iterations:3",
+                             "StoreWalkBaseline/iterations:3", 1.25);
 
 } // namespace

@@ -1,11 +1,11 @@
 // The registry screen's consults and include on generated registries: the substring consult
 // against one prepared statement, and the include and the name consult at 1,000,000 voters
 // against the same at 10,000.
-#include "benchsupport.h"
-#include "registry.h"
 #include "appstate.h"
+#include "benchsupport.h"
 #include "connection.h"
 #include "fields.h"
+#include "registry.h"
 #include "store.h"
 #include "voterrecord.h"
 
@@ -22,7 +22,8 @@ using bench::QuietDialogs;
 struct Desk {
     explicit Desk(const HostRoot &root)
         : session(root, dialogs, clock, shell),
-          registry(session.services, session.gates, session.selection, session.currentVoter, screen) {
+          registry(session.services, session.gates, session.selection, session.currentVoter,
+                   screen) {
         registry.voters();
     }
     QuietDialogs dialogs;
@@ -56,9 +57,10 @@ void ConsultSubstringBaseline(benchmark::State &state) {
     auto db = Database::open(million().data(QStringLiteral("cadcli.MDB")));
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db->handle(),
-                           "SELECT CODIGO FROM cad_inq WHERE instr(upper(NOME), 'ANA') > 0 ORDER BY NOME", -1,
-                           &st, nullptr);
+        sqlite3_prepare_v2(
+            db->handle(),
+            "SELECT CODIGO FROM cad_inq WHERE instr(upper(NOME), 'ANA') > 0 ORDER BY NOME", -1, &st,
+            nullptr);
         QStringList codes;
         while (sqlite3_step(st) == SQLITE_ROW)
             codes << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
@@ -76,7 +78,8 @@ void ConsultSubstring(benchmark::State &state) {
         desk.screen.boxes[BoxName] = QStringLiteral("[ana");
         desk.registry.ConsultVoters();
         benchmark::DoNotOptimize(desk.screen.boxes[BoxCode]);
-        state.counters["matches"] = desk.screen.resultsText.split(u' ', Qt::SkipEmptyParts).value(0).toDouble();
+        state.counters["matches"] =
+            desk.screen.resultsText.split(u' ', Qt::SkipEmptyParts).value(0).toDouble();
     }
 }
 
@@ -108,8 +111,12 @@ void includeOn(benchmark::State &state, const HostRoot &root) {
         includeTwin(desk, twin, &state);
 }
 
-void Include1M(benchmark::State &state) { includeOn(state, million()); }
-void Include10k(benchmark::State &state) { includeOn(state, tenThousand()); }
+void Include1M(benchmark::State &state) {
+    includeOn(state, million());
+}
+void Include10k(benchmark::State &state) {
+    includeOn(state, tenThousand());
+}
 
 void consultNameOn(benchmark::State &state, const HostRoot &root) {
     Desk desk(root);
@@ -121,8 +128,12 @@ void consultNameOn(benchmark::State &state, const HostRoot &root) {
     }
 }
 
-void ConsultName1M(benchmark::State &state) { consultNameOn(state, million()); }
-void ConsultName10k(benchmark::State &state) { consultNameOn(state, tenThousand()); }
+void ConsultName1M(benchmark::State &state) {
+    consultNameOn(state, million());
+}
+void ConsultName10k(benchmark::State &state) {
+    consultNameOn(state, tenThousand());
+}
 
 BENCHMARK(ConsultSubstringBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConsultSubstring)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -133,8 +144,9 @@ BENCHMARK(ConsultName1M)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 const bench::Comparison substring("consult-substring", "ConsultSubstring/iterations:3",
                                   "ConsultSubstringBaseline/iterations:3", 1.2);
-const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40", "Include10k/iterations:40", 1.5);
-const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50", "ConsultName10k/iterations:50",
-                               1.5);
+const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40",
+                                "Include10k/iterations:40", 1.5);
+const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50",
+                               "ConsultName10k/iterations:50", 1.5);
 
 } // namespace

@@ -25,7 +25,8 @@ int main(int argc, char *argv[]) {
 
     const QScreen *primary = application.primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);
-    const QSize pixels = primary ? votrana::DevicePixelSize(screen, primary->devicePixelRatio()) : screen;
+    const QSize pixels =
+        primary ? votrana::DevicePixelSize(screen, primary->devicePixelRatio()) : screen;
     if (!votrana::StartUp(app, pixels.width(), pixels.height()))
         return 1;
 
@@ -35,7 +36,8 @@ int main(int argc, char *argv[]) {
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &votrana::Menu1::startRequested, &windows,
                      &votrana::ShellWindows::enter);
-    splash->move(screen.width() / 2 - splash->width() / 2, screen.height() / 2 - splash->height() / 2);
+    splash->move(screen.width() / 2 - splash->width() / 2,
+                 screen.height() / 2 - splash->height() / 2);
     splash->show();
     return application.exec();
 }

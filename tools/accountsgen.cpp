@@ -55,10 +55,11 @@ const Kind kReceivables[] = {
     {"Rifa beneficente", 20, 300, nullptr},
 };
 
-const char *kDonorFirst[] = {"ANA", "MARIA", "JOSÉ", "JOÃO", "ANTÔNIO", "CARLOS", "PAULO",
-                             "LUCIANA", "FERNANDA", "SEBASTIÃO", "CÉLIA", "MÁRIO", "TÂNIA"};
-const char *kDonorLast[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "LIMA", "COSTA", "ARAÚJO",
-                            "GONÇALVES", "BRANDÃO", "RIBEIRO", "ALMEIDA", "CONCEIÇÃO"};
+const char *kDonorFirst[] = {"ANA",    "MARIA", "JOSÉ",    "JOÃO",     "ANTÔNIO",
+                             "CARLOS", "PAULO", "LUCIANA", "FERNANDA", "SEBASTIÃO",
+                             "CÉLIA",  "MÁRIO", "TÂNIA"};
+const char *kDonorLast[] = {"SILVA",  "SANTOS",    "OLIVEIRA", "SOUZA",   "LIMA",    "COSTA",
+                            "ARAÚJO", "GONÇALVES", "BRANDÃO",  "RIBEIRO", "ALMEIDA", "CONCEIÇÃO"};
 const char *kOrigins[] = {"COMITÊ", "CAMPANHA", "PARTIDO", "GABINETE"};
 const char *kPayForms[] = {"Dinheiro", "Cheque", "Boleto", "Pix", "Depósito", "Cartão"};
 const char *kNotes[] = {"Nota fiscal entregue", "Pago no caixa do comitê", "Aguardando recibo",
@@ -118,7 +119,9 @@ Settlement Settle(QRandomGenerator &r, const QDate &due, const QDate &today, Cen
     return s;
 }
 
-QVariant Money(Cents v) { return v == Cents(0) ? QVariant() : AmountToStored(v); }
+QVariant Money(Cents v) {
+    return v == Cents(0) ? QVariant() : AmountToStored(v);
+}
 
 } // namespace
 
@@ -137,8 +140,9 @@ void GenerateAccounts(const HostRoot &root, qint64 n, quint32 seed, QDate today)
         }
     }
     using namespace AccountField;
-    const QStringList fields = {CodCont, Tipo, DataPag1, DataPag2, Tc, Fp, Obs, Desc, Valor,
-                                Posicao, Origem, Dest, Extras, Obs2, X1, X2, X3, X4, Endereco};
+    const QStringList fields = {CodCont, Tipo,  DataPag1, DataPag2, Tc,      Fp,     Obs,
+                                Desc,    Valor, Posicao,  Origem,   Dest,    Extras, Obs2,
+                                X1,      X2,    X3,       X4,       Endereco};
 
     // The series being written: one account as the entry panel stores it.
     qint64 written = 0, document = 1000;
@@ -171,7 +175,8 @@ void GenerateAccounts(const HostRoot &root, qint64 n, quint32 seed, QDate today)
                                       .left(20);
             origin = QString::fromUtf8(pickOne(rnd, kOrigins));
             address = QString::fromUtf8(kind->description).startsWith(QStringLiteral("Aluguel"))
-                          ? QStringLiteral("%1, %2").arg(QString::fromUtf8(pickOne(rnd, kStreets)))
+                          ? QStringLiteral("%1, %2")
+                                .arg(QString::fromUtf8(pickOne(rnd, kStreets)))
                                 .arg(rnd.bounded(1, 2000))
                           : QString();
             document += rnd.bounded(1, 40);
@@ -185,7 +190,8 @@ void GenerateAccounts(const HostRoot &root, qint64 n, quint32 seed, QDate today)
             << (numbered ? QVariant(QString::number(++document)) : QVariant())
             << InstalmentDescription(QString::fromUtf8(kind->description), index, length, true)
             << AmountToStored(amount) << s.posicao << origin << party << Money(fines)
-            << (rnd.bounded(100) < 7 ? QVariant(QString::fromUtf8(pickOne(rnd, kNotes))) : QVariant())
+            << (rnd.bounded(100) < 7 ? QVariant(QString::fromUtf8(pickOne(rnd, kNotes)))
+                                     : QVariant())
             << Money(s.fine) << Money(s.interest) << QVariant() << Money(s.discount)
             << (address.isEmpty() ? QVariant() : QVariant(address));
         ++written;

@@ -4,56 +4,73 @@
 #include "store.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QRandomGenerator>
-
+#include <algorithm>
 
 namespace votrana {
 namespace {
 
-const char *kFirst[] = {"ANA", "MARIA", "JOSÉ", "JOÃO", "ANTÔNIO", "FRANCISCO", "CARLOS", "PAULO",
-                        "PEDRO", "LUCAS", "LUIZ", "MARCOS", "LUÍS", "GABRIEL", "RAFAEL", "DANIEL",
-                        "MARCELO", "BRUNO", "EDUARDO", "FELIPE", "RAIMUNDO", "RODRIGO", "JULIANA",
-                        "MARCIA", "FERNANDA", "PATRÍCIA", "ALINE", "SANDRA", "CAMILA", "AMANDA",
-                        "BRUNA", "JÉSSICA", "LETÍCIA", "JÚLIA", "LUCIANA", "VANESSA", "MARIANA",
-                        "GABRIELA", "VERA", "VITÓRIA", "LARISSA", "CLÁUDIA", "BEATRIZ", "ÁLVARO",
-                        "SEBASTIÃO", "CÉLIA", "CONCEIÇÃO", "MÁRIO", "ROSÂNGELA", "TÂNIA"};
-const char *kLast[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES",
-                       "PEREIRA", "LIMA", "GOMES", "COSTA", "RIBEIRO", "MARTINS", "CARVALHO",
-                       "ALMEIDA", "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA", "ROCHA",
-                       "DIAS", "NASCIMENTO", "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO",
-                       "MENDES", "FREITAS", "CARDOSO", "RAMOS", "GONÇALVES", "SANTANA", "TEIXEIRA",
-                       "ARAÚJO", "CONCEIÇÃO", "BRANDÃO", "CASTRO", "ASSUNÇÃO"};
-const char *kBairros[] = {"CENTRO", "VILA NOVA", "JARDIM AMÉRICA", "SÃO JOSÉ", "BOA VISTA",
-                          "SANTA CRUZ", "VILA MARIANA", "PARQUE INDUSTRIAL", "JARDIM DAS FLORES",
-                          "SANTO ANTÔNIO", "CIDADE ALTA", "VILA SÃO JOÃO", "BELA VISTA",
-                          "JARDIM PAULISTA", "VILA ESPERANÇA", "NOVA ESPERANÇA", "CONJUNTO HABITACIONAL",
-                          "PLANALTO", "VILA RICA", "JARDIM EUROPA"};
-const char *kStreets[] = {"RUA DAS FLORES", "RUA SÃO PAULO", "AVENIDA BRASIL", "RUA SETE DE SETEMBRO",
-                          "RUA TIRADENTES", "AVENIDA GETÚLIO VARGAS", "RUA DOM PEDRO II",
-                          "RUA DA CONSOLAÇÃO", "RUA XV DE NOVEMBRO", "AVENIDA JOÃO PESSOA",
-                          "RUA DOS ANDRADAS", "RUA BARÃO DO RIO BRANCO", "TRAVESSA DA PAZ",
-                          "RUA CASTRO ALVES", "AVENIDA DAS NAÇÕES"};
-const char *kProf[] = {"PROFESSOR(A)", "COMERCIANTE", "MOTORISTA", "APOSENTADO(A)", "ESTUDANTE",
-                       "ENFERMEIRO(A)", "PEDREIRO", "DO LAR", "ADVOGADO(A)", "AGRICULTOR(A)",
-                       "VENDEDOR(A)", "MÉDICO(A)", "COSTUREIRA", "ELETRICISTA", "SERVIDOR(A) PÚBLICO(A)"};
-const char *kLeaders[] = {"JOÃO DO POSTO", "DONA CIDA", "PASTOR MOISÉS", "ZÉ DA FEIRA",
-                          "PROFESSORA LÚCIA", "SEU BENEDITO"};
+const char *kFirst[] = {
+    "ANA",       "MARIA",    "JOSÉ",    "JOÃO",    "ANTÔNIO",   "FRANCISCO", "CARLOS",    "PAULO",
+    "PEDRO",     "LUCAS",    "LUIZ",    "MARCOS",  "LUÍS",      "GABRIEL",   "RAFAEL",    "DANIEL",
+    "MARCELO",   "BRUNO",    "EDUARDO", "FELIPE",  "RAIMUNDO",  "RODRIGO",   "JULIANA",   "MARCIA",
+    "FERNANDA",  "PATRÍCIA", "ALINE",   "SANDRA",  "CAMILA",    "AMANDA",    "BRUNA",     "JÉSSICA",
+    "LETÍCIA",   "JÚLIA",    "LUCIANA", "VANESSA", "MARIANA",   "GABRIELA",  "VERA",      "VITÓRIA",
+    "LARISSA",   "CLÁUDIA",  "BEATRIZ", "ÁLVARO",  "SEBASTIÃO", "CÉLIA",     "CONCEIÇÃO", "MÁRIO",
+    "ROSÂNGELA", "TÂNIA"};
+const char *kLast[] = {"SILVA",     "SANTOS",   "OLIVEIRA",  "SOUZA",   "RODRIGUES",  "FERREIRA",
+                       "ALVES",     "PEREIRA",  "LIMA",      "GOMES",   "COSTA",      "RIBEIRO",
+                       "MARTINS",   "CARVALHO", "ALMEIDA",   "LOPES",   "SOARES",     "FERNANDES",
+                       "VIEIRA",    "BARBOSA",  "ROCHA",     "DIAS",    "NASCIMENTO", "ANDRADE",
+                       "MOREIRA",   "NUNES",    "MARQUES",   "MACHADO", "MENDES",     "FREITAS",
+                       "CARDOSO",   "RAMOS",    "GONÇALVES", "SANTANA", "TEIXEIRA",   "ARAÚJO",
+                       "CONCEIÇÃO", "BRANDÃO",  "CASTRO",    "ASSUNÇÃO"};
+const char *kBairros[] = {"CENTRO",
+                          "VILA NOVA",
+                          "JARDIM AMÉRICA",
+                          "SÃO JOSÉ",
+                          "BOA VISTA",
+                          "SANTA CRUZ",
+                          "VILA MARIANA",
+                          "PARQUE INDUSTRIAL",
+                          "JARDIM DAS FLORES",
+                          "SANTO ANTÔNIO",
+                          "CIDADE ALTA",
+                          "VILA SÃO JOÃO",
+                          "BELA VISTA",
+                          "JARDIM PAULISTA",
+                          "VILA ESPERANÇA",
+                          "NOVA ESPERANÇA",
+                          "CONJUNTO HABITACIONAL",
+                          "PLANALTO",
+                          "VILA RICA",
+                          "JARDIM EUROPA"};
+const char *kStreets[] = {"RUA DAS FLORES",       "RUA SÃO PAULO",     "AVENIDA BRASIL",
+                          "RUA SETE DE SETEMBRO", "RUA TIRADENTES",    "AVENIDA GETÚLIO VARGAS",
+                          "RUA DOM PEDRO II",     "RUA DA CONSOLAÇÃO", "RUA XV DE NOVEMBRO",
+                          "AVENIDA JOÃO PESSOA",  "RUA DOS ANDRADAS",  "RUA BARÃO DO RIO BRANCO",
+                          "TRAVESSA DA PAZ",      "RUA CASTRO ALVES",  "AVENIDA DAS NAÇÕES"};
+const char *kProf[] = {
+    "PROFESSOR(A)",  "COMERCIANTE", "MOTORISTA",  "APOSENTADO(A)", "ESTUDANTE",
+    "ENFERMEIRO(A)", "PEDREIRO",    "DO LAR",     "ADVOGADO(A)",   "AGRICULTOR(A)",
+    "VENDEDOR(A)",   "MÉDICO(A)",   "COSTUREIRA", "ELETRICISTA",   "SERVIDOR(A) PÚBLICO(A)"};
+const char *kLeaders[] = {"JOÃO DO POSTO", "DONA CIDA",        "PASTOR MOISÉS",
+                          "ZÉ DA FEIRA",   "PROFESSORA LÚCIA", "SEU BENEDITO"};
 const char *kSports[] = {"FUTEBOL", "VÔLEI", "CORRIDA", "NATAÇÃO", "BOCHA", "FUTSAL"};
 const char *kTeams[] = {"CORINTHIANS", "PALMEIRAS", "SÃO PAULO", "SANTOS", "FLAMENGO", "GRÊMIO"};
-const char *kRequests[] = {"ILUMINAÇÃO NA RUA", "VAGA EM CRECHE", "CONSERTO DE BURACO",
+const char *kRequests[] = {"ILUMINAÇÃO NA RUA",         "VAGA EM CRECHE",   "CONSERTO DE BURACO",
                            "POSTO DE SAÚDE MAIS PERTO", "ÔNIBUS NO BAIRRO", "PRAÇA REFORMADA"};
 
-const char *kPlacePrefixes[] = {"JARDIM", "VILA", "PARQUE", "CONJUNTO", "RESIDENCIAL", "CHÁCARA",
-                                 "JARDIM SÃO", "VILA SANTA", "NÚCLEO", "RECANTO"};
-const char *kPlaceNames[] = {"AMÉRICA", "PAULISTA", "DAS FLORES", "ESPERANÇA", "BOA VISTA", "ALEGRE",
-                             "DOS PINHEIROS", "DAS ACÁCIAS", "PRIMAVERA", "IPIRANGA", "AURORA",
-                             "BELA VISTA", "SOL NASCENTE", "DAS PALMEIRAS", "DO LAGO", "IMPERIAL",
-                             "MARAJOARA", "CAMPO BELO", "ITAPUÃ", "TROPICAL", "DOS IPÊS", "SERRANO",
-                             "MONTE AZUL", "NOVO HORIZONTE", "SÃO LUCAS", "SANTA RITA", "ARACATI",
-                             "GUARANI", "TUPI", "PIRATININGA", "CACHOEIRA", "DAS MANGUEIRAS",
-                             "ORIENTE", "VITÓRIA", "MIRANTE", "DO SOL", "LUZITÂNIA", "CONCÓRDIA",
-                             "REDENÇÃO", "UNIÃO"};
+const char *kPlacePrefixes[] = {"JARDIM",  "VILA",       "PARQUE",     "CONJUNTO", "RESIDENCIAL",
+                                "CHÁCARA", "JARDIM SÃO", "VILA SANTA", "NÚCLEO",   "RECANTO"};
+const char *kPlaceNames[] = {
+    "AMÉRICA",       "PAULISTA",       "DAS FLORES", "ESPERANÇA", "BOA VISTA",  "ALEGRE",
+    "DOS PINHEIROS", "DAS ACÁCIAS",    "PRIMAVERA",  "IPIRANGA",  "AURORA",     "BELA VISTA",
+    "SOL NASCENTE",  "DAS PALMEIRAS",  "DO LAGO",    "IMPERIAL",  "MARAJOARA",  "CAMPO BELO",
+    "ITAPUÃ",        "TROPICAL",       "DOS IPÊS",   "SERRANO",   "MONTE AZUL", "NOVO HORIZONTE",
+    "SÃO LUCAS",     "SANTA RITA",     "ARACATI",    "GUARANI",   "TUPI",       "PIRATININGA",
+    "CACHOEIRA",     "DAS MANGUEIRAS", "ORIENTE",    "VITÓRIA",   "MIRANTE",    "DO SOL",
+    "LUZITÂNIA",     "CONCÓRDIA",      "REDENÇÃO",   "UNIÃO"};
 
 // Several hundred neighbourhoods as a large city has: a few old ones and many combined names.
 QStringList GeneratedNeighbourhoods() {
@@ -120,13 +137,14 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
     bairros.sort();
     if (listed.isEmpty()) {
         sys.edit();
-        sys.setValue(SettingField::Zona, bairros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
+        sys.setValue(SettingField::Zona,
+                     bairros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
         if (sys.text(SettingField::Cidade).isEmpty())
             sys.setValue(SettingField::Cidade, QStringLiteral("SÃO PAULO - SP"));
         sys.update();
     }
     const QString city = sys.text(SettingField::Cidade).isEmpty() ? QStringLiteral("SÃO PAULO - SP")
-                                                                   : sys.text(SettingField::Cidade);
+                                                                  : sys.text(SettingField::Cidade);
 
     qint64 nextCode = 1;
     {
@@ -136,10 +154,10 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
             nextCode = std::max(nextCode, c.toLongLong() + 1);
     }
     using namespace VoterField;
-    const QStringList fields = {Codigo, NomeLid, Nome, Endereco, Bairro, Cep, CidEst, Fones, Sexo,
-                                EstCiv, DataNasc, Prof, EndProf, Natural, Zona, Secao, Distrito,
-                                Titulo, Rg, CpfCgc, Prox, Email, Filiacao, Data0, Voto, Obs, Obs2,
-                                Obs3};
+    const QStringList fields = {Codigo, NomeLid,  Nome,     Endereco, Bairro, Cep,     CidEst,
+                                Fones,  Sexo,     EstCiv,   DataNasc, Prof,   EndProf, Natural,
+                                Zona,   Secao,    Distrito, Titulo,   Rg,     CpfCgc,  Prox,
+                                Email,  Filiacao, Data0,    Voto,     Obs,    Obs2,    Obs3};
     const char *estciv[] = {"SOLTEIRO(A)", "CASADO(A)", "VIUVO(A)", "DIVORCIADO(A)"};
     const char *filiacao[] = {"", "PAI", "MÃE", "TIO", "TIA"};
     const QDate today = QDate::currentDate();
@@ -158,8 +176,9 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
         // Older neighbourhoods are more populous: the lower half of the list is picked twice as
         // often.
         const int half = int(bairros.size()) / 2;
-        const int place = rnd.bounded(3) == 0 ? half + int(rnd.bounded(quint32(bairros.size() - half)))
-                                              : int(rnd.bounded(quint32(std::max(1, half))));
+        const int place = rnd.bounded(3) == 0
+                              ? half + int(rnd.bounded(quint32(bairros.size() - half)))
+                              : int(rnd.bounded(quint32(std::max(1, half))));
         const QString bairro = bairros.at(place);
         const QString notes = QStringLiteral("Esporte que gosta : %1\r\nTime de futebol : %2\r\n")
                                   .arg(pick(rnd, kSports), pick(rnd, kTeams));
@@ -184,8 +203,11 @@ void GenerateVoters(const HostRoot &root, qint64 n, quint32 seed) {
             today.addDays(-qint64(rnd.bounded(0, 1500))).toString(QStringLiteral("dd/MM/yyyy")),
             QString::number(rnd.bounded(10000000, 99999999)),
             CpfWithDigits(nine),
-            rnd.bounded(3) == 0 ? today.addDays(rnd.bounded(1, 120)).toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-            rnd.bounded(3) == 0 ? first.toLower() + QStringLiteral("%1@exemplo.com.br").arg(i) : QString(),
+            rnd.bounded(3) == 0
+                ? today.addDays(rnd.bounded(1, 120)).toString(QStringLiteral("dd/MM/yyyy"))
+                : QString(),
+            rnd.bounded(3) == 0 ? first.toLower() + QStringLiteral("%1@exemplo.com.br").arg(i)
+                                : QString(),
             QString::fromUtf8(filiacao[rnd.bounded(5)]),
         };
         for (const QString &v : values)

@@ -43,7 +43,8 @@ bool MatchesSearch(const AccountRecord &r, const QString &search) {
         if (inner.isEmpty())
             return true;
         const QString extras = r.extras ? r.extras->format(Cents::Shortest) : QString();
-        for (const QString *f : {&r.desc, &r.dest, &r.obs, &r.origem, &extras, &r.tc, &r.fp, &r.obs2})
+        for (const QString *f :
+             {&r.desc, &r.dest, &r.obs, &r.origem, &extras, &r.tc, &r.fp, &r.obs2})
             if (f->toUpper().contains(inner))
                 return true;
     }
@@ -103,8 +104,8 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
     res.search = c.search.trimmed().toUpper();
 
     const QString kind(c.kind);
-    QString key;        // the open group's value
-    Cents sum;          // the open group's amounts
+    QString key; // the open group's value
+    Cents sum;   // the open group's amounts
     auto breakRow = [&](Cents s) {
         GridRow row;
         row.isBreak = true;

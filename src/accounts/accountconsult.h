@@ -58,11 +58,11 @@ bool MatchesSearch(const AccountRecord &r, const QString &search);
 bool MatchesStatus(const AccountRecord &r, StatusFilter status);
 
 class AccountConsult {
-public:
+  public:
     explicit AccountConsult(Services &services);
     ConsultResult run(const ConsultCriteria &criteria);
 
-private:
+  private:
     Services &m_services;
     std::shared_ptr<Table> m_table;
 };

@@ -15,11 +15,15 @@ QDate BoxDate(const QString &text) {
     return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
 }
 
-QString BoxText(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+QString BoxText(const QDate &date) {
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 namespace {
 
-QChar At(const QString &s, int i) { return i < s.size() ? s.at(i) : QLatin1Char('_'); }
+QChar At(const QString &s, int i) {
+    return i < s.size() ? s.at(i) : QLatin1Char('_');
+}
 
 QString Padded(const QString &box) {
     QString s = box.left(10);

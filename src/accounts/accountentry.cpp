@@ -30,7 +30,8 @@ int InstalmentCount(const QString &typed) {
 QString InstalmentDescription(const QString &typed, int i, int n, bool numberInstalments) {
     const QString d = typed.trimmed();
     if (n > 1 && numberInstalments)
-        return (d + QStringLiteral("  ") + (QString::number(i) + QStringLiteral("ª Parc.")).toUpper())
+        return (d + QStringLiteral("  ") +
+                (QString::number(i) + QStringLiteral("ª Parc.")).toUpper())
             .left(30);
     return d.toUpper().left(30);
 }

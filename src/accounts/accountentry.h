@@ -19,9 +19,9 @@ struct EntryInput {
     QString titleMark; // "Titulo ou Previsão :"
     QString payForm;   // "Forma de pagamento :"
     QString description;
-    QString amount;    // "Valor de cada parcela :"
-    QString document;  // "Nº Documento :"
-    bool numberInstalments = true; // " Incluir Parcelas."
+    QString amount;                 // "Valor de cada parcela :"
+    QString document;               // "Nº Documento :"
+    bool numberInstalments = true;  // " Incluir Parcelas."
     bool automaticDocuments = true; // " Automatica."
 };
 
@@ -39,11 +39,11 @@ constexpr int kMaxInstalments = 9999;
 int InstalmentCount(const QString &typed);
 
 class AccountEntry {
-public:
+  public:
     explicit AccountEntry(Services &services);
     EntryResult store(const EntryInput &input);
 
-private:
+  private:
     qint64 highestCode();
 
     Services &m_services;

@@ -13,7 +13,8 @@ namespace {
 
 using Col = AccountsGridModel::Column;
 
-const QString kStoreFailed = QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
+const QString kStoreFailed =
+    QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
 const QString kNoReceiptRow =
     QStringLiteral("Para ter acesso ao recibo primeiro clique em cima da conta desejada.");
 
@@ -35,7 +36,9 @@ QVariant AmountValue(const QString &text) {
     return AmountToStored(r.value);
 }
 
-bool IsPaid(const AccountRecord &r) { return r.posicao.trimmed().toUpper() == QStringLiteral("PG"); }
+bool IsPaid(const AccountRecord &r) {
+    return r.posicao.trimmed().toUpper() == QStringLiteral("PG");
+}
 
 QString PaymentTold(const AccountRecord &r) {
     return QStringLiteral("em %1, no valor de R$ %2")
@@ -44,7 +47,8 @@ QString PaymentTold(const AccountRecord &r) {
 }
 
 QString PaidAgainQuestion(const AccountRecord &r) {
-    return QStringLiteral("Esta conta já foi paga %1.\r\n\r\nCobrar novamente e emitir outro recibo ?")
+    return QStringLiteral(
+               "Esta conta já foi paga %1.\r\n\r\nCobrar novamente e emitir outro recibo ?")
         .arg(PaymentTold(r));
 }
 
@@ -79,7 +83,9 @@ bool AccountsEditor::gateOpen() {
     return false;
 }
 
-bool AccountsEditor::unlock(const QString &typed) { return UnlockAccounts(m_gates, typed); }
+bool AccountsEditor::unlock(const QString &typed) {
+    return UnlockAccounts(m_gates, typed);
+}
 
 bool AccountsEditor::seekRow(int row) {
     const qint64 code = m_grid.codeAt(row);
@@ -130,10 +136,18 @@ AccountsEditor::Outcome AccountsEditor::storeCell(int row, int column) {
         int keep;
     };
     static const QHash<int, Target> targets = {
-        {Col::Tc, {&Tc, 5}},          {Col::Fp, {&Fp, 6}},          {Col::Doc, {&Obs, 30}},
-        {Col::Description, {&Desc, 30}}, {Col::Amount, {&Valor, 0}}, {Col::Position, {&Posicao, 2}},
-        {Col::Origin, {&Origem, 10}}, {Col::OtherParty, {&Dest, 20}}, {Col::PaidDate, {&DataPag2, 0}},
-        {Col::Fines, {&Extras, 0}},   {Col::Notes, {&Obs2, -1}},    {Col::Address, {&Endereco, -1}},
+        {Col::Tc, {&Tc, 5}},
+        {Col::Fp, {&Fp, 6}},
+        {Col::Doc, {&Obs, 30}},
+        {Col::Description, {&Desc, 30}},
+        {Col::Amount, {&Valor, 0}},
+        {Col::Position, {&Posicao, 2}},
+        {Col::Origin, {&Origem, 10}},
+        {Col::OtherParty, {&Dest, 20}},
+        {Col::PaidDate, {&DataPag2, 0}},
+        {Col::Fines, {&Extras, 0}},
+        {Col::Notes, {&Obs2, -1}},
+        {Col::Address, {&Endereco, -1}},
     };
     try {
         if (!seekRow(row))
@@ -191,7 +205,8 @@ bool AccountsEditor::redate(int row, int column) {
             return false;
         Table &t = table();
         const QString answer = m_services.dialogs.input(
-            QStringLiteral("Digite a nova data de Vencimento desta Conta ?"), t.text(AccountField::Desc));
+            QStringLiteral("Digite a nova data de Vencimento desta Conta ?"),
+            t.text(AccountField::Desc));
         const QDate d = BoxDate(answer.trimmed());
         if (!d.isValid())
             return false;
@@ -223,8 +238,8 @@ bool AccountsEditor::remove(int row) {
         }
         const QString question = QStringLiteral("Certeza de apagar a conta de ") +
                                  m_grid.cellText(row, Col::Due) + QStringLiteral(" - ") +
-                                 m_grid.cellText(row, Col::Description) + QStringLiteral("    R$ ") +
-                                 m_grid.cellText(row, Col::Amount);
+                                 m_grid.cellText(row, Col::Description) +
+                                 QStringLiteral("    R$ ") + m_grid.cellText(row, Col::Amount);
         if (!m_services.dialogs.okCancel(question, MsgIcon::Warning, true))
             return false;
         if (seekRow(row)) {
@@ -260,7 +275,8 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
         }
         Table &t = table();
         const AccountRecord before = ReadAccount(t);
-        if (IsPaid(before) && !m_services.dialogs.okCancel(PaidAgainQuestion(before), MsgIcon::Warning, true))
+        if (IsPaid(before) &&
+            !m_services.dialogs.okCancel(PaidAgainQuestion(before), MsgIcon::Warning, true))
             return std::nullopt;
         const QDate today = m_services.clock.today();
         if (before.due.isValid() && today < before.due)
@@ -269,8 +285,10 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
             m_services.dialogs.message(QStringLiteral(" PAGAMENTO COM ATRASO !!!"));
 
         const Cents due = before.amount.value_or(Cents());
-        const QString typed = m_services.dialogs.input(
-            QStringLiteral("Digite o Valor Cobrado + Multa"), QString(), due.format(Cents::Grouped)).trimmed();
+        const QString typed = m_services.dialogs
+                                  .input(QStringLiteral("Digite o Valor Cobrado + Multa"),
+                                         QString(), due.format(Cents::Grouped))
+                                  .trimmed();
         if (typed.isEmpty())
             return std::nullopt;
         const Cents::Reading reading = Cents::parse(typed, Cents::WhileTyping);
@@ -284,10 +302,10 @@ std::optional<Payment> AccountsEditor::takePayment(int row, bool receivable) {
             m_services.dialogs.message(QStringLiteral("Valor menor que o cobrado !!! "));
             return std::nullopt;
         }
-        const QString form = m_services.dialogs
-                                 .input(QStringLiteral("Digite A Forma Do Pagamento :\r\n\r\nDin,Che"))
-                                 .trimmed()
-                                 .toUpper();
+        const QString form =
+            m_services.dialogs.input(QStringLiteral("Digite A Forma Do Pagamento :\r\n\r\nDin,Che"))
+                .trimmed()
+                .toUpper();
 
         Payment p;
         p.paidOn = today;

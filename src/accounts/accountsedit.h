@@ -21,12 +21,12 @@ struct Payment {
     QDate paidOn;
     Cents amount; // charged, fine included
     Cents fine;
-    QString form;      // "DIN", "CHE" ...
+    QString form;         // "DIN", "CHE" ...
     AccountRecord record; // the account after the payment
 };
 
 class AccountsEditor {
-public:
+  public:
     enum class Key { Character, Backspace, Enter };
     enum class Outcome {
         Stored,   // the cell reached its field
@@ -60,7 +60,7 @@ public:
     // was paid (a wrong row, a refused amount, a cancelled box, a failure).
     std::optional<Payment> takePayment(int row, bool receivable);
 
-private:
+  private:
     Table &table();
     // The account of a row, made current; false when the row has no account behind it.
     bool seekRow(int row);

@@ -19,7 +19,8 @@ QString StoredValueText(const QVariant &value) {
     if (!value.isValid() || value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+        return QString::number(value.toDouble(), 'g', 15)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
     return value.toString();
 }
 
@@ -52,11 +53,14 @@ void AccountsGridModel::addEntered(const std::vector<AccountRecord> &records) {
     endInsertRows();
 }
 
-void AccountsGridModel::clear() { setRows({}, false); }
+void AccountsGridModel::clear() {
+    setRows({}, false);
+}
 
 int AccountsGridModel::widthTwips(int column, bool weekday) {
-    static const int widths[ColumnCount] = {1000, 350, 500, 1200, 3000, 1000, 400, 700, 2000, 1000,
-                                            1000, 5000, 700, 700,  700,  700,  4500, 20, 400, 700};
+    static const int widths[ColumnCount] = {1000, 350,  500,  1200, 3000, 1000, 400,
+                                            700,  2000, 1000, 1000, 5000, 700,  700,
+                                            700,  700,  4500, 20,   400,  700};
     if (column == Due && weekday)
         return 1300;
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
@@ -133,24 +137,42 @@ QString AccountsGridModel::shownText(const Row &gr, int column) const {
     switch (Column(column)) {
     case Due:
         return gr.weekday ? BoxText(r.due) + QLatin1Char(' ') + WeekdayName(r.due) : BoxText(r.due);
-    case Tc: return r.tc;
-    case Fp: return r.fp;
-    case Doc: return r.obs;
-    case Description: return r.desc;
-    case Amount: return gr.amount ? gr.amount->format(Cents::Grouped) : QString();
-    case Position: return r.posicao;
-    case Origin: return r.origem;
-    case OtherParty: return r.dest;
-    case PaidDate: return r.paid.isValid() ? BoxText(r.paid) : QString();
-    case Fines: return r.extras ? r.extras->format(Cents::Shortest) : QString();
-    case Notes: return r.obs2;
-    case Fine: return StoredValueText(r.x1);
-    case Interest: return StoredValueText(r.x2);
-    case Surcharge: return StoredValueText(r.x3);
-    case Discount: return StoredValueText(r.x4);
-    case Address: return r.endereco;
-    case Code: return r.code ? QString::number(r.code) : QString();
-    case Seg: return r.seg;
+    case Tc:
+        return r.tc;
+    case Fp:
+        return r.fp;
+    case Doc:
+        return r.obs;
+    case Description:
+        return r.desc;
+    case Amount:
+        return gr.amount ? gr.amount->format(Cents::Grouped) : QString();
+    case Position:
+        return r.posicao;
+    case Origin:
+        return r.origem;
+    case OtherParty:
+        return r.dest;
+    case PaidDate:
+        return r.paid.isValid() ? BoxText(r.paid) : QString();
+    case Fines:
+        return r.extras ? r.extras->format(Cents::Shortest) : QString();
+    case Notes:
+        return r.obs2;
+    case Fine:
+        return StoredValueText(r.x1);
+    case Interest:
+        return StoredValueText(r.x2);
+    case Surcharge:
+        return StoredValueText(r.x3);
+    case Discount:
+        return StoredValueText(r.x4);
+    case Address:
+        return r.endereco;
+    case Code:
+        return r.code ? QString::number(r.code) : QString();
+    case Seg:
+        return r.seg;
     case Spare:
     case ColumnCount:
         break;
@@ -195,10 +217,26 @@ QVariant AccountsGridModel::data(const QModelIndex &index, int role) const {
 QVariant AccountsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const headers[ColumnCount] = {
-        nullptr, "T/P", " F.Pgt", " N.Doc", " Descrição da conta", " Valor Pag", " Pos", "Origem",
-        nullptr, " Data Pag", " Multas", " Observações Diversas", "Multa", "Juro", "Acress",
-        "Desc.", "Endereço Imóvel", "", "Seg", ""};
+    static const char *const headers[ColumnCount] = {nullptr,
+                                                     "T/P",
+                                                     " F.Pgt",
+                                                     " N.Doc",
+                                                     " Descrição da conta",
+                                                     " Valor Pag",
+                                                     " Pos",
+                                                     "Origem",
+                                                     nullptr,
+                                                     " Data Pag",
+                                                     " Multas",
+                                                     " Observações Diversas",
+                                                     "Multa",
+                                                     "Juro",
+                                                     "Acress",
+                                                     "Desc.",
+                                                     "Endereço Imóvel",
+                                                     "",
+                                                     "Seg",
+                                                     ""};
     if (section == Due)
         return QStringLiteral(" ") + QStringLiteral("Dat Vencimento").left(10);
     if (section == OtherParty)

@@ -11,10 +11,29 @@ namespace votrana {
 
 class AccountsGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Column {
-        Due, Tc, Fp, Doc, Description, Amount, Position, Origin, OtherParty, PaidDate, Fines,
-        Notes, Fine, Interest, Surcharge, Discount, Address, Code, Seg, Spare, ColumnCount
+        Due,
+        Tc,
+        Fp,
+        Doc,
+        Description,
+        Amount,
+        Position,
+        Origin,
+        OtherParty,
+        PaidDate,
+        Fines,
+        Notes,
+        Fine,
+        Interest,
+        Surcharge,
+        Discount,
+        Address,
+        Code,
+        Seg,
+        Spare,
+        ColumnCount
     };
     // Rows answer this role with true on a group break.
     static constexpr int BreakRole = Qt::UserRole + 1;
@@ -55,7 +74,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     struct Row {
         GridRow row;
         bool weekday = false;

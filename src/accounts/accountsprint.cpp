@@ -19,8 +19,8 @@ QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const Listing
     using ReportField::T;
     const QString foot = BoxText(today) + QStringLiteral("                      Total Geral : ") +
                          (h.total ? h.total->format(Cents::Grouped) : QString());
-    const ReportRow headingFields{{T(8), h.start},   {T(9), h.end},   {T(10), h.status},
-                                  {T(11), h.search}, {T(12), h.kind}};
+    const ReportRow headingFields{
+        {T(8), h.start}, {T(9), h.end}, {T(10), h.status}, {T(11), h.search}, {T(12), h.kind}};
     QList<ReportRow> lines;
     Cents sub;
     QString key = grid.cellText(0, Col::Due);
@@ -32,7 +32,8 @@ QList<ReportRow> AccountListingRows(const AccountsGridModel &grid, const Listing
         // group closes only when the next date begins.
         if (!screenSubTotals && i != 0 && !due.trimmed().isEmpty() && due != key) {
             key = due;
-            lines << ReportRow{{T(3), QStringLiteral("      Total Parcial =")}, {T(4), sub.format(Cents::Listing)}};
+            lines << ReportRow{{T(3), QStringLiteral("      Total Parcial =")},
+                               {T(4), sub.format(Cents::Listing)}};
             ReportRow underscores;
             for (int f = 1; f <= 7; ++f)
                 underscores.insert(T(f), QString(52, QLatin1Char('_')));
@@ -75,7 +76,8 @@ QList<ReportRow> ReceiptRows(const Payment &p, const QString &candidateName) {
     const AccountRecord &r = p.record;
     QString about = r.desc.trimmed();
     if (p.fine > Cents(0))
-        about += QStringLiteral(" (multa de R$ ") + p.fine.format(Cents::Grouped) + QLatin1Char(')');
+        about +=
+            QStringLiteral(" (multa de R$ ") + p.fine.format(Cents::Grouped) + QLatin1Char(')');
     return {ReportRow{{T(1), candidateName.trimmed()},
                       {T(2), r.dest.trimmed()},
                       {T(3), about},

@@ -103,7 +103,8 @@ bool AccountTypes::keyPressed(int &row, int &column, Key key, QChar ch) {
         LogFailure(lcStore, __func__, e);
         if (m_table && m_table->editing())
             m_table->cancelUpdate();
-        m_services.dialogs.message(QStringLiteral("Algo de errado aconteceu , favor verificar os dados ."));
+        m_services.dialogs.message(
+            QStringLiteral("Algo de errado aconteceu , favor verificar os dados ."));
     }
     return false;
 }
@@ -131,7 +132,8 @@ QVariant AccountTypes::data(const QModelIndex &index, int role) const {
 QVariant AccountTypes::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section == Code ? QStringLiteral(" Cod ") : QStringLiteral(" Descrição do Tipo de Conta ");
+    return section == Code ? QStringLiteral(" Cod ")
+                           : QStringLiteral(" Descrição do Tipo de Conta ");
 }
 
 } // namespace votrana

@@ -15,7 +15,7 @@ class Table;
 
 class AccountTypes : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Column { Code, Description, ColumnCount };
     enum class Key { Character, Backspace, Enter };
 
@@ -41,7 +41,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     Services &m_services;
     std::shared_ptr<Table> m_table;
     std::vector<QStringList> m_rows; // code, description; the spare row is not held

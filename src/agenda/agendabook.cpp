@@ -8,12 +8,14 @@ QString AgendaFailureMessage(const StoreError &e) {
     QString reason;
     switch (e.kind()) {
     case StoreError::Busy:
-        reason = QStringLiteral("O arquivo da agenda está sendo gravado por outro computador e não foi "
-                                "liberado a tempo.");
+        reason =
+            QStringLiteral("O arquivo da agenda está sendo gravado por outro computador e não foi "
+                           "liberado a tempo.");
         break;
     case StoreError::ReadOnly:
-        reason = QStringLiteral("A pasta de dados não permite gravar (está somente para leitura ou sem "
-                                "permissão de gravação).");
+        reason =
+            QStringLiteral("A pasta de dados não permite gravar (está somente para leitura ou sem "
+                           "permissão de gravação).");
         break;
     case StoreError::Full:
         reason = QStringLiteral("O disco da pasta de dados está cheio.");
@@ -23,25 +25,36 @@ QString AgendaFailureMessage(const StoreError &e) {
         break;
     }
     if (dynamic_cast<const PageNotSaved *>(&e))
-        return reason + QStringLiteral("\r\nA página NÃO foi gravada, nem a cópia dela nos backups da agenda. "
-                                       "O texto continua na tela; grave de novo quando o problema for resolvido.");
+        return reason +
+               QStringLiteral(
+                   "\r\nA página NÃO foi gravada, nem a cópia dela nos backups da agenda. "
+                   "O texto continua na tela; grave de novo quando o problema for resolvido.");
     return reason + QStringLiteral("\r\nA agenda não pôde ser lida agora; tente novamente.");
 }
 
-AgendaBook::AgendaBook(Services &s) : m_s(s), m_store(s) {}
+AgendaBook::AgendaBook(Services &s) : m_services(s), m_store(s) {}
 
-QDate AgendaBook::shownDate() const { return QDate(m_year, m_month, m_day); }
+QDate AgendaBook::shownDate() const {
+    return QDate(m_year, m_month, m_day);
+}
 
-QString AgendaBook::dateLabel() const { return DayKey(shownDate()); }
+QString AgendaBook::dateLabel() const {
+    return DayKey(shownDate());
+}
 
-QString AgendaBook::longDate() const { return LongDateText(m_day, m_month, m_year); }
+QString AgendaBook::longDate() const {
+    return LongDateText(m_day, m_month, m_year);
+}
 
-QString AgendaBook::title() const { return AgendaTitle(shownDate(), owner); }
+QString AgendaBook::title() const {
+    return AgendaTitle(shownDate(), owner);
+}
 
 void AgendaBook::draw() {
     m_cells = CellsOfMonth(m_year, m_month);
-    const QDate today = m_s.clock.today();
-    m_today = (today.year() == m_year && today.month() == m_month) ? CellOfDay(m_cells, today.day()) : 0;
+    const QDate today = m_services.clock.today();
+    m_today =
+        (today.year() == m_year && today.month() == m_month) ? CellOfDay(m_cells, today.day()) : 0;
 }
 
 void AgendaBook::loadShown() {
@@ -57,7 +70,7 @@ void AgendaBook::firstOpening() {
     owner = kAgendaOwner;
     page.clear();
     notes.clear();
-    const QDate today = m_s.clock.today();
+    const QDate today = m_services.clock.today();
     m_year = today.year();
     m_month = today.month();
     m_day = today.day();
@@ -84,7 +97,9 @@ void AgendaBook::firstOpening() {
     m_shown = {page, notes};
 }
 
-bool AgendaBook::unsaved() const { return m_loaded && (page != m_shown.page || notes != m_shown.notes); }
+bool AgendaBook::unsaved() const {
+    return m_loaded && (page != m_shown.page || notes != m_shown.notes);
+}
 
 void AgendaBook::saveOnScreen() {
     // A page nobody changed is not stored again: it would add a version and, on a folder that
@@ -99,7 +114,7 @@ void AgendaBook::saveOnScreen() {
     }
     m_shown = {page, notes};
     if (saved == AgendaStore::Saved::Merged)
-        m_s.dialogs.message(kKeptBothMessage, MsgIcon::Warning);
+        m_services.dialogs.message(kKeptBothMessage, MsgIcon::Warning);
 }
 
 void AgendaBook::chooseCell(int cell) {
@@ -115,7 +130,8 @@ void AgendaBook::chooseCell(int cell) {
 void AgendaBook::stepMonth(int delta) {
     const YearMonth to = StepMonth({m_year, m_month}, delta);
     if (to.year > 9999 || to.year < 1) {
-        m_s.dialogs.message(to.year > 9999 ? kLastMonthMessage : kFirstMonthMessage, MsgIcon::Information);
+        m_services.dialogs.message(to.year > 9999 ? kLastMonthMessage : kFirstMonthMessage,
+                                   MsgIcon::Information);
         return;
     }
     saveOnScreen();
@@ -152,8 +168,9 @@ void AgendaBook::leave() {
 
 void AgendaBook::addStandardTimes() {
     if (!page.trimmed().isEmpty() &&
-        !m_s.dialogs.okCancel(QStringLiteral("Vc Tem certeza de substituir apagar a agenda e substituir pelo padrão de horarios ?"),
-                              MsgIcon::Question, true))
+        !m_services.dialogs.okCancel(QStringLiteral("Vc Tem certeza de substituir apagar a agenda "
+                                                    "e substituir pelo padrão de horarios ?"),
+                                     MsgIcon::Question, true))
         return;
     page = page.trimmed() + kLineBreak + m_store.pageTemplate();
 }

@@ -10,8 +10,9 @@ namespace votrana {
 
 // A save of the page on screen that failed: nothing of it was stored and the boxes keep it.
 class PageNotSaved : public StoreError {
-public:
-    explicit PageNotSaved(const StoreError &cause) : StoreError(QString::fromUtf8(cause.what()), cause.kind()) {}
+  public:
+    explicit PageNotSaved(const StoreError &cause)
+        : StoreError(QString::fromUtf8(cause.what()), cause.kind()) {}
 };
 
 // What the screen tells when the agenda could not be stored or read, with the real reason.
@@ -24,13 +25,13 @@ inline const QString kKeptBothMessage = QStringLiteral(
 
 // The calendar runs from January of the year 1 to December of the year 9999: a day beyond has
 // no "DD/MM/YYYY" key, so no page could be read or stored for it.
-inline const QString kLastMonthMessage = QStringLiteral(
-    "A agenda vai até Dezembro de 9999; não é possível avançar além desse mês.");
-inline const QString kFirstMonthMessage = QStringLiteral(
-    "A agenda começa em Janeiro do ano 1; não é possível voltar antes desse mês.");
+inline const QString kLastMonthMessage =
+    QStringLiteral("A agenda vai até Dezembro de 9999; não é possível avançar além desse mês.");
+inline const QString kFirstMonthMessage =
+    QStringLiteral("A agenda começa em Janeiro do ano 1; não é possível voltar antes desse mês.");
 
 class AgendaBook {
-public:
+  public:
     explicit AgendaBook(Services &s);
 
     // The boxes of the screen (lines broken by CR LF).
@@ -72,11 +73,11 @@ public:
 
     AgendaStore &store() { return m_store; }
 
-private:
+  private:
     void draw();
     void loadShown();
 
-    Services &m_s;
+    Services &m_services;
     AgendaStore m_store;
     bool m_opened = false;
     bool m_loaded = false;

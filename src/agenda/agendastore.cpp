@@ -5,7 +5,9 @@
 
 namespace votrana {
 
-QString DayKey(const QDate &day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
+QString DayKey(const QDate &day) {
+    return day.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 QDate DayOfKey(const QString &key) {
     if (key.size() != 10 || key[2] != u'/' || key[5] != u'/')
@@ -64,9 +66,11 @@ bool KeepBoth(QString &ours, const QString &stored, const QString &base) {
 
 } // namespace
 
-AgendaStore::AgendaStore(Services &s) : m_s(s), m_pages(s.store.open(Area::Agenda)) {}
+AgendaStore::AgendaStore(Services &s) : m_services(s), m_pages(s.store.open(Area::Agenda)) {}
 
-bool AgendaStore::find(const QString &key, const QString &owner) { return FindIn(*m_pages, key, owner); }
+bool AgendaStore::find(const QString &key, const QString &owner) {
+    return FindIn(*m_pages, key, owner);
+}
 
 void AgendaStore::create(const QString &key, const QString &owner) {
     if (!DayOfKey(key).isValid())
@@ -104,7 +108,7 @@ AgendaStore::Saved AgendaStore::save(const QString &key, const QString &owner, Q
         return Saved::Refused;
     // The page and its version commit together, and the stored page is read under the same
     // locks, so that no other workstation's save lands between reading and writing it.
-    const auto tables = m_s.store.openTogether({Area::Agenda, Area::AgendaVersions});
+    const auto tables = m_services.store.openTogether({Area::Agenda, Area::AgendaVersions});
     Table &t = *tables[0];
     Table &v = *tables[1];
     Transaction tx(t);
@@ -132,7 +136,7 @@ AgendaStore::Saved AgendaStore::save(const QString &key, const QString &owner, Q
     v.setValue(AgendaField::Pes, newNotes);
     v.setValue(AgendaField::Agend, newPage);
     v.setValue(AgendaField::Gravacao,
-               key + u' ' + m_s.clock.now().time().toString(QStringLiteral("HH:mm:ss")));
+               key + u' ' + m_services.clock.now().time().toString(QStringLiteral("HH:mm:ss")));
     v.update();
     tx.commit();
     page = newPage;
@@ -141,8 +145,12 @@ AgendaStore::Saved AgendaStore::save(const QString &key, const QString &owner, Q
     return merged ? Saved::Merged : Saved::Stored;
 }
 
-QString AgendaStore::pageTemplate() const { return m_s.settings.text(SettingField::AgendaTmp); }
+QString AgendaStore::pageTemplate() const {
+    return m_services.settings.text(SettingField::AgendaTmp);
+}
 
-qint64 AgendaStore::pageCount() { return m_pages->recordCount(); }
+qint64 AgendaStore::pageCount() {
+    return m_pages->recordCount();
+}
 
 } // namespace votrana

@@ -33,11 +33,11 @@ struct StoredDay {
 
 // The line that heads, on a page, the text another workstation stored while this one had the
 // page open.
-inline const QString kOtherWorkstationMark =
-    QStringLiteral("======== TEXTO GRAVADO EM OUTRO COMPUTADOR ENQUANTO ESTA PÁGINA ESTAVA ABERTA ========");
+inline const QString kOtherWorkstationMark = QStringLiteral(
+    "======== TEXTO GRAVADO EM OUTRO COMPUTADOR ENQUANTO ESTA PÁGINA ESTAVA ABERTA ========");
 
 class AgendaStore {
-public:
+  public:
     explicit AgendaStore(Services &s);
 
     // Positions the page cursor on the page of that day and owner; false when there is none.
@@ -67,8 +67,8 @@ public:
 
     Table &pages() { return *m_pages; }
 
-private:
-    Services &m_s;
+  private:
+    Services &m_services;
     std::shared_ptr<Table> m_pages;
 };
 

@@ -76,7 +76,8 @@ QStringList ManualLines() {
 }
 
 QStringList FirstPageHelpLines() {
-    return {QStringLiteral(" Veja como preencher sua agenda corretamente ."), kExampleLine, QString()};
+    return {QStringLiteral(" Veja como preencher sua agenda corretamente ."), kExampleLine,
+            QString()};
 }
 
 } // namespace votrana

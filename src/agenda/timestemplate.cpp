@@ -45,33 +45,37 @@ std::optional<QString> AskAndGenerateTimes(Dialogs &dialogs) {
     const auto slot = WholeNumber(dialogs.input(
         Prompt("Digite o tempo desejado entre as consultas ", " Ex. 10  para 10 minutos ")));
     if (!slot || *slot <= 0) {
-        dialogs.message(QStringLiteral("O tempo entre as consultas deve ser um número de minutos maior que zero (ex. 10)."),
+        dialogs.message(QStringLiteral("O tempo entre as consultas deve ser um número de minutos "
+                                       "maior que zero (ex. 10)."),
                         MsgIcon::Warning);
         return std::nullopt;
     }
-    const auto first = WholeNumber(dialogs.input(
-        Prompt("Digite o horário de inicio da agenda ", " Ex. 8  para 8:00 horas ")));
+    const auto first = WholeNumber(
+        dialogs.input(Prompt("Digite o horário de inicio da agenda ", " Ex. 8  para 8:00 horas ")));
     if (!first || *first < 0 || *first > 23) {
         dialogs.message(QStringLiteral("O horário de inicio deve ser uma hora de 0 a 23 (ex. 8)."),
                         MsgIcon::Warning);
         return std::nullopt;
     }
-    const auto last = WholeNumber(dialogs.input(
-        Prompt("Digite o horário Final da agenda ", " Ex. 20  para 20:00 horas ")));
+    const auto last = WholeNumber(
+        dialogs.input(Prompt("Digite o horário Final da agenda ", " Ex. 20  para 20:00 horas ")));
     if (!last || *last < 0 || *last > 24) {
         dialogs.message(QStringLiteral("O horário final deve ser uma hora de 0 a 24 (ex. 20)."),
                         MsgIcon::Warning);
         return std::nullopt;
     }
     if (*last < *first) {
-        dialogs.message(QStringLiteral("O horário final não pode ser anterior ao horário de inicio."),
-                        MsgIcon::Warning);
+        dialogs.message(
+            QStringLiteral("O horário final não pode ser anterior ao horário de inicio."),
+            MsgIcon::Warning);
         return std::nullopt;
     }
     return GenerateTimes(*slot, *first, *last);
 }
 
-QString StoredTemplate(Services &s) { return s.settings.text(SettingField::AgendaTmp); }
+QString StoredTemplate(Services &s) {
+    return s.settings.text(SettingField::AgendaTmp);
+}
 
 void StoreTemplate(Services &s, const QString &text) {
     s.settings.write(SettingField::AgendaTmp, text);

@@ -3,14 +3,18 @@
 #include "agendastore.h"
 #include "fields.h"
 
-
 namespace votrana {
 
-VersionsBrowser::VersionsBrowser(Services &s) : m_s(s), m_versions(s.store.open(Area::AgendaVersions)) {}
+VersionsBrowser::VersionsBrowser(Services &s)
+    : m_services(s), m_versions(s.store.open(Area::AgendaVersions)) {}
 
-QString VersionsBrowser::initialStart() const { return DayKey(m_s.clock.today().addDays(-30)); }
+QString VersionsBrowser::initialStart() const {
+    return DayKey(m_services.clock.today().addDays(-30));
+}
 
-QString VersionsBrowser::initialEnd() const { return DayKey(m_s.clock.today()); }
+QString VersionsBrowser::initialEnd() const {
+    return DayKey(m_services.clock.today());
+}
 
 bool VersionsBrowser::search(const QString &start, const QString &end, const QString &owner,
                              QStringList &list) {
@@ -18,7 +22,7 @@ bool VersionsBrowser::search(const QString &start, const QString &end, const QSt
     v.setIndex(QString());
     const QDate from = DayOfKey(start.trimmed()), to = DayOfKey(end.trimmed());
     if (!from.isValid() || !to.isValid()) {
-        m_s.dialogs.message(kBadRangeMessage);
+        m_services.dialogs.message(kBadRangeMessage);
         return false;
     }
     // Two reads of the owner's versions in adding order, one per field, side by side.
@@ -42,7 +46,7 @@ std::optional<QString> VersionsBrowser::pageOfStamp(const QString &stamp) {
     v.setIndex(AgendaIndex::ByStamp);
     v.seek(QStringLiteral(">="), stamp);
     if (v.noMatch() || !v.hasCurrent()) {
-        m_s.dialogs.message(stamp);
+        m_services.dialogs.message(stamp);
         return std::nullopt;
     }
     return v.text(AgendaField::Agend);

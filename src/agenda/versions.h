@@ -3,8 +3,8 @@
 
 #include "services.h"
 
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <optional>
 
 namespace votrana {
@@ -13,7 +13,7 @@ inline const QString kBadRangeMessage =
     QStringLiteral("As datas expecificadas estao erradas , favor verificar !!!");
 
 class VersionsBrowser {
-public:
+  public:
     explicit VersionsBrowser(Services &s);
 
     // The range boxes as the screen opens: thirty days back to today.
@@ -27,8 +27,8 @@ public:
     // shown in a box).
     std::optional<QString> pageOfStamp(const QString &stamp);
 
-private:
-    Services &m_s;
+  private:
+    Services &m_services;
     std::shared_ptr<Table> m_versions;
 };
 

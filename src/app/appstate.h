@@ -5,9 +5,9 @@
 
 #include "gates.h"
 #include "look.h"
-#include "voterselection.h"
 #include "services.h"
 #include "smallfiles.h"
+#include "voterselection.h"
 
 #include <functional>
 #include <memory>

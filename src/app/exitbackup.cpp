@@ -1,6 +1,6 @@
 #include "exitbackup.h"
-#include "logging.h"
 #include "fields.h"
+#include "logging.h"
 #include "schema.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ constexpr std::chrono::minutes kArchiveLockWait{5};
 // workstations' exits take turns on the day's archive. The kernel lets go when the process
 // ends, however it ends, so a dead exit never blocks the next one.
 class ArchiveLock {
-public:
+  public:
     // Readable and writable by the group too, so that the workstations of an office sharing the
     // folder through a group can all take it; read-only when another made it without that.
     explicit ArchiveLock(const QString &path)
@@ -90,12 +90,13 @@ public:
             if (errno != EWOULDBLOCK && errno != EINTR)
                 throw StoreError(QStringLiteral("trava da cópia de saída"), StoreError::Io);
             if (std::chrono::steady_clock::now() >= until)
-                throw StoreError(QStringLiteral("outra estação fazendo a cópia de saída"), StoreError::Busy);
+                throw StoreError(QStringLiteral("outra estação fazendo a cópia de saída"),
+                                 StoreError::Busy);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -103,11 +104,13 @@ private:
 // archiver's temporary files. Only removed while holding the lock, when no exit is working.
 void RemoveLeftovers(const HostRoot &root) {
     QDir data(root.dataDir());
-    for (const QString &d : data.entryList({QStringLiteral("copia_saida*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &d :
+         data.entryList({QStringLiteral("copia_saida*")}, QDir::Dirs | QDir::NoDotAndDotDot))
         QDir(data.filePath(d)).removeRecursively();
     QDir backups(root.backupDir());
-    for (const QString &f : backups.entryList({QStringLiteral("ARJTEMP.*"), QStringLiteral(".SB*.parcial.arj")},
-                                              QDir::Files | QDir::Hidden))
+    for (const QString &f :
+         backups.entryList({QStringLiteral("ARJTEMP.*"), QStringLiteral(".SB*.parcial.arj")},
+                           QDir::Files | QDir::Hidden))
         backups.remove(f);
 }
 
@@ -143,24 +146,29 @@ bool MakeExitArchive(AppState &s) {
         // once the copy has tested whole, so a failed or killed exit never leaves half an
         // archive under the day's name.
         const QString archive = ArchivePath(s.services.root, s.services.clock.today());
-        partial = s.services.root.backupDir() + QStringLiteral("/.") + ArchiveName(s.services.clock.today()) + u'.' +
-                  QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".parcial.arj");
+        partial = s.services.root.backupDir() + QStringLiteral("/.") +
+                  ArchiveName(s.services.clock.today()) + u'.' +
+                  QString::number(QRandomGenerator::global()->generate(), 16) +
+                  QStringLiteral(".parcial.arj");
         if (QFileInfo::exists(archive) && !QFile::copy(archive, partial))
             throw StoreError(QStringLiteral("copiar o arquivo do dia"), StoreError::Io);
 
         const Command add = ArchiverCommand(s, staging.path(), partial, names);
         const int added = s.services.shell.run(add);
         if (added != 0)
-            throw std::runtime_error(("arquivador terminou com " + QString::number(added)).toStdString());
+            throw std::runtime_error(
+                ("arquivador terminou com " + QString::number(added)).toStdString());
         Command test = add;
         test.arguments = QStringList{QStringLiteral("t"), partial};
         const int tested = s.services.shell.run(test);
         if (tested != 0)
-            throw std::runtime_error(("teste do arquivo terminou com " + QString::number(tested)).toStdString());
+            throw std::runtime_error(
+                ("teste do arquivo terminou com " + QString::number(tested)).toStdString());
         if (!QFileInfo::exists(partial))
             throw std::runtime_error("o arquivador não deixou o arquivo");
         SyncPath(partial, O_RDONLY);
-        if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0)
+        if (::rename(QFile::encodeName(partial).constData(),
+                     QFile::encodeName(archive).constData()) != 0)
             throw StoreError(QStringLiteral("renomear o arquivo do dia"), StoreError::Io);
         SyncPath(s.services.root.backupDir(), O_RDONLY | O_DIRECTORY);
     });
@@ -179,7 +187,8 @@ void ExitAndBackup(AppState &s) {
         t->setValue(SettingField::ValorCh, 0);
         t->update();
     });
-    if (s.services.dialogs.okCancel(QStringLiteral("Deseja efetuar cópia extra de segurança na data de Hoje !!!"))) {
+    if (s.services.dialogs.okCancel(
+            QStringLiteral("Deseja efetuar cópia extra de segurança na data de Hoje !!!"))) {
         if (!MakeExitArchive(s))
             s.services.dialogs.message(kArchiveFailed, MsgIcon::Warning);
     }

@@ -55,9 +55,10 @@ bool TakeInCepBase(AppState &s) {
         const QString aside = incoming + QStringLiteral(".invalido");
         QFile::remove(aside);
         QFile::rename(incoming, aside);
-        s.services.dialogs.message(QStringLiteral("O arquivo cep.mdb não contém uma base de CEP válida e não foi "
-                                         "instalado; ele foi renomeado para cep.mdb.invalido."),
-                          MsgIcon::Warning);
+        s.services.dialogs.message(
+            QStringLiteral("O arquivo cep.mdb não contém uma base de CEP válida e não foi "
+                           "instalado; ele foi renomeado para cep.mdb.invalido."),
+            MsgIcon::Warning);
         return false;
     }
     QFile::remove(incoming);
@@ -101,7 +102,8 @@ MainLoad LoadMainWindow(AppState &s) {
 
     // A missing lessons switch is taken as off, and written so, rather than failing the load.
     out.helpsFileWasMissing = !QFileInfo::exists(s.services.root.data(QStringLiteral("helps.mdb")));
-    out.lessonsOn = !out.helpsFileWasMissing && ReadSwitch(s.services.root, QStringLiteral("helps.mdb")) == 1;
+    out.lessonsOn =
+        !out.helpsFileWasMissing && ReadSwitch(s.services.root, QStringLiteral("helps.mdb")) == 1;
     WriteSwitch(s.services.root, QStringLiteral("helps.mdb"), out.lessonsOn ? 1 : 0);
 
     try {
@@ -170,10 +172,12 @@ void StartLessons(AppState &s) {
     if (!c.program.isEmpty() && s.services.shell.start(c))
         return;
     const bool ok = s.services.dialogs.okCancel(
-        QStringLiteral("Seu sistema de aulas e treinamento de todo o sistema ainda não foi instalado.") +
+        QStringLiteral(
+            "Seu sistema de aulas e treinamento de todo o sistema ainda não foi instalado.") +
         kNl + kNl +
-        QStringLiteral("Clique no botão OK e no botão executar/abrir aplicação para efetuar um download "
-                       "da internet das aulas e proceder com a instalação."));
+        QStringLiteral(
+            "Clique no botão OK e no botão executar/abrir aplicação para efetuar um download "
+            "da internet das aulas e proceder com a instalação."));
     if (!ok)
         return;
     OpenWebAddress(s.services, QUrl(s.settings.text(SettingField::UrlAulas)));
@@ -185,7 +189,11 @@ void SwitchHelpOn(AppState &s) {
     WriteSwitch(s.services.root, QStringLiteral("ajuda.mdb"), 1);
 }
 
-QString ClockTime(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss ap")); }
-QString ClockDate(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString ClockTime(const QTime &t) {
+    return t.toString(QStringLiteral("hh:mm:ss ap"));
+}
+QString ClockDate(const QDate &d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 } // namespace votrana

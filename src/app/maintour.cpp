@@ -45,7 +45,11 @@ MainTour::Action MainTour::click(bool cepBannerVisible) {
     return a;
 }
 
-QPoint BalloonFramePosition(QPoint target) { return target + QPoint(360, 0); }
-QPoint BalloonTextPosition(QPoint target) { return target + QPoint(495, 120); }
+QPoint BalloonFramePosition(QPoint target) {
+    return target + QPoint(360, 0);
+}
+QPoint BalloonTextPosition(QPoint target) {
+    return target + QPoint(495, 120);
+}
 
 } // namespace votrana

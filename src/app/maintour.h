@@ -2,19 +2,18 @@
 // The guided tour of the main window: which step comes next, where the pointer goes and which
 // help text the balloon shows. Positions are in twips (15 twips = 1 pixel).
 
-#include <QPoint>
 #include "twips.h"
+#include <QPoint>
 #include <QPointF>
 
 namespace votrana {
-
 
 // Where the registry screen sends the pointer, ready for the tour to start again.
 inline constexpr QPoint kTourRestPosition{10590, 3150};
 constexpr int kRestStep = 15;
 
 class MainTour {
-public:
+  public:
     struct Action {
         bool show = false;  // show the balloon with slot
         bool glide = false; // glide to target first (else the balloon stays where the pointer is)
@@ -31,7 +30,7 @@ public:
     void setStep(int step) { m_step = step; }
     bool cepHintGiven() const { return m_cepHint; }
 
-private:
+  private:
     int m_step = 1;
     bool m_cepHint = false;
 };

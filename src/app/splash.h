@@ -5,7 +5,8 @@
 
 namespace votrana {
 
-inline const QString kSplashCaption = QStringLiteral(" Votrana 2018  - Sistema de Suporte do Candidato");
+inline const QString kSplashCaption =
+    QStringLiteral(" Votrana 2018  - Sistema de Suporte do Candidato");
 
 // Reads tela.mdb and chooses the background every later screen shows.
 void ChooseSplashBackground(AppState &s);

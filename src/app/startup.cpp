@@ -67,7 +67,9 @@ void CheckTextArea(Store &store) {
     firstIfAny(*t);
 }
 
-void ResetPrintTable(AppState &s) { s.services.store.resetReport(); }
+void ResetPrintTable(AppState &s) {
+    s.services.store.resetReport();
+}
 
 QString SupportContactLine(const HostRoot &root) {
     QString phone, email;
@@ -93,21 +95,25 @@ QString SupportContactLine(const HostRoot &root) {
 
 QString ScreenMessage(const QString &supportLine) {
     const QString nl = QStringLiteral("\r\n");
-    return QStringLiteral(
-               "A resolução do seu monitor é de 640 x 480 e a mínima para este programa é de 800 x 600.") +
+    return QStringLiteral("A resolução do seu monitor é de 640 x 480 e a mínima para este programa "
+                          "é de 800 x 600.") +
            nl + nl +
-           QStringLiteral("Talvez o seu computador não esteja configurado corretamente, favor seguir os "
-                          "passos para aumentar sua resolução : ") +
+           QStringLiteral(
+               "Talvez o seu computador não esteja configurado corretamente, favor seguir os "
+               "passos para aumentar sua resolução : ") +
            nl + QStringLiteral("1) Clique 2 vezes no ícone    Meu Computador, ") + nl +
            QStringLiteral("2) Clique 2 vezes no ícone    Painel de Controle") + nl +
            QStringLiteral("3) Clique 2 vezes no ícone    Vídeo (é a ultima descendo") + nl +
-           QStringLiteral("4) Clique 1 vezes no Texto    Configurações (é a ultima em cima a esquerda)") +
+           QStringLiteral(
+               "4) Clique 1 vezes no Texto    Configurações (é a ultima em cima a esquerda)") +
            nl +
-           QStringLiteral("5) Aparecerá a sua resolução de 640 por 480 pixels, pegue a barra acima desse "
-                          "texto e a desloque para a direita até aparecer 800 por 600 pixels") +
+           QStringLiteral(
+               "5) Aparecerá a sua resolução de 640 por 480 pixels, pegue a barra acima desse "
+               "texto e a desloque para a direita até aparecer 800 por 600 pixels") +
            nl +
-           QStringLiteral("6) Clique no botão OK (em baixo) para confirmar a troca de Tela, para voltar a "
-                          "configuração anterior (caso necessário) é só seguir estes passos !!! ") +
+           QStringLiteral(
+               "6) Clique no botão OK (em baixo) para confirmar a troca de Tela, para voltar a "
+               "configuração anterior (caso necessário) é só seguir estes passos !!! ") +
            nl + nl + supportLine;
 }
 
@@ -116,14 +122,16 @@ QString StartUpFailureMessage(const QString &networkPath, const QString &code) {
     QString m = QStringLiteral("Algo de errado aconteceu !!!");
     if (networkPath != QStringLiteral("c:"))
         m += nl + nl +
-             QStringLiteral("Se o Sr(a) colocou o caminho da rede agora ele possivelmente está incorreto,") +
+             QStringLiteral(
+                 "Se o Sr(a) colocou o caminho da rede agora ele possivelmente está incorreto,") +
              nl + QStringLiteral(" veja se o arquivo de caminho de rede está correto ") + nl +
              QStringLiteral(" (dentro da pasta brumaldo o arquivo de nome rede.txt)");
     m += nl + QStringLiteral("Se os programas abaixo estiverem ligados ou ativos feche-os ") + nl +
          QStringLiteral(" - Crystal Reports  Relatórios ") + nl +
          QStringLiteral(" - Graphics Server Graficos") + nl + nl +
-         QStringLiteral("Feche todos os programa para que o sistema possa iniciar corretamente.") + nl +
-         nl + QStringLiteral("Se ainda não funcionar desligue seu computador e ligue novamente.") + nl +
+         QStringLiteral("Feche todos os programa para que o sistema possa iniciar corretamente.") +
+         nl + nl +
+         QStringLiteral("Se ainda não funcionar desligue seu computador e ligue novamente.") + nl +
          nl + QStringLiteral(" Codigo do erro : ") + code;
     return m;
 }
@@ -138,8 +146,9 @@ bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
     // A first start on a new account lays the data directory out as the installation does;
     // a directory that is there but damaged still stops below with its message.
     if (!QFileInfo::exists(s.services.root.dataDir()))
-        InstallDataDirectory(s.services.root, QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                                  : QString());
+        InstallDataDirectory(s.services.root, QCoreApplication::instance()
+                                                  ? QCoreApplication::applicationFilePath()
+                                                  : QString());
     // Templates of a newer release reach existing data directories; edited ones are kept.
     if (QFileInfo::exists(s.services.root.dataDir()))
         InstallMissingReportTemplates(s.services.root);
@@ -174,7 +183,8 @@ bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
         AppendTrace(s.services.root, QStringLiteral("acesso M10  seg"));
     } catch (const std::exception &e) {
         LogFailure(lcApp, "start-up", e);
-        s.services.dialogs.message(StartUpFailureMessage(s.networkPath, s.startCode), MsgIcon::None);
+        s.services.dialogs.message(StartUpFailureMessage(s.networkPath, s.startCode),
+                                   MsgIcon::None);
         return false;
     }
     return true;

@@ -44,7 +44,9 @@ VT_NAME(Codigo, "codigo")
 VT_NAME(Nome, "nome")
 VT_NAME(NomeLid, "nomelid")
 // The numbered indexes x1 … x22, one per field the consults and reports order by.
-inline QString X(int n) { return QStringLiteral("x%1").arg(n); }
+inline QString X(int n) {
+    return QStringLiteral("x%1").arg(n);
+}
 } // namespace VoterIndex
 
 // The settings record (system).
@@ -177,7 +179,9 @@ VT_NAME(ByStreet, "endereço")
 
 // The report working table (printer): t1 … t21, two memos.
 namespace ReportField {
-inline QString T(int n) { return QStringLiteral("t%1").arg(n); }
+inline QString T(int n) {
+    return QStringLiteral("t%1").arg(n);
+}
 VT_NAME(Memo1, "tmemo1")
 VT_NAME(Memo2, "tmemo2")
 } // namespace ReportField

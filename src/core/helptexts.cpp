@@ -31,15 +31,18 @@ HelpTexts ParseHelpTexts(const QString &fileText) {
 }
 
 HelpTexts LoadHelpTexts(const HostRoot &root) {
-    return ParseHelpTexts(ReadTextFile(root.data(QStringLiteral("dados5.mdb"))).value_or(QString()));
+    return ParseHelpTexts(
+        ReadTextFile(root.data(QStringLiteral("dados5.mdb"))).value_or(QString()));
 }
 
 QString DefaultHelpFile() {
     static const char *texts[][2] = {
-        {"0001", "Bem-vindo ao Votrana. Clique na seta para conhecer cada parte do sistema. "
-                 "Comece pelo Cadastro de Eleitores, onde ficam todas as fichas dos seus eleitores."},
-        {"0002", "Em Relatórios você escolhe as fichas por bairro, zona, liderança, idade ou "
-                 "aniversário e imprime etiquetas, listagens, o relatório geral ou a lista de e-mails."},
+        {"0001",
+         "Bem-vindo ao Votrana. Clique na seta para conhecer cada parte do sistema. "
+         "Comece pelo Cadastro de Eleitores, onde ficam todas as fichas dos seus eleitores."},
+        {"0002",
+         "Em Relatórios você escolhe as fichas por bairro, zona, liderança, idade ou "
+         "aniversário e imprime etiquetas, listagens, o relatório geral ou a lista de e-mails."},
         {"0003", "A Agenda do Candidato guarda uma página por dia com os horários de atendimento. "
                  "Cada gravação fica guardada e pode ser consultada depois."},
         {"0004", "Em Contas a Pagar você lança as despesas da campanha em parcelas, consulta por "
@@ -50,8 +53,9 @@ QString DefaultHelpFile() {
                  "idade e mostra a tabela e o gráfico com as porcentagens."},
         {"0007", "Em Configurações do Sistema ficam os textos padrões das fichas, os bairros, a "
                  "cidade, as senhas, a tela de fundo e a cópia em pendrive."},
-        {"0008", "Nestes botões você muda a tela de fundo, ativa esta ajuda, fala com o suporte e "
-                 "sai do sistema. Use sempre Saida geral para sair, assim a cópia de segurança é feita."},
+        {"0008",
+         "Nestes botões você muda a tela de fundo, ativa esta ajuda, fala com o suporte e "
+         "sai do sistema. Use sempre Saida geral para sair, assim a cópia de segurança é feita."},
         {"0009", "Fim do passeio. Clique na seta quando quiser ver de novo."},
         {"0010", "Instale a base de CEP da sua região clicando neste quadro. Com ela o endereço, "
                  "o bairro e a cidade são preenchidos ao digitar o CEP."},

@@ -7,7 +7,9 @@
 
 namespace votrana {
 
-HostRoot HostRoot::home() { return HostRoot(QDir::homePath()); }
+HostRoot HostRoot::home() {
+    return HostRoot(QDir::homePath());
+}
 
 QStringList DatabaseFiles(const HostRoot &root) {
     QStringList out;

@@ -9,7 +9,7 @@
 namespace votrana {
 
 class HostRoot {
-public:
+  public:
     explicit HostRoot(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
     static HostRoot home();
 
@@ -23,7 +23,7 @@ public:
     QString backupDir() const { return data(QStringLiteral("sback2")); }
     QString desktopDir() const;
 
-private:
+  private:
     QString m_root;
 };
 

@@ -45,8 +45,9 @@ const char *kPlaceholders =
 
 void KeepNewFilesPrivate(const HostRoot &root) {
     struct stat folder {};
-    const bool sharedWithGroup = ::stat(QFile::encodeName(root.dataDir()).constData(), &folder) == 0 &&
-                                 (folder.st_mode & S_ISGID) != 0;
+    const bool sharedWithGroup =
+        ::stat(QFile::encodeName(root.dataDir()).constData(), &folder) == 0 &&
+        (folder.st_mode & S_ISGID) != 0;
     const mode_t current = ::umask(0);
     ::umask(current | (sharedWithGroup ? S_IRWXO : (S_IRWXG | S_IRWXO)));
 }
@@ -54,7 +55,7 @@ void KeepNewFilesPrivate(const HostRoot &root) {
 namespace {
 
 class Installer {
-public:
+  public:
     Installer(const HostRoot &root, const QString &program) : m_root(root), m_program(program) {}
 
     QStringList run() {
@@ -83,7 +84,7 @@ public:
         return m_created;
     }
 
-private:
+  private:
     bool absent(const QString &path) { return !QFileInfo::exists(path); }
 
     void database(Store &store, const TableDef &def) {
@@ -91,7 +92,8 @@ private:
         if (def.area == Area::Settings)
             fill = settingsRecord;
         if (store.create(def.area, fill))
-            m_created << (def.inSecondDir ? m_root.secondDir() : m_root.dataDir()) + u'/' + def.file;
+            m_created << (def.inSecondDir ? m_root.secondDir() : m_root.dataDir()) + u'/' +
+                             def.file;
     }
 
     static void settingsRecord(Table &t) {
@@ -170,9 +172,8 @@ private:
         const int shift = (frame - 1) * 2;
         QPolygonF arrow;
         arrow << QPointF(4 + shift, 4 + shift) << QPointF(4 + shift, 32 + shift)
-              << QPointF(12 + shift, 24 + shift) << QPointF(19 + shift, 36)
-              << QPointF(24, 33) << QPointF(17 + shift, 21 + shift)
-              << QPointF(28 + shift, 21 + shift);
+              << QPointF(12 + shift, 24 + shift) << QPointF(19 + shift, 36) << QPointF(24, 33)
+              << QPointF(17 + shift, 21 + shift) << QPointF(28 + shift, 21 + shift);
         p.setBrush(QColor::fromHsv(10 + frame * 12, 230, 255));
         p.setPen(QPen(Qt::black, 2));
         p.drawPolygon(arrow);
@@ -191,7 +192,8 @@ private:
             for (int i = 0; i < n; ++i) {
                 const double t = double(i) / rate;
                 const double env = qExp(-3.0 * t);
-                const double s = env * (0.6 * qSin(2 * M_PI * f * t) + 0.25 * qSin(4 * M_PI * f * t));
+                const double s =
+                    env * (0.6 * qSin(2 * M_PI * f * t) + 0.25 * qSin(4 * M_PI * f * t));
                 out << qint16(s * 20000);
             }
         }
@@ -217,7 +219,7 @@ private:
             .arg(exec);
     }
 
-public:
+  public:
     QStringList templates() {
         for (const QString &rpt : DataDirReportTemplates())
             reportTemplate(m_root.data(rpt));
@@ -227,7 +229,7 @@ public:
         return m_created;
     }
 
-private:
+  private:
     // Earlier installations left a stand-in text where a template belongs; it is replaced, while
     // a template the office edited is kept.
     void reportTemplate(const QString &path) {

@@ -12,26 +12,39 @@ using namespace VoterField;
 
 TableDef voters() {
     TableDef t{Area::Voters, QStringLiteral("cadcli.MDB"), QStringLiteral("cad_inq"), {}, {}};
-    for (const QString &f : {Codigo, NomeLid, Nome, Endereco, Bairro, Cep, CidEst, Fones, Sexo,
-                             EstCiv, DataNasc, Prof, EndProf, Natural, Zona, Secao, Distrito, Titulo,
-                             Rg, CpfCgc, Prox, Email, Filiacao})
+    for (const QString &f :
+         {Codigo,   NomeLid, Nome,     Endereco, Bairro,  Cep,     CidEst,  Fones,
+          Sexo,     EstCiv,  DataNasc, Prof,     EndProf, Natural, Zona,    Secao,
+          Distrito, Titulo,  Rg,       CpfCgc,   Prox,    Email,   Filiacao})
         t.fields.push_back({f, T::Text});
     t.fields.push_back({Data0, T::Date});
     t.fields.push_back({Voto, T::Integer});
     for (const QString &m : {Obs, Obs2, Obs3})
         t.fields.push_back({m, T::Memo});
-    t.indexes = {{VoterIndex::Codigo, {Codigo}}, {VoterIndex::Nome, {Nome}},
-                 {VoterIndex::NomeLid, {NomeLid}}, {"x1", {Nome}},
-                 {"x2", {Zona}},         {"x3", {Secao}},
-                 {"x4", {Distrito}},     {"x5", {Zona, Secao, Distrito}},
-                 {"x6", {Titulo}},       {"x7", {CpfCgc}},
-                 {"x8", {Rg}},           {"x9", {NomeLid}},
-                 {"x10", {Endereco}},    {"x11", {Bairro}},
-                 {"x12", {Cep}},         {"x13", {CidEst}},
-                 {"x14", {Fones}},       {"x15", {Sexo}},
-                 {"x16", {EstCiv}},      {"x17", {DataNasc}},
-                 {"x18", {Filiacao}},    {"x19", {Prof}},
-                 {"x20", {EndProf}},     {"x21", {Natural}},
+    t.indexes = {{VoterIndex::Codigo, {Codigo}},
+                 {VoterIndex::Nome, {Nome}},
+                 {VoterIndex::NomeLid, {NomeLid}},
+                 {"x1", {Nome}},
+                 {"x2", {Zona}},
+                 {"x3", {Secao}},
+                 {"x4", {Distrito}},
+                 {"x5", {Zona, Secao, Distrito}},
+                 {"x6", {Titulo}},
+                 {"x7", {CpfCgc}},
+                 {"x8", {Rg}},
+                 {"x9", {NomeLid}},
+                 {"x10", {Endereco}},
+                 {"x11", {Bairro}},
+                 {"x12", {Cep}},
+                 {"x13", {CidEst}},
+                 {"x14", {Fones}},
+                 {"x15", {Sexo}},
+                 {"x16", {EstCiv}},
+                 {"x17", {DataNasc}},
+                 {"x18", {Filiacao}},
+                 {"x19", {Prof}},
+                 {"x20", {EndProf}},
+                 {"x21", {Natural}},
                  {"x22", {Prox}}};
     return t;
 }
@@ -39,14 +52,29 @@ TableDef voters() {
 TableDef settings() {
     using namespace SettingField;
     TableDef t{Area::Settings, QStringLiteral("system.MDB"), QStringLiteral("system"), {}, {}};
-    t.fields = {{Simp, T::Integer}, {Som, T::Integer},   {Lista, T::Integer},
-                {AgendaTmp, T::Memo}, {Cromometro, T::Integer}, {NVenda, T::Text},
-                {S1, T::Text},      {S2, T::Text},       {S3, T::Text},
-                {S4, T::Text},      {Cidade, T::Text},   {Perf, T::Real},
-                {SettingField::Zona, T::Memo}, {ObsInq, T::Memo}, {ObsRep, T::Memo},
-                {ObsFia, T::Memo},  {Deta6, T::Text},    {Deta7, T::Text},
-                {SettingField::Obs, T::Memo}, {Tabela, T::Memo}, {Semana, T::Real},
-                {TRecibo, T::Memo}, {ValorCh, T::Real}};
+    t.fields = {{Simp, T::Integer},
+                {Som, T::Integer},
+                {Lista, T::Integer},
+                {AgendaTmp, T::Memo},
+                {Cromometro, T::Integer},
+                {NVenda, T::Text},
+                {S1, T::Text},
+                {S2, T::Text},
+                {S3, T::Text},
+                {S4, T::Text},
+                {Cidade, T::Text},
+                {Perf, T::Real},
+                {SettingField::Zona, T::Memo},
+                {ObsInq, T::Memo},
+                {ObsRep, T::Memo},
+                {ObsFia, T::Memo},
+                {Deta6, T::Text},
+                {Deta7, T::Text},
+                {SettingField::Obs, T::Memo},
+                {Tabela, T::Memo},
+                {Semana, T::Real},
+                {TRecibo, T::Memo},
+                {ValorCh, T::Real}};
     for (const auto &s : SettingDefaults())
         t.fields.push_back({s.field, T::Memo});
     return t;
@@ -55,13 +83,27 @@ TableDef settings() {
 TableDef accounts() {
     using namespace AccountField;
     TableDef t{Area::Accounts, QStringLiteral("contas.MDB"), QStringLiteral("contas"), {}, {}};
-    t.fields = {{CodCont, T::Integer}, {Tipo, T::Text},     {DataPag1, T::Date},
-                {DataPag2, T::Date},   {Tc, T::Text},       {Fp, T::Text},
-                {AccountField::Obs, T::Text}, {Desc, T::Text}, {Valor, T::Real},
-                {Posicao, T::Text},    {Origem, T::Text},   {Dest, T::Text},
-                {Extras, T::Real},     {AccountField::Obs2, T::Memo}, {X1, T::Real},
-                {X2, T::Real},         {X3, T::Real},       {X4, T::Real},
-                {AccountField::Endereco, T::Text}, {Seg, T::Text}, {CodVend, T::Integer}};
+    t.fields = {{CodCont, T::Integer},
+                {Tipo, T::Text},
+                {DataPag1, T::Date},
+                {DataPag2, T::Date},
+                {Tc, T::Text},
+                {Fp, T::Text},
+                {AccountField::Obs, T::Text},
+                {Desc, T::Text},
+                {Valor, T::Real},
+                {Posicao, T::Text},
+                {Origem, T::Text},
+                {Dest, T::Text},
+                {Extras, T::Real},
+                {AccountField::Obs2, T::Memo},
+                {X1, T::Real},
+                {X2, T::Real},
+                {X3, T::Real},
+                {X4, T::Real},
+                {AccountField::Endereco, T::Text},
+                {Seg, T::Text},
+                {CodVend, T::Integer}};
     t.indexes = {{AccountIndex::ByDueDate, {DataPag1}},
                  {AccountIndex::ByCode, {CodCont}},
                  {AccountIndex::ByPaidDate, {DataPag2}},
@@ -73,7 +115,9 @@ TableDef agenda(bool backup) {
     using namespace AgendaField;
     TableDef t{backup ? Area::AgendaVersions : Area::Agenda,
                backup ? QStringLiteral("agendabk.MDB") : QStringLiteral("agenda.MDB"),
-               QStringLiteral("agenda"), {}, {}};
+               QStringLiteral("agenda"),
+               {},
+               {}};
     t.fields = {{Data2, T::Text}, {Medico, T::Text}, {Agend, T::Memo}, {Pes, T::Memo}};
     if (backup) {
         t.fields.push_back({Gravacao, T::Text});
@@ -104,24 +148,34 @@ std::vector<TableDef> build() {
     all.push_back(settings());
     all.push_back(voters());
     all.push_back(accounts());
-    all.push_back({Area::AccountNotes, QStringLiteral("context.MDB"), QStringLiteral("context"),
+    all.push_back({Area::AccountNotes,
+                   QStringLiteral("context.MDB"),
+                   QStringLiteral("context"),
                    {{AccountNoteField::CodCont, T::Integer}, {AccountNoteField::Texto, T::Memo}},
                    {{AccountNoteIndex::ByCode, {AccountNoteField::CodCont}},
                     {AccountNoteIndex::ByText, {AccountNoteField::Texto}}}});
-    all.push_back({Area::AccountTypes, QStringLiteral("contipo.MDB"), QStringLiteral("contipo"),
+    all.push_back({Area::AccountTypes,
+                   QStringLiteral("contipo.MDB"),
+                   QStringLiteral("contipo"),
                    {{AccountTypeField::Tc, T::Text}, {AccountTypeField::Desc, T::Text}},
                    {{AccountTypeIndex::ByType, {AccountTypeField::Tc}}}});
     all.push_back(agenda(false));
     all.push_back(agenda(true));
-    all.push_back({Area::Texts, QStringLiteral("padtxt.MDB"), QStringLiteral("padtxt"),
+    all.push_back({Area::Texts,
+                   QStringLiteral("padtxt.MDB"),
+                   QStringLiteral("padtxt"),
                    {{TextField::Nome, T::Text}, {TextField::Texto, T::Memo}},
                    {{TextIndex::ByName, {TextField::Nome}}}});
     std::vector<FieldDef> cep;
-    for (const QString &f : {CepField::Cep, CepField::Endereco, CepField::Bairro, CepField::Cidade,
-                             CepField::Uf})
+    for (const QString &f :
+         {CepField::Cep, CepField::Endereco, CepField::Bairro, CepField::Cidade, CepField::Uf})
         cep.push_back({f, T::Text});
-    all.push_back({Area::PostalCodes, QStringLiteral("cep.mdb"), QStringLiteral("cep"), cep,
-                   {{CepIndex::ByCep, {CepField::Cep}}, {CepIndex::ByStreet, {CepField::Endereco}}}});
+    all.push_back(
+        {Area::PostalCodes,
+         QStringLiteral("cep.mdb"),
+         QStringLiteral("cep"),
+         cep,
+         {{CepIndex::ByCep, {CepField::Cep}}, {CepIndex::ByStreet, {CepField::Endereco}}}});
     all.push_back(printer(Area::Report, QStringLiteral("printer.MDB")));
     all.push_back(printer(Area::ReportTemplate, QStringLiteral("printer2.mdb")));
     return all;

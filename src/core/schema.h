@@ -26,7 +26,7 @@ struct IndexDef {
 
 struct TableDef {
     Area area;
-    QString file;  // file name in the data directory (or the second directory)
+    QString file; // file name in the data directory (or the second directory)
     QString table;
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;

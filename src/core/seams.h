@@ -11,7 +11,7 @@ namespace votrana {
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void message(const QString &text, MsgIcon icon = MsgIcon::None,
                          const QString &title = QString()) = 0;
@@ -28,14 +28,14 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
@@ -47,7 +47,7 @@ struct Command {
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Starts without waiting; false when the program could not be started.
     virtual bool start(const Command &command) = 0;

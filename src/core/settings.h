@@ -16,7 +16,7 @@ struct SettingsCopy {
 };
 
 class Settings {
-public:
+  public:
     explicit Settings(Store &store) : m_store(store) {}
 
     // Reads the record and keeps the start-up copy; StoreError when a required value is absent.
@@ -31,7 +31,7 @@ public:
     // Writes one field and commits at once.
     void write(const QString &field, const QVariant &value);
 
-private:
+  private:
     Table &record() const;
 
     Store &m_store;

@@ -19,7 +19,7 @@ namespace votrana {
 class HostRoot;
 
 class StoreError : public std::runtime_error {
-public:
+  public:
     enum Kind {
         Busy,       // another workstation holds the lock past the wait
         Missing,    // database, table, field or index not there
@@ -34,7 +34,7 @@ public:
         : std::runtime_error(what.toStdString()), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
-private:
+  private:
     Kind m_kind;
 };
 
@@ -79,7 +79,7 @@ struct ColumnHandle {
 
 // A positioned cursor over one area's table, following its current index.
 class Table {
-public:
+  public:
     virtual ~Table() = default;
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;
@@ -144,7 +144,8 @@ public:
 
     // The texts of one field of every record passing the filter, in index order, read in one
     // query that the index can cover; the cursor does not move. Null reads as "".
-    virtual QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const = 0;
+    virtual QStringList fieldTexts(const QString &field,
+                                   const FieldFilter *filter = nullptr) const = 0;
 
     // Visits the given fields of every record in index order, read in one pass, each as the
     // store keeps its text (UTF-8), valid during the call only; a null has no data. The cursor
@@ -168,9 +169,10 @@ public:
     // the order in which the first record holding it stands in index order. One consistent
     // read in adding order, so no record is fetched through the index; progress, when given,
     // is told the records read so far after each one. The cursor does not move.
-    virtual void countAlike(const QStringList &fields,
-                            const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
-                            const std::function<void(qint64 read)> &progress = {}) const = 0;
+    virtual void
+    countAlike(const QStringList &fields,
+               const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
+               const std::function<void(qint64 read)> &progress = {}) const = 0;
 
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
@@ -178,10 +180,10 @@ public:
     // Records fetched per read at most; tests lower it to cross batch edges.
     virtual void setMaxBatch(int n) = 0;
 
-protected:
+  protected:
     Table() = default;
 
-private:
+  private:
     friend class Transaction;
     // Takes the area's write lock at once; StoreError Busy when another holds it past the wait.
     virtual void beginWrite() = 0;
@@ -190,7 +192,7 @@ private:
 
 // Groups several updates of one area into one commit on purpose; rolls back unless committed.
 class Transaction {
-public:
+  public:
     explicit Transaction(Table &table);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -199,14 +201,14 @@ public:
     void rollback();
     bool active() const { return m_state == Open; }
 
-private:
+  private:
     Table &m_table;
     enum { Open, Committed, RolledBack } m_state = Open;
 };
 
 // The areas of one data directory.
 class Store {
-public:
+  public:
     virtual ~Store() = default;
 
     // A new cursor on the area's table, on its first record; StoreError when it cannot open.

@@ -6,6 +6,8 @@
 namespace votrana {
 
 constexpr int kTwipsPerPixel = 15;
-inline QPoint TwipsToPixels(QPoint twips) { return twips / kTwipsPerPixel; }
+inline QPoint TwipsToPixels(QPoint twips) {
+    return twips / kTwipsPerPixel;
+}
 
 } // namespace votrana

@@ -160,11 +160,13 @@ QString AmountWrittenOut(Cents amount) {
         out << w;
     }
     if (part > 0)
-        out << BelowThousand(part) + (part == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
+        out << BelowThousand(part) +
+                   (part == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
     if (out.isEmpty())
         return QStringLiteral("zero real");
     // Written as spelled today, without the diaeresis the letters keep.
-    return out.join(QStringLiteral(" e ")).replace(QStringLiteral("cinqüenta"), QStringLiteral("cinquenta"));
+    return out.join(QStringLiteral(" e "))
+        .replace(QStringLiteral("cinqüenta"), QStringLiteral("cinquenta"));
 }
 
 } // namespace votrana

@@ -75,10 +75,9 @@ CpfReading ReadCpf(const QString &text, bool fromNumber) {
 
 bool IsDdd(QStringView ddd) {
     static const QList<int> kDdds = {
-        11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 24, 27, 28, 31, 32, 33, 34, 35, 37, 38,
-        41, 42, 43, 44, 45, 46, 47, 48, 49, 51, 53, 54, 55, 61, 62, 63, 64, 65, 66, 67, 68,
-        69, 71, 73, 74, 75, 77, 79, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 92, 93, 94, 95,
-        96, 97, 98, 99};
+        11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 24, 27, 28, 31, 32, 33, 34, 35, 37, 38, 41, 42,
+        43, 44, 45, 46, 47, 48, 49, 51, 53, 54, 55, 61, 62, 63, 64, 65, 66, 67, 68, 69, 71, 73, 74,
+        75, 77, 79, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 92, 93, 94, 95, 96, 97, 98, 99};
     bool ok = false;
     const int n = ddd.toInt(&ok);
     return ddd.size() == 2 && ok && kDdds.contains(n);
@@ -131,8 +130,7 @@ PhoneReading ReadPhone(const QString &text, const QString &defaultDdd) {
         digits = defaultDdd + digits;
     }
     if (digits.size() != 10 && digits.size() != 11) {
-        out.reason =
-            QStringLiteral("Telefone com número de dígitos inválido: \"%1\"").arg(trimmed);
+        out.reason = QStringLiteral("Telefone com número de dígitos inválido: \"%1\"").arg(trimmed);
         return out;
     }
     const QString ddd = digits.left(2);
@@ -144,8 +142,8 @@ PhoneReading ReadPhone(const QString &text, const QString &defaultDdd) {
     const QChar first = number[0];
     if (number.size() == 9) {
         if (first != u'9') {
-            out.reason = QStringLiteral("Celular de 9 dígitos deve começar por 9: \"%1\"")
-                             .arg(trimmed);
+            out.reason =
+                QStringLiteral("Celular de 9 dígitos deve começar por 9: \"%1\"").arg(trimmed);
             return out;
         }
         out.mobile = true;

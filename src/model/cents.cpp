@@ -20,7 +20,9 @@ QString GroupedDigits(qint64 whole) {
     return digits;
 }
 
-QString TwoDigits(qint64 part) { return QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(qint64 part) {
+    return QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -87,7 +89,9 @@ QString Cents::format(Style style) const {
     return {};
 }
 
-Cents Cents::atRate(double rate) const { return Cents(std::llround(double(m_cents) * rate)); }
+Cents Cents::atRate(double rate) const {
+    return Cents(std::llround(double(m_cents) * rate));
+}
 
 std::optional<Cents> AmountFromStored(const QVariant &stored) {
     if (!stored.isValid() || stored.isNull())

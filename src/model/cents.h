@@ -14,7 +14,7 @@
 namespace votrana {
 
 class Cents {
-public:
+  public:
     // How a typed text is read. Strict: as a finished amount in a box, thousands dots only in
     // groups of three before the decimal comma ("1.500,00"). WhileTyping: as a cell reads while
     // it is being typed, dots ignored wherever they stand ("1.", "1.500,"). Both take a leading
@@ -64,7 +64,7 @@ public:
     friend constexpr auto operator<=>(Cents, Cents) = default;
     friend constexpr bool operator==(Cents, Cents) = default;
 
-private:
+  private:
     qint64 m_cents = 0;
 };
 

@@ -21,7 +21,9 @@ quint64 Hash64(QStringView text, quint64 extra) {
     return h;
 }
 
-quint64 CpfKey(const QString &cpf) { return cpf.size() == 11 ? cpf.toULongLong() : 0; }
+quint64 CpfKey(const QString &cpf) {
+    return cpf.size() == 11 ? cpf.toULongLong() : 0;
+}
 
 quint64 NameBirthKey(const PersonKeys &keys) {
     if (keys.nameKey.isEmpty() || !keys.birth.isValid())
@@ -65,8 +67,7 @@ void ImportClassifier::addRegistryVoter(qint64 code, const PersonKeys &keys) {
     remember(Known{code, 0, CpfKey(keys.cpf)}, keys);
 }
 
-int ImportClassifier::match(const QMultiHash<quint64, int> &index, quint64 key,
-                            quint64 cpf) const {
+int ImportClassifier::match(const QMultiHash<quint64, int> &index, quint64 key, quint64 cpf) const {
     if (!key)
         return -1;
     int best = -1;
@@ -100,8 +101,7 @@ ImportVerdict ImportClassifier::classify(const ImportRow &row) {
         if (const auto it = m_byCpf.constFind(cpf); it != m_byCpf.cend()) {
             found = *it;
             verdict.kind = ImportClass::SamePerson;
-            verdict.reason =
-                Matched("Mesmo CPF", m_known[found].code, m_known[found].fileRow);
+            verdict.reason = Matched("Mesmo CPF", m_known[found].code, m_known[found].fileRow);
         }
     }
     if (found < 0) {
@@ -114,12 +114,12 @@ ImportVerdict ImportClassifier::classify(const ImportRow &row) {
         }
         if (byBirth >= 0 && (byPhone < 0 || byBirth <= byPhone)) {
             found = byBirth;
-            verdict.reason = Matched("Mesmo nome e nascimento", m_known[found].code,
-                                     m_known[found].fileRow);
+            verdict.reason =
+                Matched("Mesmo nome e nascimento", m_known[found].code, m_known[found].fileRow);
         } else if (byPhone >= 0) {
             found = byPhone;
-            verdict.reason = Matched("Mesmo nome e telefone", m_known[found].code,
-                                     m_known[found].fileRow);
+            verdict.reason =
+                Matched("Mesmo nome e telefone", m_known[found].code, m_known[found].fileRow);
         }
         if (found >= 0)
             verdict.kind = ImportClass::ProbableDuplicate;

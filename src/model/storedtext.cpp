@@ -4,7 +4,9 @@
 
 namespace votrana {
 
-QString StoredText(const QString &editorText) { return CrLfLines(editorText); }
+QString StoredText(const QString &editorText) {
+    return CrLfLines(editorText);
+}
 
 QString EditorText(const QString &storedText) {
     QString t = storedText;

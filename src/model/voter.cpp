@@ -12,12 +12,12 @@ namespace {
 // filiacao and the notes.
 constexpr int kData0 = 23, kVoto = 24;
 QString Voter::*const kTexts[] = {
-    &Voter::codigo,  &Voter::nomelid, &Voter::nome,     &Voter::endereco, &Voter::bairro,
-    &Voter::cep,     &Voter::cidest,  &Voter::fones,    &Voter::sexo2,    &Voter::estciv2,
-    &Voter::datanasc, &Voter::prof,   &Voter::endprof,  &Voter::natural,  &Voter::zona,
-    &Voter::secao,   &Voter::distrito, &Voter::titulo,  &Voter::rg,       &Voter::cpfcgc,
-    &Voter::prox,    &Voter::email,   &Voter::filiacao, nullptr,          nullptr,
-    &Voter::obs,     &Voter::obs2,    &Voter::obs3};
+    &Voter::codigo,   &Voter::nomelid,  &Voter::nome,     &Voter::endereco, &Voter::bairro,
+    &Voter::cep,      &Voter::cidest,   &Voter::fones,    &Voter::sexo2,    &Voter::estciv2,
+    &Voter::datanasc, &Voter::prof,     &Voter::endprof,  &Voter::natural,  &Voter::zona,
+    &Voter::secao,    &Voter::distrito, &Voter::titulo,   &Voter::rg,       &Voter::cpfcgc,
+    &Voter::prox,     &Voter::email,    &Voter::filiacao, nullptr,          nullptr,
+    &Voter::obs,      &Voter::obs2,     &Voter::obs3};
 static_assert(std::size(kTexts) == 28);
 
 void setFrom(Voter &v, int i, const QVariant &value) {
@@ -41,10 +41,10 @@ QVariant valueOf(const Voter &v, int i) {
 
 const QStringList &Voter::fields() {
     using namespace VoterField;
-    static const QStringList f = {Codigo,   NomeLid, Nome,   Endereco, Bairro,   Cep,     CidEst,
-                                  Fones,    Sexo,    EstCiv, DataNasc, Prof,     EndProf, Natural,
-                                  Zona,     Secao,   Distrito, Titulo, Rg,       CpfCgc,  Prox,
-                                  Email,    Filiacao, Data0, Voto,     Obs,      Obs2,    Obs3};
+    static const QStringList f = {Codigo, NomeLid,  Nome,     Endereco, Bairro, Cep,     CidEst,
+                                  Fones,  Sexo,     EstCiv,   DataNasc, Prof,   EndProf, Natural,
+                                  Zona,   Secao,    Distrito, Titulo,   Rg,     CpfCgc,  Prox,
+                                  Email,  Filiacao, Data0,    Voto,     Obs,    Obs2,    Obs3};
     return f;
 }
 
@@ -56,7 +56,9 @@ Voter Voter::fromValues(const QVariantList &values) {
     return v;
 }
 
-Voter Voter::read(const Table &voters) { return VoterColumns(voters).read(voters); }
+Voter Voter::read(const Table &voters) {
+    return VoterColumns(voters).read(voters);
+}
 
 void Voter::write(Table &voters, const std::function<void(const QString &)> &refused) const {
     VoterColumns(voters).write(*this, voters, refused);
@@ -100,7 +102,9 @@ QDate DateFromText(const QString &text) {
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
 
-bool IsValidDateText(const QString &text) { return DateFromText(text).isValid(); }
+bool IsValidDateText(const QString &text) {
+    return DateFromText(text).isValid();
+}
 
 qint64 CodeValue(const QString &code) {
     qint64 v = 0;

@@ -19,7 +19,9 @@ int VoterAge(const QDate &birth, const QDate &today) {
     return ((year % 100) + 100) % 100;
 }
 
-QString VoterAgeText(int age) { return QString::number(age).rightJustified(2, u'0'); }
+QString VoterAgeText(int age) {
+    return QString::number(age).rightJustified(2, u'0');
+}
 
 QDate BirthDate(const QString &datanasc) {
     // Read by hand: a walk over a million birth dates would spend most of its time in a general

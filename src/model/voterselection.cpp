@@ -9,7 +9,9 @@ namespace votrana {
 
 VoterSelection::VoterSelection(HostRoot root) : m_root(std::move(root)) {}
 
-QString VoterSelection::path() const { return m_root.data(QStringLiteral("pesquisa.txt")); }
+QString VoterSelection::path() const {
+    return m_root.data(QStringLiteral("pesquisa.txt"));
+}
 
 bool VoterSelection::replace(const QStringList &codes, const QStringList &entries) {
     m_entries = entries.mid(0, kEntriesKept);

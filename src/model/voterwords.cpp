@@ -15,7 +15,9 @@ QString completion(const QString &typed, QString (*word)(QChar)) {
     return w.isEmpty() ? first : w;
 }
 
-QString leaderWord(QChar letter) { return letter == u'S' ? QStringLiteral("Sim") : QString(); }
+QString leaderWord(QChar letter) {
+    return letter == u'S' ? QStringLiteral("Sim") : QString();
+}
 
 } // namespace
 
@@ -49,11 +51,15 @@ QString MaritalWord(const QString &estciv2) {
     return estciv2.isEmpty() ? QString() : MaritalWord(estciv2.at(0));
 }
 
-QString SexCompletion(const QString &typed) { return completion(typed, SexWord); }
+QString SexCompletion(const QString &typed) {
+    return completion(typed, SexWord);
+}
 QString MaritalCompletion(const QString &typed) {
     return completion(typed, static_cast<QString (*)(QChar)>(MaritalWord));
 }
-QString LeaderCompletion(const QString &typed) { return completion(typed, leaderWord); }
+QString LeaderCompletion(const QString &typed) {
+    return completion(typed, leaderWord);
+}
 
 QString VoteCaption(int vote, VoteWording wording) {
     static const char *const kWords[][3] = {
@@ -96,6 +102,8 @@ QStringList LeaderCounts(Table &voters) {
     return out;
 }
 
-QString LeaderFromEntry(const QString &entry) { return entry.left(kLeaderWidth).trimmed(); }
+QString LeaderFromEntry(const QString &entry) {
+    return entry.left(kLeaderWidth).trimmed();
+}
 
 } // namespace votrana

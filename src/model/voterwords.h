@@ -28,8 +28,9 @@ QString LeaderCompletion(const QString &typed); // "s" "Sim"
 // The screens spell the expected vote (0, 1, 2) in their own ways.
 enum class VoteWording {
     Registry,  // the registry's options: " Voto Certo", " Quase Certo", " Não se sabe"
-    Selection, // the reports' and statistics' options: " Voto Certo", " Quase Certo", " não se sabe"
-    Summary    // the reports' filter line: " Voto Certo ", " Voto Quase Certo ", " Voto Não se Sabe "
+    Selection, // the reports' and statistics' options: " Voto Certo", " Quase Certo", " não se
+               // sabe"
+    Summary // the reports' filter line: " Voto Certo ", " Voto Quase Certo ", " Voto Não se Sabe "
 };
 QString VoteCaption(int vote, VoteWording wording);
 

@@ -258,11 +258,13 @@ bool ReportLayout::restore(const Checkpoint &at) {
     if (at.pending == Checkpoint::Pending::Detail) {
         if (!m_rows.seek(at.pendingRow))
             return false;
-        m_pending = build(m_tpl.detail, [this](const QString &f) { return m_rows.value(f); },
-                          m_tpl.marginLeft, at.pendingPage);
+        m_pending = build(
+            m_tpl.detail, [this](const QString &f) { return m_rows.value(f); }, m_tpl.marginLeft,
+            at.pendingPage);
     } else if (at.pending == Checkpoint::Pending::Summary && m_tpl.summary) {
-        m_pending = build(*m_tpl.summary, [this](const QString &f) { return fixed(f); },
-                          m_tpl.marginLeft, at.pendingPage);
+        m_pending = build(
+            *m_tpl.summary, [this](const QString &f) { return fixed(f); }, m_tpl.marginLeft,
+            at.pendingPage);
     }
     for (; m_pendingPlaced < at.pendingPlaced && !m_pending.pieces.empty(); ++m_pendingPlaced)
         m_pending.pieces.pop_front();

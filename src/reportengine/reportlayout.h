@@ -20,8 +20,8 @@ struct LayoutItem {
     enum class Kind { Text, Line, Image };
     Kind kind = Kind::Text;
     QImage image; // a picture, drawn as large as its box allows, centred
-    QRectF rect; // text box on the paper
-    QLineF line; // a line on the paper
+    QRectF rect;  // text box on the paper
+    QLineF line;  // a line on the paper
     QString text;
     QFont font;
     int flags = 0; // Qt alignment and text flags for QPainter::drawText

@@ -75,8 +75,8 @@ bool RenderReport(QPagedPaintDevice &device, const ReportTemplate &tpl, RowSourc
     return true;
 }
 
-bool SaveReportPdf(const QString &path, const ReportTemplate &tpl, RowSource &rows,
-                   QString *error, const RenderProgress &progress) {
+bool SaveReportPdf(const QString &path, const ReportTemplate &tpl, RowSource &rows, QString *error,
+                   const RenderProgress &progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -11,8 +11,9 @@ Q_LOGGING_CATEGORY(lcReportInstall, "votrana.report.install")
 namespace votrana {
 
 QStringList DataDirReportTemplates() {
-    return {QStringLiteral("malad.rpt"), QStringLiteral("relres.rpt"), QStringLiteral("reltot.rpt"),
-            QStringLiteral("contas.rpt"), QStringLiteral("mail.rpt"), QStringLiteral("estat.rpt")};
+    return {QStringLiteral("malad.rpt"),  QStringLiteral("relres.rpt"),
+            QStringLiteral("reltot.rpt"), QStringLiteral("contas.rpt"),
+            QStringLiteral("mail.rpt"),   QStringLiteral("estat.rpt")};
 }
 
 QStringList NorbelDirReportTemplates() {
@@ -61,7 +62,8 @@ bool PutBackShippedReportTemplate(const QString &path, const QString &asideName,
     };
     const QByteArray shipped = ShippedReportTemplate(info.fileName()).toUtf8();
     if (shipped.isEmpty())
-        return failed(QStringLiteral("O sistema não traz um modelo chamado %1.").arg(info.fileName()));
+        return failed(
+            QStringLiteral("O sistema não traz um modelo chamado %1.").arg(info.fileName()));
     // The broken file is copied aside before anything is replaced, so the user's edits are never
     // lost; the replacement itself is one atomic rename.
     if (info.exists()) {
@@ -78,8 +80,7 @@ bool PutBackShippedReportTemplate(const QString &path, const QString &asideName,
                               .arg(asideName, folder));
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(shipped) != shipped.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(shipped) != shipped.size() || !file.commit())
         return failed(QStringLiteral("Não foi possível gravar %1 na pasta %2 (a pasta não permite "
                                      "gravação ou o disco está cheio).")
                           .arg(info.fileName(), folder));

@@ -14,7 +14,8 @@ namespace {
 // list is cut after its first records.
 QString ReplacedCharactersMessage(const QString &file, const QStringList &records) {
     constexpr int kListed = 15;
-    QString text = QStringLiteral("Algumas letras não existem no código de página do arquivo ") + file +
+    QString text = QStringLiteral("Algumas letras não existem no código de página do arquivo ") +
+                   file +
                    QStringLiteral(" e foram gravadas como \"?\" nas linhas destas fichas:\r\n");
     text += records.mid(0, kListed).join(QStringLiteral("\r\n"));
     if (records.size() > kListed)
@@ -25,15 +26,17 @@ QString ReplacedCharactersMessage(const QString &file, const QStringList &record
 
 class EmailOutput : public ReportOutput {
   public:
-    explicit EmailOutput(Services &s) : m_s(s), m_file(s.root.data(QStringLiteral("emails.txt"))) {}
+    explicit EmailOutput(Services &s)
+        : m_services(s), m_file(s.root.data(QStringLiteral("emails.txt"))) {}
 
     bool prepare() override {
         // Compared untrimmed, so " S" answers no, as the question has always worked.
-        m_withName = m_s.dialogs.input(EmailQuestion(), QString(), QStringLiteral("S")).toUpper() ==
-                     QStringLiteral("S");
+        m_withName =
+            m_services.dialogs.input(EmailQuestion(), QString(), QStringLiteral("S")).toUpper() ==
+            QStringLiteral("S");
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             qCWarning(lcApp) << "emails.txt:" << m_file.errorString();
-            m_s.dialogs.message(SomethingWrongMessage());
+            m_services.dialogs.message(SomethingWrongMessage());
             return false;
         }
         return true;
@@ -54,19 +57,20 @@ class EmailOutput : public ReportOutput {
         m_file.close();
         if (m_failed) {
             qCWarning(lcApp) << "emails.txt:" << m_file.errorString();
-            m_s.dialogs.message(SomethingWrongMessage());
+            m_services.dialogs.message(SomethingWrongMessage());
             return false;
         }
         if (!m_replacedIn.isEmpty())
-            m_s.dialogs.message(ReplacedCharactersMessage(m_file.fileName(), m_replacedIn), MsgIcon::Warning);
-        OpenInTextEditor(m_s, m_file.fileName());
+            m_services.dialogs.message(ReplacedCharactersMessage(m_file.fileName(), m_replacedIn),
+                                       MsgIcon::Warning);
+        OpenInTextEditor(m_services, m_file.fileName());
         return true;
     }
 
     void abandon() override { m_file.close(); }
 
   private:
-    Services &m_s;
+    Services &m_services;
     QFile m_file;
     bool m_withName = false;
     bool m_failed = false;

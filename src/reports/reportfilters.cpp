@@ -204,7 +204,8 @@ bool ReportFilters::birthday(const Voter &r, QString &name, QString &summary) co
         seen.insert(key);
         // Notes end their lines with CR LF, but older ones were stored with LF alone (and a
         // pasted text may hold a CR alone): the line starts after whichever break comes last.
-        const qsizetype lineBreak = std::max(notes.lastIndexOf(u'\r', i), notes.lastIndexOf(u'\n', i));
+        const qsizetype lineBreak =
+            std::max(notes.lastIndexOf(u'\r', i), notes.lastIndexOf(u'\n', i));
         if (lineBreak < 0)
             continue;
         passed = true;

@@ -16,15 +16,15 @@ QString dateOrAsStored(const QString &text) {
 // The three table outputs differ only in the rows they write and in the label row kept open.
 class TableOutput : public ReportOutput {
   public:
-    TableOutput(ReportKind kind, Services &s) : m_kind(kind), m_s(s) {}
+    TableOutput(ReportKind kind, Services &s) : m_kind(kind), m_services(s) {}
 
     bool prepare() override {
         try {
-            m_rows = std::make_unique<PrinterRows>(m_s);
+            m_rows = std::make_unique<PrinterRows>(m_services);
             return true;
         } catch (const StoreError &e) {
             LogFailure(lcStore, __func__, e);
-            m_s.dialogs.message(SomethingWrongMessage());
+            m_services.dialogs.message(SomethingWrongMessage());
             return false;
         }
     }
@@ -59,14 +59,14 @@ class TableOutput : public ReportOutput {
             return true;
         } catch (const StoreError &e) {
             LogFailure(lcStore, __func__, e);
-            m_s.dialogs.message(SomethingWrongMessage());
+            m_services.dialogs.message(SomethingWrongMessage());
             return false;
         }
     }
 
   private:
     ReportKind m_kind;
-    Services &m_s;
+    Services &m_services;
     std::unique_ptr<PrinterRows> m_rows;
     ReportRow m_pending;
     int m_column = 0;
@@ -197,7 +197,7 @@ constexpr qsizetype kRowsPerCommit = 20000;
 
 } // namespace
 
-PrinterRows::PrinterRows(Services &s) : m_s(s) {}
+PrinterRows::PrinterRows(Services &s) : m_services(s) {}
 
 PrinterRows::~PrinterRows() = default;
 
@@ -217,7 +217,7 @@ void PrinterRows::add(const ReportRow &row) {
 void PrinterRows::commit() {
     // Rows go in by the thousand through one statement: a pass may write a million of them.
     size_t next = 0;
-    m_s.store.bulkAdd(Area::Report, printerFields(), [&](QVariantList &values) {
+    m_services.store.bulkAdd(Area::Report, printerFields(), [&](QVariantList &values) {
         if (next == m_pending.size())
             return false;
         values = std::move(m_pending[next++]);

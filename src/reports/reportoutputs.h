@@ -50,7 +50,7 @@ class PrinterRows {
     qint64 added() const { return m_added; }
 
   private:
-    Services &m_s;
+    Services &m_services;
     std::vector<QVariantList> m_pending;
     qint64 m_added = 0;
 };

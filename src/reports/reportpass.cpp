@@ -95,7 +95,7 @@ QString NothingFoundMessage() {
 }
 
 ReportPass::ReportPass(Services &services, const VoterSelection &selection)
-    : m_s(services), m_selection(selection) {}
+    : m_services(services), m_selection(selection) {}
 
 std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
     const QStringList all = m_selection.codes();
@@ -104,9 +104,10 @@ std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
     if (lines > kSelectionPart) {
         const qint64 parts = (lines + kSelectionPart - 1) / kSelectionPart;
         bool ok = false;
-        const qint64 part = m_s.dialogs.input(SelectionPartPrompt(lines)).trimmed().toLongLong(&ok);
+        const qint64 part =
+            m_services.dialogs.input(SelectionPartPrompt(lines)).trimmed().toLongLong(&ok);
         if (!ok || part < 1 || part > parts) {
-            m_s.dialogs.message(
+            m_services.dialogs.message(
                 QStringLiteral("Digite o número de uma das partes, de 1 a %1.").arg(parts));
             return std::nullopt;
         }
@@ -121,7 +122,7 @@ std::optional<QSet<QString>> ReportPass::readSelectionCodes() {
 
 ReportOutcome ReportPass::run(ReportKind kind, const ReportCriteria &criteria,
                               const ReportProgress &progress) {
-    auto output = MakeReportOutput(kind, m_s);
+    auto output = MakeReportOutput(kind, m_services);
     return run(*output, criteria, progress);
 }
 
@@ -129,11 +130,11 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
                               const ReportProgress &progress) {
     ReportOutcome out;
     if (const auto bad = ReportFilters::firstInvalidDate(criteria)) {
-        m_s.dialogs.message(
+        m_services.dialogs.message(
             QStringLiteral("Data inválida: %1. Digite as datas como dd/mm/aaaa.").arg(*bad));
         return out;
     }
-    ReportFilters filters(criteria, m_s.clock.today());
+    ReportFilters filters(criteria, m_services.clock.today());
     out.criteria = filters.criteria();
     if (out.criteria.useSelection) {
         auto codes = readSelectionCodes();
@@ -141,10 +142,10 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
             return out;
         filters.setSelectionCodes(std::move(*codes));
     }
-    m_s.store.resetReport();
+    m_services.store.resetReport();
     m_stopped = false;
     try {
-        m_voters = m_s.store.open(Area::Voters);
+        m_voters = m_services.store.open(Area::Voters);
         m_columns.emplace(*m_voters);
         if (!output.prepare())
             return out;
@@ -159,7 +160,7 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
     } catch (const StoreError &e) {
         LogFailure(lcStore, "report pass", e);
         output.abandon();
-        m_s.dialogs.message(SomethingWrongMessage());
+        m_services.dialogs.message(SomethingWrongMessage());
         out.status = ReportOutcome::Failed;
         return out;
     }
@@ -172,7 +173,7 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
     }
     if (out.selected == 0) {
         output.abandon();
-        m_s.dialogs.message(NothingFoundMessage());
+        m_services.dialogs.message(NothingFoundMessage());
         out.status = ReportOutcome::NothingSelected;
         return out;
     }

@@ -62,10 +62,10 @@ class ReportPass {
                     ReportOutcome &out, const ReportProgress &progress);
     void visit(const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
                const ReportProgress &progress);
-    void visit(Voter record, const ReportFilters &filters, ReportOutput &output,
-               ReportOutcome &out, const ReportProgress &progress);
+    void visit(Voter record, const ReportFilters &filters, ReportOutput &output, ReportOutcome &out,
+               const ReportProgress &progress);
 
-    Services &m_s;
+    Services &m_services;
     const VoterSelection &m_selection;
     std::shared_ptr<Table> m_voters;
     std::optional<VoterColumns> m_columns; // of m_voters

@@ -161,8 +161,7 @@ bool CsvReader::open(const QString &path) {
 
 bool CsvReader::rewind() {
     if (!m_file.seek(m_bomSize))
-        return fail(
-            QStringLiteral("Não foi possível ler o arquivo: %1").arg(m_file.errorString()));
+        return fail(QStringLiteral("Não foi possível ler o arquivo: %1").arg(m_file.errorString()));
     m_decoder = QStringDecoder(m_encoding == Encoding::Utf16LE   ? QStringDecoder::Utf16LE
                                : m_encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
                                                                  : QStringDecoder::Utf8);
@@ -287,7 +286,9 @@ bool CsvReader::next(SheetRow &row) {
     return false;
 }
 
-QStringList CsvReader::sheetNames() { return {QFileInfo(m_path).fileName()}; }
+QStringList CsvReader::sheetNames() {
+    return {QFileInfo(m_path).fileName()};
+}
 
 bool CsvReader::selectSheet(int index) {
     if (index != 0)
@@ -296,8 +297,12 @@ bool CsvReader::selectSheet(int index) {
     return rewind();
 }
 
-qint64 CsvReader::progress() const { return m_file.pos(); }
+qint64 CsvReader::progress() const {
+    return m_file.pos();
+}
 
-qint64 CsvReader::progressTotal() const { return m_file.size(); }
+qint64 CsvReader::progressTotal() const {
+    return m_file.size();
+}
 
 } // namespace votrana

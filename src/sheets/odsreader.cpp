@@ -239,6 +239,8 @@ qint64 OdsReader::progress() const {
     return zip ? zip->consumed() : progressTotal();
 }
 
-qint64 OdsReader::progressTotal() const { return m_zip.size(kContent); }
+qint64 OdsReader::progressTotal() const {
+    return m_zip.size(kContent);
+}
 
 } // namespace votrana

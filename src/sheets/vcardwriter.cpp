@@ -73,13 +73,17 @@ QByteArray VCardWriter::card(const VCardContact &contact) {
     for (const auto &email : contact.emails)
         if (!email.isEmpty())
             AppendFolded(out, QStringLiteral("EMAIL;TYPE=INTERNET:") + Escape(email));
-    const bool hasAddress = !(contact.street.isEmpty() && contact.neighbourhood.isEmpty() &&
-                              contact.city.isEmpty() && contact.region.isEmpty() &&
-                              contact.postalCode.isEmpty() && contact.country.isEmpty());
+    const bool hasAddress =
+        !(contact.street.isEmpty() && contact.neighbourhood.isEmpty() && contact.city.isEmpty() &&
+          contact.region.isEmpty() && contact.postalCode.isEmpty() && contact.country.isEmpty());
     if (hasAddress)
-        AppendFolded(out, QStringLiteral("ADR;TYPE=HOME:") +
-                              Joined({{}, contact.neighbourhood, contact.street, contact.city,
-                                      contact.region, contact.postalCode, contact.country}));
+        AppendFolded(out, QStringLiteral("ADR;TYPE=HOME:") + Joined({{},
+                                                                     contact.neighbourhood,
+                                                                     contact.street,
+                                                                     contact.city,
+                                                                     contact.region,
+                                                                     contact.postalCode,
+                                                                     contact.country}));
     out += "END:VCARD\r\n";
     return out;
 }

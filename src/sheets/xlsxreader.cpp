@@ -93,8 +93,7 @@ QString ReadStringItem(QXmlStreamReader &xml) {
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += DecodeEscapes(
-                    xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                text += DecodeEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh")
                 --phonetic;

@@ -26,8 +26,8 @@ bool SyncAndReplace(const QString &from, const QString &to) {
         return false;
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    if (!synced || std::rename(QFile::encodeName(from).constData(),
-                               QFile::encodeName(to).constData()) != 0)
+    if (!synced ||
+        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
     const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY);
     if (dir >= 0) {

@@ -58,7 +58,9 @@ QByteArray ZipArchive::readAll(const QString &name) const {
 
 ZipMemberDevice::ZipMemberDevice(zip_file_t *file, qint64 size) : m_file(file), m_size(size) {}
 
-ZipMemberDevice::~ZipMemberDevice() { zip_fclose(m_file); }
+ZipMemberDevice::~ZipMemberDevice() {
+    zip_fclose(m_file);
+}
 
 qint64 ZipMemberDevice::readData(char *data, qint64 maxSize) {
     if (m_read >= m_size || maxSize <= 0)

@@ -25,14 +25,15 @@ void RunCepInstaller(Services &s) {
         return;
     }
     const QString nl = QStringLiteral("\r\n");
-    const QString uf = s.dialogs
-                           .input(QStringLiteral("Digite a sigla do seu estado ") + nl + nl +
-                                  QStringLiteral("Exemplo SP = São Paulo") + nl + nl +
-                                  StateCodes().join(u' '))
-                           .trimmed()
-                           .toUpper();
+    const QString uf =
+        s.dialogs
+            .input(QStringLiteral("Digite a sigla do seu estado ") + nl + nl +
+                   QStringLiteral("Exemplo SP = São Paulo") + nl + nl + StateCodes().join(u' '))
+            .trimmed()
+            .toUpper();
     if (uf.isEmpty()) {
-        s.dialogs.message(QStringLiteral("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"));
+        s.dialogs.message(
+            QStringLiteral("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"));
         return;
     }
     if (!StateCodes().contains(uf)) {

@@ -40,7 +40,9 @@ QByteArray derive(const QString &normal, const QByteArray &salt, int iterations)
 
 } // namespace
 
-QString NormalizePassword(const QString &typed) { return typed.trimmed().toUpper(); }
+QString NormalizePassword(const QString &typed) {
+    return typed.trimmed().toUpper();
+}
 
 QString DigestPassword(const QString &normalForm, int iterations) {
     QByteArray salt(16, Qt::Uninitialized);
@@ -144,15 +146,17 @@ struct SlotTexts {
 SlotTexts textsFor(Slot slot) {
     switch (slot) {
     case Slot::Access:
-        return {"Favor digitar senha para Acesso !!!",
-                "Seu sistema encontra-se sem senha de acesso, qualquer pessoa pode entrar no sistema e "
-                "ver as informações. ",
-                "SENHA DE ACESSO ALTERADA COM SUCESSO !!!"};
+        return {
+            "Favor digitar senha para Acesso !!!",
+            "Seu sistema encontra-se sem senha de acesso, qualquer pessoa pode entrar no sistema e "
+            "ver as informações. ",
+            "SENHA DE ACESSO ALTERADA COM SUCESSO !!!"};
     case Slot::Alterations:
-        return {"Favor digitar senha para Acesso a digitação !!!",
-                "Seu sistema encontra-se sem senha de acesso para digitação, todas as operações são "
-                "possiveis. ",
-                "SENHA ALTERADA COM SUCESSO !!!"};
+        return {
+            "Favor digitar senha para Acesso a digitação !!!",
+            "Seu sistema encontra-se sem senha de acesso para digitação, todas as operações são "
+            "possiveis. ",
+            "SENHA ALTERADA COM SUCESSO !!!"};
     case Slot::Accounts:
         break;
     }
@@ -168,22 +172,25 @@ void ChangePassword(Gates &g, Slot slot) {
     Services &s = g.services;
     const SlotTexts t = textsFor(slot);
     if (!SlotCopy(s, slot).isEmpty()) {
-        const QString current = NormalizePassword(s.dialogs.inputSecret(QString::fromUtf8(t.prompt)));
+        const QString current =
+            NormalizePassword(s.dialogs.inputSecret(QString::fromUtf8(t.prompt)));
         if (!CheckPassword(g, slot, current))
             return;
     } else {
         s.dialogs.message(QString::fromUtf8(t.warning));
     }
-    const QString first = NormalizePassword(
-        s.dialogs.inputSecret(QStringLiteral("Favor digitar NOVA SENHA !!!\r\n\r\n"
-                                       "Caso nao queira senha no seu sistema clique enter.")));
-    const QString second = NormalizePassword(s.dialogs.inputSecret(QStringLiteral("Favor CONFIRMA NOVA SENHA !!!")));
+    const QString first = NormalizePassword(s.dialogs.inputSecret(
+        QStringLiteral("Favor digitar NOVA SENHA !!!\r\n\r\n"
+                       "Caso nao queira senha no seu sistema clique enter.")));
+    const QString second =
+        NormalizePassword(s.dialogs.inputSecret(QStringLiteral("Favor CONFIRMA NOVA SENHA !!!")));
     if (first != second) {
         s.dialogs.message(QStringLiteral("SENHAS NAO COINCIDEM , ALTERACAO NAO CONCLUIDA"));
         return;
     }
-    if (!RunStep(lcApp, "store a password", [&] { StorePassword(g, slot, first); }, &s.dialogs,
-                 QStringLiteral("Não foi possível gravar a senha no arquivo de configuração.")))
+    if (!RunStep(
+            lcApp, "store a password", [&] { StorePassword(g, slot, first); }, &s.dialogs,
+            QStringLiteral("Não foi possível gravar a senha no arquivo de configuração.")))
         return;
     s.dialogs.message(QString::fromUtf8(t.success));
 }

@@ -56,7 +56,9 @@ QString speedDialValue(const QString &text, const QString &key) {
     return text.mid(start, cr);
 }
 
-QString line(const QString &text) { return text + QStringLiteral("\r\n\r\n"); }
+QString line(const QString &text) {
+    return text + QStringLiteral("\r\n\r\n");
+}
 
 QString speedDialText(const QString &head, bool addSection,
                       const std::array<QString, kEntries> &names,
@@ -127,7 +129,9 @@ bool keepPrevious(const QString &file, const QString &previous) {
 
 } // namespace
 
-QString DialerFile(const HostRoot &root) { return root.configDir() + QStringLiteral("/dialer.ini"); }
+QString DialerFile(const HostRoot &root) {
+    return root.configDir() + QStringLiteral("/dialer.ini");
+}
 
 void DialContact(Services &s, const QString &name, const QString &phone) {
     const QString file = DialerFile(s.root);
@@ -152,39 +156,44 @@ void DialContact(Services &s, const QString &name, const QString &phone) {
     }
 
     // The list itself is only replaced whole by the new one, so a failure leaves it as it was.
-    RunStep(lcApp, "speed dial", [&] {
-        if (number.isEmpty() || !keepPrevious(file, previous))
-            throw DialFailure("sem número ou sem cópia da lista anterior");
-        const std::optional<QString> read = ReadTextFile(previous);
-        if (!read)
-            throw DialFailure("cópia da lista ilegível");
-        const QString text = *read;
+    RunStep(
+        lcApp, "speed dial",
+        [&] {
+            if (number.isEmpty() || !keepPrevious(file, previous))
+                throw DialFailure("sem número ou sem cópia da lista anterior");
+            const std::optional<QString> read = ReadTextFile(previous);
+            if (!read)
+                throw DialFailure("cópia da lista ilegível");
+            const QString text = *read;
 
-        std::array<QString, kEntries> names, numbers;
-        for (int i = 0; i < kEntries; ++i) {
-            names[i] = speedDialValue(text, QStringLiteral("Name%1=").arg(i + 1));
-            numbers[i] = speedDialValue(text, QStringLiteral("Number%1=").arg(i + 1));
-        }
+            std::array<QString, kEntries> names, numbers;
+            for (int i = 0; i < kEntries; ++i) {
+                names[i] = speedDialValue(text, QStringLiteral("Name%1=").arg(i + 1));
+                numbers[i] = speedDialValue(text, QStringLiteral("Number%1=").arg(i + 1));
+            }
 
-        const qsizetype first = text.indexOf(QStringLiteral("Name1="));
-        if (first < 0 && text.isEmpty())
-            throw DialFailure("lista do discador vazia"); // there is no last character to leave out
-        const QString head = first >= 0 ? text.left(first) : text.left(text.size() - 1);
+            const qsizetype first = text.indexOf(QStringLiteral("Name1="));
+            if (first < 0 && text.isEmpty())
+                throw DialFailure(
+                    "lista do discador vazia"); // there is no last character to leave out
+            const QString head = first >= 0 ? text.left(first) : text.left(text.size() - 1);
 
-        std::array<QString, kEntries> newNames, newNumbers;
-        newNames[0] = name.left(kNameLength);
-        newNumbers[0] = number;
-        for (int i = 1; i < kEntries; ++i) {
-            newNames[i] = names[i - 1];
-            newNumbers[i] = numbers[i - 1];
-        }
-        if (!WriteTextFile(file, speedDialText(head, !text.contains(kSection), newNames, newNumbers)))
-            throw DialFailure("lista do discador não gravada");
-        if (!startDialer(s, number)) {
-            s.dialogs.message(kDialFailed + ProgramSettingHint(s, SettingField::CmdDiscador));
-            return;
-        }
-    }, &s.dialogs, kDialFailed);
+            std::array<QString, kEntries> newNames, newNumbers;
+            newNames[0] = name.left(kNameLength);
+            newNumbers[0] = number;
+            for (int i = 1; i < kEntries; ++i) {
+                newNames[i] = names[i - 1];
+                newNumbers[i] = numbers[i - 1];
+            }
+            if (!WriteTextFile(file,
+                               speedDialText(head, !text.contains(kSection), newNames, newNumbers)))
+                throw DialFailure("lista do discador não gravada");
+            if (!startDialer(s, number)) {
+                s.dialogs.message(kDialFailed + ProgramSettingHint(s, SettingField::CmdDiscador));
+                return;
+            }
+        },
+        &s.dialogs, kDialFailed);
 }
 
 QUrl MailUrl(const QString &text) {
@@ -225,10 +234,11 @@ QString ProgramSettingHint(const Services &s, const QString &field) {
         return QStringLiteral("\r\n\r\nA configuração \"") + field +
                QStringLiteral("\" está vazia e a área de trabalho não tem um programa padrão para "
                               "isso: escreva nela o comando de um programa instalado.");
-    return QStringLiteral("\r\n\r\nO comando \"") + command + QStringLiteral("\", da configuração \"") +
-           field +
-           QStringLiteral("\", não pôde ser iniciado: instale o programa ou troque essa configuração "
-                          "pelo comando de um programa instalado.");
+    return QStringLiteral("\r\n\r\nO comando \"") + command +
+           QStringLiteral("\", da configuração \"") + field +
+           QStringLiteral(
+               "\", não pôde ser iniciado: instale o programa ou troque essa configuração "
+               "pelo comando de um programa instalado.");
 }
 
 void StartWordProcessor(Services &s) {

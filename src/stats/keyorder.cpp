@@ -7,8 +7,8 @@
 namespace votrana {
 
 // The lines sort as the report table's index would sort them, in the store's one key order
-// (CompareKeys). Tens of thousands of lines (one per postal code) are folded once each rather than at every
-// comparison; the two folded forms compare as the key order's two passes do.
+// (CompareKeys). Tens of thousands of lines (one per postal code) are folded once each rather than
+// at every comparison; the two folded forms compare as the key order's two passes do.
 void SortInKeyOrder(QStringList &texts) {
     struct Keyed {
         QString base, upper;

@@ -50,8 +50,10 @@ void StatsAggregator::add(const StatsRecordValues &record, qint64 weight) {
         m_title = StatsTitle(m_criterion);
     }
     // The key is a function of the spelling read, so each spelling is keyed only once.
-    const bool bySpelling = m_criterion.box != 3 && !(m_criterion.box == 2 && m_criterion.withSection);
-    const QString spelling = m_criterion.box == 1 ? record.ageText.value_or(QString()) : record.field;
+    const bool bySpelling =
+        m_criterion.box != 3 && !(m_criterion.box == 2 && m_criterion.withSection);
+    const QString spelling =
+        m_criterion.box == 1 ? record.ageText.value_or(QString()) : record.field;
     if (bySpelling) {
         const auto seen = m_groupOfSpelling.constFind(spelling);
         if (seen != m_groupOfSpelling.cend()) {

@@ -34,8 +34,7 @@ QString StatsChartOmittedText(qsizetype shown, qsizetype total) {
         .arg(total - shown);
 }
 
-void StatsChartState::apply(const QString &typeText, bool legend,
-                            const QList<StatsGroup> &groups) {
+void StatsChartState::apply(const QString &typeText, bool legend, const QList<StatsGroup> &groups) {
     const int type = StatsChartTypeFromText(typeText);
     m_type = type == kChartBars3d || type == kChartPie ? type : kChartColumn;
     m_data = groups;

@@ -55,7 +55,8 @@ QString StatsCriterionCaption(int box) {
 }
 
 QString StatsVoteChoiceCaption(int choice) {
-    return choice == 3 ? QStringLiteral(" geral de todos") : VoteCaption(choice, VoteWording::Selection);
+    return choice == 3 ? QStringLiteral(" geral de todos")
+                       : VoteCaption(choice, VoteWording::Selection);
 }
 
 QString StatsTitle(const StatsCriterion &criterion) {

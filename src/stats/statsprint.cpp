@@ -5,7 +5,9 @@
 
 namespace votrana {
 
-QString StatsReportTemplateName() { return QStringLiteral("estat.rpt"); }
+QString StatsReportTemplateName() {
+    return QStringLiteral("estat.rpt");
+}
 
 QString StatsPrintFailedMessage() {
     return QStringLiteral("Não foi possível imprimir; verifique a configuração da impressora.");

@@ -59,8 +59,8 @@ StatsAggregator WalkVoters(Table &voters, StatsCriterion criterion, int voteChoi
                     record.section = text(v[1]);
             }
             if (byVote)
-                record.vote = v[voteAt].data() ? std::optional<int>(text(v[voteAt]).toInt())
-                                               : std::nullopt;
+                record.vote =
+                    v[voteAt].data() ? std::optional<int>(text(v[voteAt]).toInt()) : std::nullopt;
             else
                 record.vote = kVoteAll;
             aggregator.add(record, count);
@@ -91,8 +91,8 @@ QString Statistics::consult(const QList<bool> &ticked, int voteChoice,
         [&] {
             if (!m_voters)
                 m_voters = m_services.store.open(Area::Voters);
-            counted.emplace(WalkVoters(*m_voters, *criterion, voteChoice,
-                                       m_services.clock.today(), progress));
+            counted.emplace(
+                WalkVoters(*m_voters, *criterion, voteChoice, m_services.clock.today(), progress));
         },
         &m_services.dialogs, StatsReadFailedMessage());
     if (!read) {

@@ -31,8 +31,7 @@ class Statistics {
     explicit Statistics(Services &services);
 
     // The text for the result box; empty when a message was shown instead.
-    QString consult(const QList<bool> &ticked, int voteChoice,
-                    const StatsProgress &progress = {});
+    QString consult(const QList<bool> &ticked, int voteChoice, const StatsProgress &progress = {});
     // The groups of the last consult in creation order, keys trimmed; empty before any.
     QList<StatsGroup> chartGroups() const;
     // The criterion and vote choice of the last consult that counted ("Por Bairro - ...").

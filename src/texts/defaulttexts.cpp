@@ -8,10 +8,10 @@ namespace votrana {
 QList<QPair<QString, QString>> DefaultPlaceholderEntries() {
     // The first fifteen codes keep the numbers that earlier installations gave them.
     using namespace VoterField;
-    const QString *const kFields[] = {&Nome,     &Endereco, &Bairro, &Cep,      &CidEst,  &Fones,
-                                      &Email,    &NomeLid,  &DataNasc, &Prof,   &Zona,    &Secao,
-                                      &EndProf,  &CpfCgc,   &Rg,     &Distrito, &Natural, &Titulo,
-                                      &Prox,     &Filiacao, &Codigo, &EstCiv,   &Sexo};
+    const QString *const kFields[] = {&Nome,    &Endereco, &Bairro,   &Cep,      &CidEst,  &Fones,
+                                      &Email,   &NomeLid,  &DataNasc, &Prof,     &Zona,    &Secao,
+                                      &EndProf, &CpfCgc,   &Rg,       &Distrito, &Natural, &Titulo,
+                                      &Prox,    &Filiacao, &Codigo,   &EstCiv,   &Sexo};
     QList<QPair<QString, QString>> entries;
     int number = 1;
     for (const QString *field : kFields)

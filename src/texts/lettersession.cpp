@@ -41,7 +41,8 @@ std::optional<VoterFields> VoterFieldsForLetter(Store &store, const QString &cod
         if (!found)
             return QString();
         QString value;
-        RunStep(lcStore, "reading a voter field for a letter", [&] { value = voters->text(*name); });
+        RunStep(lcStore, "reading a voter field for a letter",
+                [&] { value = voters->text(*name); });
         return value;
     });
 }
@@ -54,20 +55,20 @@ QString VoterGoneMessage(const QString &code) {
 
 QString StandardTexts::MergeIntoWordProcessor(const QString &templateText) {
     LetterMergeSources sources;
-    sources.voterShown = !m_current.code.trimmed().isEmpty() ||
-                         !m_current.lastVoterAddress.trimmed().isEmpty();
+    sources.voterShown =
+        !m_current.code.trimmed().isEmpty() || !m_current.lastVoterAddress.trimmed().isEmpty();
     sources.dictionary = m_dictionary;
-    sources.showMessage = [this](const QString &m) { m_s.dialogs.message(m); };
+    sources.showMessage = [this](const QString &m) { m_services.dialogs.message(m); };
     sources.askAmount = [this](const QString &prompt) -> std::optional<QString> {
-        const QString typed = m_s.dialogs.input(prompt);
+        const QString typed = m_services.dialogs.input(prompt);
         if (typed.trimmed().isEmpty())
             return std::nullopt; // a cancelled box answers the empty text
         return typed;
     };
     try {
-        std::optional<VoterFields> fields = VoterFieldsForLetter(m_s.store, m_current.code);
+        std::optional<VoterFields> fields = VoterFieldsForLetter(m_services.store, m_current.code);
         if (!fields) {
-            m_s.dialogs.message(VoterGoneMessage(m_current.code), MsgIcon::Warning);
+            m_services.dialogs.message(VoterGoneMessage(m_current.code), MsgIcon::Warning);
             return QString();
         }
         sources.voterField = std::move(*fields);
@@ -78,7 +79,7 @@ QString StandardTexts::MergeIntoWordProcessor(const QString &templateText) {
     }
     const QString letter = MergeLetter(templateText, sources);
     m_clipboard.setText(letter);
-    StartWordProcessor(m_s);
+    StartWordProcessor(m_services);
     return letter;
 }
 

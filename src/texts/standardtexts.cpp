@@ -12,17 +12,22 @@ namespace {
 
 const std::array<StandardTextPlace, kStandardTextOptions> &Places() {
     static const std::array<StandardTextPlace, kStandardTextOptions> places{{
-        {QStringLiteral(" Observações"), QStringLiteral("Observações Gerais"), SettingField::ObsInq},
+        {QStringLiteral(" Observações"), QStringLiteral("Observações Gerais"),
+         SettingField::ObsInq},
         {QStringLiteral(" Pedidos"), QStringLiteral("Pedidos"), SettingField::ObsFia},
         {QStringLiteral(" Familiares"), QStringLiteral("Familiares"), SettingField::ObsRep},
-        {QStringLiteral(" Cidade / Estado."), QStringLiteral("Cidade / Estado"), SettingField::Cidade},
-        {QStringLiteral(" Zonas ou Bairros"), QStringLiteral("Zonas ou Bairros"), SettingField::Zona},
+        {QStringLiteral(" Cidade / Estado."), QStringLiteral("Cidade / Estado"),
+         SettingField::Cidade},
+        {QStringLiteral(" Zonas ou Bairros"), QStringLiteral("Zonas ou Bairros"),
+         SettingField::Zona},
         {QStringLiteral(" Carta aos eleitores"), QStringLiteral("Carta aos Eleitores"), QString()},
     }};
     return places;
 }
 
-bool ValidOption(int option) { return option >= 0 && option < kStandardTextOptions; }
+bool ValidOption(int option) {
+    return option >= 0 && option < kStandardTextOptions;
+}
 
 } // namespace
 
@@ -30,24 +35,31 @@ const StandardTextPlace &StandardTextPlaceOf(int option) {
     return Places()[size_t(ValidOption(option) ? option : OptionObservations)];
 }
 
-QString LetterTextName() { return QStringLiteral("Carta aos eleitores"); }
-QString LockedNotice() { return QStringLiteral("Após este aviso digite senha para acesso !!!"); }
-QString WrongPasswordNotice() { return QStringLiteral("Senha incorreta !!!"); }
-QString SavedNotice() { return QStringLiteral("Alteração Gravada com sucesso !!!"); }
-
+QString LetterTextName() {
+    return QStringLiteral("Carta aos eleitores");
+}
+QString LockedNotice() {
+    return QStringLiteral("Após este aviso digite senha para acesso !!!");
+}
+QString WrongPasswordNotice() {
+    return QStringLiteral("Senha incorreta !!!");
+}
+QString SavedNotice() {
+    return QStringLiteral("Alteração Gravada com sucesso !!!");
+}
 
 StandardTexts::StandardTexts(Services &s, Gates &gates, const CurrentVoter &current,
                              LetterClipboard &clipboard)
-    : m_s(s), m_gates(gates), m_current(current), m_clipboard(clipboard) {}
+    : m_services(s), m_gates(gates), m_current(current), m_clipboard(clipboard) {}
 
 void StandardTexts::LoadScreen() {
     RunStep(lcStore, "removing nameless standard texts", [&] { removeNamelessTexts(); });
     RunStep(lcStore, "giving the letter its row", [&] { ensureLetterRow(); });
-    m_dictionary = ParsePlaceholderDictionary(m_s.settings.text(SettingField::TRecibo));
+    m_dictionary = ParsePlaceholderDictionary(m_services.settings.text(SettingField::TRecibo));
 }
 
 void StandardTexts::removeNamelessTexts() {
-    auto t = m_s.store.open(Area::Texts);
+    auto t = m_services.store.open(Area::Texts);
     t->setIndex(QString());
     if (t->recordCount() == 0)
         return;
@@ -61,7 +73,7 @@ void StandardTexts::removeNamelessTexts() {
 }
 
 void StandardTexts::ensureLetterRow() {
-    auto t = m_s.store.open(Area::Texts);
+    auto t = m_services.store.open(Area::Texts);
     t->setIndex(TextIndex::ByName);
     t->seek(QStringLiteral("="), LetterTextName());
     if (!t->noMatch())
@@ -73,14 +85,14 @@ void StandardTexts::ensureLetterRow() {
 }
 
 QString StandardTexts::letterText() const {
-    auto t = m_s.store.open(Area::Texts);
+    auto t = m_services.store.open(Area::Texts);
     t->setIndex(TextIndex::ByName);
     t->seek(QStringLiteral("="), LetterTextName());
     return t->noMatch() ? QString() : t->text(TextField::Texto);
 }
 
 void StandardTexts::writeLetter(const QString &text) {
-    auto t = m_s.store.open(Area::Texts);
+    auto t = m_services.store.open(Area::Texts);
     t->setIndex(TextIndex::ByName);
     t->seek(QStringLiteral("="), LetterTextName());
     if (t->noMatch()) {
@@ -100,20 +112,20 @@ QString StandardTexts::textOf(int option) const {
     if (option == OptionLetter)
         RunStep(lcStore, "reading the letter", [&] { stored = letterText(); });
     else
-        stored = m_s.settings.text(StandardTextPlaceOf(option).field);
+        stored = m_services.settings.text(StandardTextPlaceOf(option).field);
     return EditorText(stored);
 }
 
 void StandardTexts::writeSetting(int option, const QString &text) {
     const QString field = StandardTextPlaceOf(option).field;
-    m_s.settings.write(field, text);
+    m_services.settings.write(field, text);
     if (option == OptionCity)
-        m_s.settings.copy().cidade = text; // new records take the city from the run's copy
+        m_services.settings.copy().cidade = text; // new records take the city from the run's copy
 }
 
 StandardTexts::Saved StandardTexts::SaveStandardText(int option, const QString &editorText) {
     if (!AlterationsGateOpen(m_gates)) {
-        m_s.dialogs.message(LockedNotice());
+        m_services.dialogs.message(LockedNotice());
         return Saved::Locked;
     }
     if (!ValidOption(option))
@@ -129,8 +141,8 @@ StandardTexts::Saved StandardTexts::SaveStandardText(int option, const QString &
             writeSetting(option, text);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
-        m_s.dialogs.message(QStringLiteral("Não foi possível gravar o texto; tente outra vez."),
-                            MsgIcon::Critical);
+        m_services.dialogs.message(
+            QStringLiteral("Não foi possível gravar o texto; tente outra vez."), MsgIcon::Critical);
         written = false;
     }
     return written ? Saved::Written : Saved::Failed;
@@ -139,14 +151,14 @@ StandardTexts::Saved StandardTexts::SaveStandardText(int option, const QString &
 StandardTexts::Saved StandardTexts::Record(int option, const QString &editorText) {
     const Saved saved = SaveStandardText(option, editorText);
     if (saved == Saved::Written)
-        m_s.dialogs.message(SavedNotice());
+        m_services.dialogs.message(SavedNotice());
     return saved;
 }
 
 bool StandardTexts::UnlockWith(const QString &boxText) {
     if (UnlockAlterations(m_gates, boxText))
         return true;
-    m_s.dialogs.message(WrongPasswordNotice());
+    m_services.dialogs.message(WrongPasswordNotice());
     return false;
 }
 

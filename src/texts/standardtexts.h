@@ -5,8 +5,8 @@
 
 #include "gates.h"
 #include "lettermerge.h"
-#include "voterselection.h"
 #include "services.h"
+#include "voterselection.h"
 
 namespace votrana {
 
@@ -31,20 +31,21 @@ const StandardTextPlace &StandardTextPlaceOf(int option);
 // The name under which padtxt keeps the campaign letter.
 QString LetterTextName();
 
-QString LockedNotice();       // "Após este aviso digite senha para acesso !!!"
+QString LockedNotice();        // "Após este aviso digite senha para acesso !!!"
 QString WrongPasswordNotice(); // "Senha incorreta !!!"
-QString SavedNotice();        // "Alteração Gravada com sucesso !!!"
+QString SavedNotice();         // "Alteração Gravada com sucesso !!!"
 
 // Where the merged letter goes; the window hands the system clipboard.
 class LetterClipboard {
-public:
+  public:
     virtual ~LetterClipboard() = default;
     virtual void setText(const QString &text) = 0;
 };
 
 class StandardTexts {
-public:
-    StandardTexts(Services &s, Gates &gates, const CurrentVoter &current, LetterClipboard &clipboard);
+  public:
+    StandardTexts(Services &s, Gates &gates, const CurrentVoter &current,
+                  LetterClipboard &clipboard);
 
     // Nameless padtxt rows go, the letter gets its row when missing, and the placeholder
     // dictionary is read for the run of the screen.
@@ -68,14 +69,14 @@ public:
 
     const PlaceholderDictionary &dictionary() const { return m_dictionary; }
 
-private:
+  private:
     void removeNamelessTexts();
     void ensureLetterRow();
     QString letterText() const;
     void writeLetter(const QString &text);
     void writeSetting(int option, const QString &text);
 
-    Services &m_s;
+    Services &m_services;
     Gates &m_gates;
     const CurrentVoter &m_current;
     LetterClipboard &m_clipboard;
@@ -90,6 +91,5 @@ using VoterFields = std::function<std::optional<QString>(const QString &)>;
 std::optional<VoterFields> VoterFieldsForLetter(Store &store, const QString &code);
 // Told instead of merging when the voter last shown is no longer there.
 QString VoterGoneMessage(const QString &code);
-
 
 } // namespace votrana

@@ -35,7 +35,7 @@ QString literalFragment(const QString &text) {
 Table *VoterRegistry::cepTable() {
     if (!m_cep) {
         try {
-            m_cep = m_s.store.open(Area::PostalCodes);
+            m_cep = m_services.store.open(Area::PostalCodes);
         } catch (const StoreError &e) {
             LogFailure(lcStore, "open postal codes", e);
             return nullptr;
@@ -86,7 +86,8 @@ bool VoterRegistry::LookupAddressByCep() {
 
 void VoterRegistry::LookupCepByAddress() {
     if (CepRecordCount() < 10) {
-        m_s.dialogs.message(QStringLiteral("É Preciso instalar a base de dados CEP de sua região para usar este recurso."));
+        m_services.dialogs.message(QStringLiteral(
+            "É Preciso instalar a base de dados CEP de sua região para usar este recurso."));
         return;
     }
     Table &cep = *cepTable();
@@ -136,7 +137,8 @@ void VoterRegistry::LookupCepByAddress() {
              on = cep.nextMatching(filter, false))
             entries << cep.text(CepField::Cep) + QStringLiteral(" - ") +
                            cep.text(CepField::Endereco);
-        m_screen.showAddressList(entries, QString::number(entries.size()) + QStringLiteral(" endereços encontrados"));
+        m_screen.showAddressList(entries, QString::number(entries.size()) +
+                                              QStringLiteral(" endereços encontrados"));
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
@@ -146,7 +148,7 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
     m_screen.hideAddressList();
     const QString code = entry.left(9).trimmed();
     try {
-        auto cepTable = m_s.store.open(Area::PostalCodes);
+        auto cepTable = m_services.store.open(Area::PostalCodes);
         Table &cep = *cepTable;
         cep.setIndex(CepIndex::ByCep);
         cep.seek(QStringLiteral("="), code);
@@ -161,6 +163,8 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
 }
 
 // The installer is the main window's too; one routine serves both.
-void VoterRegistry::InstallCepBase() { RunCepInstaller(m_s); }
+void VoterRegistry::InstallCepBase() {
+    RunCepInstaller(m_services);
+}
 
 } // namespace votrana

@@ -1,9 +1,9 @@
 // "Consultar": a name prefix by index seek, a prefix over another box's field, or a "[" substring
 // search whose matching runs inside the store; the substring search writes the selection file
 // and the consult results that the reports read.
-#include "registry.h"
 #include "fields.h"
 #include "logging.h"
+#include "registry.h"
 #include "textfile.h"
 #include "voterrecord.h"
 
@@ -24,7 +24,9 @@ QString ConsultField(int box) {
     }
 }
 
-QString countText(qint64 n) { return u' ' + QString::number(n); }
+QString countText(qint64 n) {
+    return u' ' + QString::number(n);
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ QString ConsultEntry(const QString &nome, const QString &value) {
 }
 
 // Lists every record whose field contains the box's text; returns the name to show, if any.
-QString VoterRegistry::consultSubstring(int box, const QString &field, const QString &text, int &count) {
+QString VoterRegistry::consultSubstring(int box, const QString &field, const QString &text,
+                                        int &count) {
     Table &t = voters();
     const QString raw = text.mid(1);
     const QString fragment = raw.left(100).trimmed().toUpper();
@@ -70,14 +73,16 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
     m_selection.replace(codes, listed);
     m_screen.setResultsText(countText(count) + QStringLiteral(" Fichas Selecionadas"));
     if (count > kListLimit) {
-        m_s.dialogs.message(QStringLiteral("Encontradas ") + countText(count) +
-                            QStringLiteral(" fichas, serão mostradas ate a 3.000 aqui na tela nas "
-                                           "opçoes de pesquisa,\r\n\r\n mas todas as ") +
-                            countText(count) +
-                            QStringLiteral(" poderao ser impressas nos relatorios caso deseje"));
-        m_screen.setResultsText(countText(count) + QStringLiteral(" Fichas Selecionadas - parcial"));
+        m_services.dialogs.message(
+            QStringLiteral("Encontradas ") + countText(count) +
+            QStringLiteral(" fichas, serão mostradas ate a 3.000 aqui na tela nas "
+                           "opçoes de pesquisa,\r\n\r\n mas todas as ") +
+            countText(count) + QStringLiteral(" poderao ser impressas nos relatorios caso deseje"));
+        m_screen.setResultsText(countText(count) +
+                                QStringLiteral(" Fichas Selecionadas - parcial"));
     }
-    return count > 0 && m_screen.resultCount() > 0 ? m_screen.result(0).left(kListNameWidth) : QString();
+    return count > 0 && m_screen.resultCount() > 0 ? m_screen.result(0).left(kListNameWidth)
+                                                   : QString();
 }
 
 void VoterRegistry::ConsultVoters() {
@@ -103,7 +108,8 @@ void VoterRegistry::ConsultVoters() {
         if (b != BoxCardDate && !m_screen.box(b).trimmed().isEmpty())
             chosen = b;
     if (chosen < 0) {
-        m_s.dialogs.message(QStringLiteral("primiro digite alguma informação para depois clciar em consultar"));
+        m_services.dialogs.message(
+            QStringLiteral("primiro digite alguma informação para depois clciar em consultar"));
         return;
     }
     emptyConsultResults();
@@ -121,7 +127,7 @@ void VoterRegistry::ConsultVoters() {
     }
     if (!t.hasCurrent()) {
         // An empty table has nothing to search: the selection file and the list stay as they are.
-        m_s.dialogs.message(noRecord, MsgIcon::Warning);
+        m_services.dialogs.message(noRecord, MsgIcon::Warning);
         return;
     }
     try {
@@ -131,7 +137,7 @@ void VoterRegistry::ConsultVoters() {
             // too: "JOSE" finds "JOSÉ", and "MAR" passes "MÁRCIA" on its way to "MARCOS".
             if (t.noMatch() || !FoldForKey(t.text(VoterField::Nome)).startsWith(FoldForKey(text))) {
                 seekFailed = t.noMatch();
-                m_s.dialogs.message(QStringLiteral(" Cadastro não encontrado !!!"));
+                m_services.dialogs.message(QStringLiteral(" Cadastro não encontrado !!!"));
                 t.setIndex(QString());
                 try {
                     t.moveFirst();
@@ -200,7 +206,7 @@ void VoterRegistry::ConsultVoters() {
         LogFailure(lcStore, __func__, e);
     }
     if (!t.hasCurrent() || seekFailed)
-        m_s.dialogs.message(noRecord, MsgIcon::Warning);
+        m_services.dialogs.message(noRecord, MsgIcon::Warning);
 }
 
 bool VoterRegistry::showByCode(const QString &code) {
@@ -233,10 +239,10 @@ void VoterRegistry::ChooseResult(const QString &entry) {
 }
 
 void VoterRegistry::ConsultNotes() {
-    const QString answer = m_s.dialogs.input(
-        QStringLiteral("Digite um texto que deseja pesquisar e todas as fichas com esse texto serão "
-                       "selecionadas no campo de opções de pesquisa :\r\nExemplo , escreva 'Esporte que "
-                       "gosta : futebol' e todas as fichas preenchidas dessa forma serão mostradas."));
+    const QString answer = m_services.dialogs.input(QStringLiteral(
+        "Digite um texto que deseja pesquisar e todas as fichas com esse texto serão "
+        "selecionadas no campo de opções de pesquisa :\r\nExemplo , escreva 'Esporte que "
+        "gosta : futebol' e todas as fichas preenchidas dessa forma serão mostradas."));
     if (answer.isEmpty())
         return;
     m_screen.setBox(BoxSection, u'[' + answer.trimmed());
@@ -266,7 +272,7 @@ void VoterRegistry::Navigate(int arrow) {
         LogFailure(lcStore, __func__, e);
     }
     if (!ok) {
-        m_s.dialogs.message(QStringLiteral(" Limite deste Fichario. "));
+        m_services.dialogs.message(QStringLiteral(" Limite deste Fichario. "));
         // Step back onto the record on screen, so the next arrow starts from it.
         try {
             if (arrow == 1)

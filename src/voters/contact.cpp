@@ -39,9 +39,9 @@ QString VoterRegistry::MapText() {
     if (!city.isEmpty()) {
         text += u' ' + city;
     } else {
-        const QString answer = m_s.dialogs.input(
-            QStringLiteral("sua cidade e estado ainda não foram incluidas nos padroes do sistema,\r\n\r\n "
-                           "digite a sua cidade e estado"));
+        const QString answer = m_services.dialogs.input(QStringLiteral(
+            "sua cidade e estado ainda não foram incluidas nos padroes do sistema,\r\n\r\n "
+            "digite a sua cidade e estado"));
         if (!answer.trimmed().isEmpty())
             text += u' ' + answer;
     }
@@ -50,28 +50,29 @@ QString VoterRegistry::MapText() {
 
 void VoterRegistry::OpenMapForAddress() {
     const QString text = MapText();
-    QString base = m_s.settings.text(SettingField::UrlMapa).trimmed();
+    QString base = m_services.settings.text(SettingField::UrlMapa).trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
     QUrl url(base + QStringLiteral("/maps"));
     // Every character of the address is encoded, so that "&", "#" or "+" stay inside q.
     QUrlQuery query;
-    query.setQueryItems({{QStringLiteral("hl"), QStringLiteral("pt-BR")},
-                         {QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text))}});
+    query.setQueryItems(
+        {{QStringLiteral("hl"), QStringLiteral("pt-BR")},
+         {QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text))}});
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    OpenWebAddress(m_s, url);
+    OpenWebAddress(m_services, url);
 }
 
 void VoterRegistry::DialPhone() {
     const QString name = m_screen.box(BoxName), phone = m_screen.box(BoxPhones);
     if (!name.trimmed().isEmpty() && !phone.trimmed().isEmpty())
-        DialContact(m_s, name, phone);
+        DialContact(m_services, name, phone);
 }
 
 void VoterRegistry::WriteEmail() {
     const QString name = m_screen.box(BoxName), email = m_screen.box(BoxEmail);
     if (!name.trimmed().isEmpty() && !email.trimmed().isEmpty())
-        OpenAddress(m_s, email);
+        OpenAddress(m_services, email);
 }
 
 } // namespace votrana

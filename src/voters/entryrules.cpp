@@ -62,9 +62,13 @@ int BoxAbove(int box, bool ctrlA) {
     return box >= 1 && box <= 20 ? box - 1 : -2;
 }
 
-int BoxBelow(int box) { return box >= 20 ? kNotesTarget : box + 1; }
+int BoxBelow(int box) {
+    return box >= 20 ? kNotesTarget : box + 1;
+}
 
-bool CapitalizesOnLeave(int box) { return box >= 0 && box <= 19; }
+bool CapitalizesOnLeave(int box) {
+    return box >= 0 && box <= 19;
+}
 
 Completion CompleteOnEnter(int box, const QString &text, const EntryContext &context) {
     Completion c{text, {}};
@@ -142,7 +146,8 @@ CpfCheck CheckCpfDigits(const QString &text) {
     const QChar c10 = text.at(9), c11 = text.at(10);
     r.valid = c10 == QChar(u'0' + first) && c11 == QChar(u'0' + second);
     if (r.valid)
-        r.text = text.left(3) + u'.' + text.mid(3, 3) + u'.' + text.mid(6, 3) + u'-' + text.mid(9, 2);
+        r.text =
+            text.left(3) + u'.' + text.mid(3, 3) + u'.' + text.mid(6, 3) + u'-' + text.mid(9, 2);
     return r;
 }
 
@@ -175,9 +180,10 @@ QString DateFormatMessage() {
 }
 
 QString NeighbourhoodNotFoundMessage() {
-    return QStringLiteral("Bairro não encontrado\r\n\r\nveja a lista de bairros clicando nas opções "
-                          "ou adicione mais zonas ou bairros em configurações do sistema\r\n Bairros "
-                          "diferentes dos padões do sistema geram estatisticas diferentes");
+    return QStringLiteral(
+        "Bairro não encontrado\r\n\r\nveja a lista de bairros clicando nas opções "
+        "ou adicione mais zonas ou bairros em configurações do sistema\r\n Bairros "
+        "diferentes dos padões do sistema geram estatisticas diferentes");
 }
 
 } // namespace votrana

@@ -35,7 +35,7 @@ Completion CompleteOnEnter(int box, const QString &text, const EntryContext &con
 struct CpfCheck {
     bool checked = false; // the text had exactly 11 characters
     bool valid = false;
-    QString text;         // formatted when valid, as typed otherwise
+    QString text; // formatted when valid, as typed otherwise
 };
 // The published CPF check-digit rule, run when box 19 reaches 11 characters.
 CpfCheck CheckCpfDigits(const QString &text);

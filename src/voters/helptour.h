@@ -5,14 +5,14 @@ namespace votrana {
 
 struct HelpStep {
     enum Target { Box, Notes, Actions, End } target = Box;
-    int number = 0;      // the step shown, also its help text's slot
-    int box = -1;        // Box: the box pointed at
-    int panel = -1;      // Notes: the panel shown
+    int number = 0; // the step shown, also its help text's slot
+    int box = -1;   // Box: the box pointed at
+    int panel = -1; // Notes: the panel shown
     bool focusName = false;
 };
 
 class HelpTour {
-public:
+  public:
     static constexpr int kFirst = 13, kLast = 40;
 
     // A click on box i moves the tour to that box.
@@ -24,7 +24,7 @@ public:
     // The step to show now; the tour moves on to the following one.
     HelpStep next();
 
-private:
+  private:
     int m_step = 15;
 };
 

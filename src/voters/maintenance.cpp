@@ -23,7 +23,8 @@ bool confirmed(const QString &answer) {
 }
 
 // Walks the run of records whose field equals key in the index's order (letter case blind).
-template <typename Visit> void walkEqualRun(Table &t, const QString &field, const QString &key, Visit visit) {
+template <typename Visit>
+void walkEqualRun(Table &t, const QString &field, const QString &key, Visit visit) {
     const ColumnHandle column = t.column(field);
     t.seek(QStringLiteral("="), key);
     while (!t.noMatch() && t.hasCurrent() && CompareKeys(t.text(column), key) == 0) {
@@ -34,7 +35,8 @@ template <typename Visit> void walkEqualRun(Table &t, const QString &field, cons
 
 } // namespace
 
-std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name, const QString &cpf) {
+std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name,
+                                              const QString &cpf) {
     // A walk in name order asks, record by record, the name question and then the CPF question.
     // The same questions come from the names that can raise them: the typed name and the names
     // of the records carrying the CPF, each visited as its run in the name index.
@@ -49,10 +51,12 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
                 keys << t.text(nomeColumn);
         });
     }
-    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
-    keys.erase(std::unique(keys.begin(), keys.end(),
-                           [](const QString &a, const QString &b) { return CompareKeys(a, b) == 0; }),
-               keys.end());
+    std::sort(keys.begin(), keys.end(),
+              [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
+    keys.erase(
+        std::unique(keys.begin(), keys.end(),
+                    [](const QString &a, const QString &b) { return CompareKeys(a, b) == 0; }),
+        keys.end());
     std::vector<DuplicateQuestion> out;
     voters.setIndex(nome);
     for (const QString &key : keys) {
@@ -70,7 +74,7 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
 
 VoterRegistry::VoterRegistry(Services &s, Gates &gates, VoterSelection &selection,
                              CurrentVoter &current, VoterScreen &screen)
-    : m_s(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
+    : m_services(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
 
 std::shared_ptr<Table> OpenVoterArea(Store &store) {
     auto t = store.open(Area::Voters);
@@ -85,7 +89,7 @@ std::shared_ptr<Table> OpenVoterArea(Store &store) {
 
 Table &VoterRegistry::voters() {
     if (!m_voters)
-        m_voters = OpenVoterArea(m_s.store);
+        m_voters = OpenVoterArea(m_services.store);
     return *m_voters;
 }
 
@@ -96,7 +100,9 @@ void VoterRegistry::reopenVoters() {
     voters();
 }
 
-void VoterRegistry::failed() { m_s.dialogs.message(kFailure); }
+void VoterRegistry::failed() {
+    m_services.dialogs.message(kFailure);
+}
 
 Voter VoterRegistry::stamped(Voter voter) const {
     voter.data0 = today(); // the day the record was last included or altered
@@ -116,8 +122,8 @@ void VoterRegistry::writeStatus(bool loading) {
     qint64 count = 0;
     try {
         count = voters().recordCount();
-        // The count leaves the cursor on the first record: the arrows and "Excluir" start there,
-        // wherever another screen left the shared cursor.
+        // The count leaves the registry's cursor on the first record: the arrows and "Excluir"
+        // start there, wherever the last consult or walk left it.
         if (count > 0)
             voters().moveFirst();
     } catch (const StoreError &e) {
@@ -127,7 +133,9 @@ void VoterRegistry::writeStatus(bool loading) {
                        (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros ")));
 }
 
-void VoterRegistry::emptyConsultResults() { m_selection.forgetEntries(); }
+void VoterRegistry::emptyConsultResults() {
+    m_selection.forgetEntries();
+}
 
 void VoterRegistry::LoadScreen() {
     fillEmptyScreen();
@@ -141,9 +149,9 @@ void VoterRegistry::fillEmptyScreen() {
     m_screen.setBox(BoxCardDate, today().toString(QStringLiteral("dd/MM/yyyy")));
     m_screen.setLeader(QString());
     m_screen.setRelation(QString());
-    m_screen.setNotes(0, m_s.settings.text(SettingField::ObsInq));
-    m_screen.setNotes(1, m_s.settings.text(SettingField::ObsFia));
-    m_screen.setNotes(2, m_s.settings.text(SettingField::ObsRep));
+    m_screen.setNotes(0, m_services.settings.text(SettingField::ObsInq));
+    m_screen.setNotes(1, m_services.settings.text(SettingField::ObsFia));
+    m_screen.setNotes(2, m_services.settings.text(SettingField::ObsRep));
     m_screen.clearResults();
     m_listedEntries.clear();
     m_listedCodes.clear();
@@ -174,15 +182,17 @@ void VoterRegistry::IncludeVoter() {
     if (!out.code.isEmpty())
         m_screen.setBox(BoxCode, out.code);
     if (out.status == SaveOutcome::Saved)
-        m_s.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"), MsgIcon::Information);
+        m_services.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"),
+                                   MsgIcon::Information);
 }
 
 SaveOutcome VoterRegistry::Include(const Voter &voter) {
     SaveOutcome out;
     const QString &name = voter.nome;
     if (name.trimmed().isEmpty()) {
-        m_s.dialogs.message(QStringLiteral("Para incluir uma ficha primeiro digite o nome completo e "
-                                           "todos os dados do eleitor"));
+        m_services.dialogs.message(
+            QStringLiteral("Para incluir uma ficha primeiro digite o nome completo e "
+                           "todos os dados do eleitor"));
         return out;
     }
     Table &t = voters();
@@ -196,20 +206,21 @@ SaveOutcome VoterRegistry::Include(const Voter &voter) {
     out.status = SaveOutcome::Declined;
     for (const DuplicateQuestion &q : questions) {
         if (q.sameName) {
-            const QString a = m_s.dialogs.input(
+            const QString a = m_services.dialogs.input(
                 QStringLiteral("AVISO - Este nome  já existe !!!\r\n\r\nIncluir assim mesmo ????"),
                 QString(), QStringLiteral("Não"));
             if (!confirmed(a)) {
-                m_s.dialogs.message(QStringLiteral("Ficha nao incluida"));
+                m_services.dialogs.message(QStringLiteral("Ficha nao incluida"));
                 return out;
             }
         }
         if (q.sameCpf) {
-            const QString a = m_s.dialogs.input(QStringLiteral("AVISO - Este CPF  já existe em nome de \r\n") +
-                                                    q.nome + QStringLiteral("\r\n\r\nIncluir assim mesmo ????"),
-                                                QString(), QStringLiteral("Não"));
+            const QString a = m_services.dialogs.input(
+                QStringLiteral("AVISO - Este CPF  já existe em nome de \r\n") + q.nome +
+                    QStringLiteral("\r\n\r\nIncluir assim mesmo ????"),
+                QString(), QStringLiteral("Não"));
             if (!confirmed(a)) {
-                m_s.dialogs.message(QStringLiteral("Ficha nao incluida"));
+                m_services.dialogs.message(QStringLiteral("Ficha nao incluida"));
                 return out;
             }
         }
@@ -223,7 +234,8 @@ SaveOutcome VoterRegistry::Include(const Voter &voter) {
         tx.emplace(t);
     } catch (const StoreError &e) {
         LogFailure(lcStore, "take the voters' write lock", e);
-        m_s.dialogs.message(e.kind() == StoreError::Busy ? kAnotherWorkstationWriting : kFailure);
+        m_services.dialogs.message(e.kind() == StoreError::Busy ? kAnotherWorkstationWriting
+                                                                : kFailure);
         return out;
     }
     QString code;
@@ -274,20 +286,22 @@ SaveOutcome VoterRegistry::Alter(const Voter &voter) {
     SaveOutcome out;
     const QString &name = voter.nome;
     if (m_recordOnScreen.isEmpty() || name.trimmed().isEmpty()) {
-        m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha "
-                                           "novamente para fazer a modificação."),
-                            MsgIcon::Information);
+        m_services.dialogs.message(
+            QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha "
+                           "novamente para fazer a modificação."),
+            MsgIcon::Information);
         seekName(name);
         return out;
     }
     if (!AlterationsGateOpen(m_gates)) {
-        m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+        m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
         out.status = SaveOutcome::Locked;
         return out;
     }
     const QString &code = voter.codigo;
     if (code.isEmpty()) {
-        m_s.dialogs.message(QStringLiteral("Primeiro inclua uma ficha, para depois alterar"));
+        m_services.dialogs.message(
+            QStringLiteral("Primeiro inclua uma ficha, para depois alterar"));
         return out;
     }
     Table &t = voters();
@@ -300,7 +314,7 @@ SaveOutcome VoterRegistry::Alter(const Voter &voter) {
         LogFailure(lcStore, __func__, e);
     }
     if (!found) {
-        m_s.dialogs.message(QStringLiteral("Alteração NÃO VALIDA ."), MsgIcon::Information);
+        m_services.dialogs.message(QStringLiteral("Alteração NÃO VALIDA ."), MsgIcon::Information);
         seekName(name);
         return out;
     }
@@ -318,14 +332,15 @@ SaveOutcome VoterRegistry::Alter(const Voter &voter) {
         failed();
     }
     if (out.status == SaveOutcome::Saved)
-        m_s.dialogs.message(QStringLiteral("Alteração efetuada com sucesso !!!"), MsgIcon::Information);
+        m_services.dialogs.message(QStringLiteral("Alteração efetuada com sucesso !!!"),
+                                   MsgIcon::Information);
     seekName(name);
     return out;
 }
 
 void VoterRegistry::DeleteVoter() {
     if (!AlterationsGateOpen(m_gates)) {
-        m_s.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+        m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
         m_screen.showUnlockBox();
         return;
     }
@@ -338,9 +353,10 @@ void VoterRegistry::DeleteVoter() {
         LogFailure(lcStore, __func__, e);
     }
     // The code tells apart voters of one name, so the user knows which one goes.
-    if (!m_s.dialogs.okCancel(QStringLiteral("Ficha : ") + name + QStringLiteral("  (Código ") + code +
-                                  QStringLiteral(")\r\nCerteza de Apagar está Ficha "),
-                              MsgIcon::Critical, true))
+    if (!m_services.dialogs.okCancel(QStringLiteral("Ficha : ") + name +
+                                         QStringLiteral("  (Código ") + code +
+                                         QStringLiteral(")\r\nCerteza de Apagar está Ficha "),
+                                     MsgIcon::Critical, true))
         return;
     try {
         t.remove();
@@ -350,14 +366,14 @@ void VoterRegistry::DeleteVoter() {
         failed();
         return;
     }
-    m_s.dialogs.message(QStringLiteral("Ficha Apagada !!!"), MsgIcon::Information);
+    m_services.dialogs.message(QStringLiteral("Ficha Apagada !!!"), MsgIcon::Information);
     ClearVoterScreen();
 }
 
 bool VoterRegistry::UnlockWith(const QString &boxText) {
     if (UnlockAlterations(m_gates, boxText))
         return true;
-    m_s.dialogs.message(QStringLiteral("Senha incorreta !!!"));
+    m_services.dialogs.message(QStringLiteral("Senha incorreta !!!"));
     return false;
 }
 

@@ -3,10 +3,10 @@
 // VoterScreen and calls these; tests call them with VoterBoxes.
 
 #include "gates.h"
-#include "voterselection.h"
 #include "services.h"
 #include "voter.h"
 #include "voterscreen.h"
+#include "voterselection.h"
 
 #include <functional>
 #include <vector>
@@ -20,7 +20,8 @@ struct DuplicateQuestion {
     QString nome;          // the record's NOME
 };
 // The questions a walk over the table in name order would ask, found by index seeks.
-std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name, const QString &cpf);
+std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name,
+                                              const QString &cpf);
 
 // What an include or an alteration came to, and the code of the record it stored.
 struct SaveOutcome {
@@ -43,7 +44,7 @@ struct RegistryLinks {
 };
 
 class VoterRegistry {
-public:
+  public:
     VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current,
                   VoterScreen &screen);
 
@@ -85,13 +86,13 @@ public:
     void DialPhone();
     void WriteEmail();
 
-    QDate today() const { return m_s.clock.today(); }
-    Services &services() { return m_s; }
+    QDate today() const { return m_services.clock.today(); }
+    Services &services() { return m_services; }
     Gates &gates() { return m_gates; }
     // The registry's own cursor on the voters, reopened before every consult.
     Table &voters();
 
-private:
+  private:
     void failed();
     // The voter as include and alter store it: data0 is the day of the store.
     Voter stamped(Voter voter) const;
@@ -107,7 +108,7 @@ private:
     void reopenVoters();
     bool showByCode(const QString &code);
 
-    Services &m_s;
+    Services &m_services;
     Gates &m_gates;
     VoterSelection &m_selection;
     CurrentVoter &m_current;

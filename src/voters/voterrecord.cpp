@@ -13,17 +13,28 @@ struct BoxDef {
 
 // Box number -> field and label caption, exactly as the screen draws them.
 const BoxDef kBoxes[kVoterBoxes] = {
-    {&VoterField::Codigo, "Código     :     "},   {nullptr, "Liderança Política :"},
-    {&VoterField::Nome, "Nome       :"},           {&VoterField::Endereco, "  Endereço:"},
-    {&VoterField::Bairro, "Bairro      :"},        {&VoterField::Cep, "C E P :"},
-    {&VoterField::CidEst, "Cid Est      :"},       {&VoterField::Fones, "Fones      :"},
-    {&VoterField::Sexo, "Sexo       :"},          {&VoterField::EstCiv, "Estado Civil :"},
-    {&VoterField::DataNasc, "Data Nasc :"},        {&VoterField::Prof, "Profissão :"},
-    {&VoterField::EndProf, "Local Voto :"},        {&VoterField::Natural, "     Natural :"},
-    {&VoterField::Zona, "Zona :"},                 {&VoterField::Secao, "Seção :"},
-    {&VoterField::Distrito, "Distrito :"},         {&VoterField::Titulo, "Data Ficha :"},
-    {&VoterField::Rg, "         RG :"},            {&VoterField::CpfCgc, "CPF :"},
-    {&VoterField::Prox, "Data Proxímo Contato :"}, {&VoterField::Email, " E-mail :"},
+    {&VoterField::Codigo, "Código     :     "},
+    {nullptr, "Liderança Política :"},
+    {&VoterField::Nome, "Nome       :"},
+    {&VoterField::Endereco, "  Endereço:"},
+    {&VoterField::Bairro, "Bairro      :"},
+    {&VoterField::Cep, "C E P :"},
+    {&VoterField::CidEst, "Cid Est      :"},
+    {&VoterField::Fones, "Fones      :"},
+    {&VoterField::Sexo, "Sexo       :"},
+    {&VoterField::EstCiv, "Estado Civil :"},
+    {&VoterField::DataNasc, "Data Nasc :"},
+    {&VoterField::Prof, "Profissão :"},
+    {&VoterField::EndProf, "Local Voto :"},
+    {&VoterField::Natural, "     Natural :"},
+    {&VoterField::Zona, "Zona :"},
+    {&VoterField::Secao, "Seção :"},
+    {&VoterField::Distrito, "Distrito :"},
+    {&VoterField::Titulo, "Data Ficha :"},
+    {&VoterField::Rg, "         RG :"},
+    {&VoterField::CpfCgc, "CPF :"},
+    {&VoterField::Prox, "Data Proxímo Contato :"},
+    {&VoterField::Email, " E-mail :"},
 };
 
 } // namespace
@@ -44,10 +55,10 @@ QString BoxAccessibleName(int box) {
 
 QString BoxValue(const Voter &v, int box) {
     const QString *values[kVoterBoxes] = {
-        &v.codigo,  &v.nomelid, &v.nome,     &v.endereco, &v.bairro, &v.cep,    &v.cidest,
-        &v.fones,   &v.sexo2,   &v.estciv2,  &v.datanasc, &v.prof,   &v.endprof, &v.natural,
-        &v.zona,    &v.secao,   &v.distrito, &v.titulo,   &v.rg,     &v.cpfcgc, &v.prox,
-        &v.email};
+        &v.codigo,  &v.nomelid, &v.nome,  &v.endereco, &v.bairro,   &v.cep,
+        &v.cidest,  &v.fones,   &v.sexo2, &v.estciv2,  &v.datanasc, &v.prof,
+        &v.endprof, &v.natural, &v.zona,  &v.secao,    &v.distrito, &v.titulo,
+        &v.rg,      &v.cpfcgc,  &v.prox,  &v.email};
     return box >= 0 && box < kVoterBoxes ? *values[box] : QString();
 }
 
@@ -93,10 +104,10 @@ Voter VoterFromScreen(const VoterScreen &screen, const QDate &today, bool alteri
     v.nomelid = screen.leader().left(kLeaderWidth).toUpper();
     if (altering)
         v.nomelid = v.nomelid.trimmed();
-    QString *const texts[] = {&v.nome,    &v.endereco, &v.bairro, &v.cep,      &v.cidest,
+    QString *const texts[] = {&v.nome,    &v.endereco, &v.bairro,  &v.cep,      &v.cidest,
                               &v.fones,   &v.sexo2,    &v.estciv2, &v.datanasc, &v.prof,
-                              &v.endprof, &v.natural,  &v.zona,   &v.secao,    &v.distrito,
-                              &v.titulo,  &v.rg,       &v.cpfcgc, &v.prox,     &v.email};
+                              &v.endprof, &v.natural,  &v.zona,    &v.secao,    &v.distrito,
+                              &v.titulo,  &v.rg,       &v.cpfcgc,  &v.prox,     &v.email};
     for (int b = BoxName; b <= BoxEmail; ++b)
         *texts[b - BoxName] = screen.box(b);
     const QString birth = v.datanasc.left(10);

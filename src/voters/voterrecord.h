@@ -5,23 +5,41 @@
 #include "services.h"
 #include "voter.h"
 #include "voterage.h"
-#include "voterwords.h"
 #include "voterscreen.h"
+#include "voterwords.h"
 
 #include <QDate>
 
 namespace votrana {
 
-constexpr int kVoterBoxes = 22;     // Text2(0) .. Text2(21)
-constexpr int kNotesPanels = 3;     // Text3(0) .. Text3(2)
-constexpr int kListNameWidth = 35;  // lists show the first 35 characters of NOME
+constexpr int kVoterBoxes = 22;    // Text2(0) .. Text2(21)
+constexpr int kNotesPanels = 3;    // Text3(0) .. Text3(2)
+constexpr int kListNameWidth = 35; // lists show the first 35 characters of NOME
 
 // Box numbers the rules refer to by meaning.
 enum VoterBox {
-    BoxCode = 0, BoxLeader = 1, BoxName = 2, BoxAddress = 3, BoxDistrictName = 4, BoxCep = 5,
-    BoxCity = 6, BoxPhones = 7, BoxSex = 8, BoxMarital = 9, BoxBirth = 10, BoxProfession = 11,
-    BoxPollingPlace = 12, BoxBirthplace = 13, BoxZone = 14, BoxSection = 15, BoxDistrict = 16,
-    BoxCardDate = 17, BoxId = 18, BoxCpf = 19, BoxNextContact = 20, BoxEmail = 21
+    BoxCode = 0,
+    BoxLeader = 1,
+    BoxName = 2,
+    BoxAddress = 3,
+    BoxDistrictName = 4,
+    BoxCep = 5,
+    BoxCity = 6,
+    BoxPhones = 7,
+    BoxSex = 8,
+    BoxMarital = 9,
+    BoxBirth = 10,
+    BoxProfession = 11,
+    BoxPollingPlace = 12,
+    BoxBirthplace = 13,
+    BoxZone = 14,
+    BoxSection = 15,
+    BoxDistrict = 16,
+    BoxCardDate = 17,
+    BoxId = 18,
+    BoxCpf = 19,
+    BoxNextContact = 20,
+    BoxEmail = 21
 };
 
 // The field a box shows and stores; box 1 (the leader's companion) stores nothing.

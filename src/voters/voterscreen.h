@@ -11,7 +11,7 @@
 namespace votrana {
 
 class VoterScreen {
-public:
+  public:
     virtual ~VoterScreen() = default;
 
     virtual QString box(int i) const = 0; // Text2(i), 0..21
@@ -37,13 +37,13 @@ public:
     virtual void setLeaderList(const QStringList &entries) = 0; // Combo4's entries
     virtual void showAddressList(const QStringList &entries, const QString &text) = 0; // Combo9
     virtual void hideAddressList() = 0;
-    virtual void showUnlockBox() = 0;   // Tsen: visible, empty, focused
-    virtual void resetOverlays() = 0;   // help arrow and balloon hidden, Combo2 narrowed
+    virtual void showUnlockBox() = 0; // Tsen: visible, empty, focused
+    virtual void resetOverlays() = 0; // help arrow and balloon hidden, Combo2 narrowed
 };
 
 // The screen as plain values.
 class VoterBoxes : public VoterScreen {
-public:
+  public:
     QString box(int i) const override { return boxes.at(size_t(i)); }
     void setBox(int i, const QString &text) override { boxes.at(size_t(i)) = text; }
     QString leader() const override { return leaderText; }

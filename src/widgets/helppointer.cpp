@@ -111,8 +111,7 @@ void HelpPointer::paintEvent(QPaintEvent *) {
         if (m_look.stretched) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawPixmap(rect(), pm);
-        }
-        else
+        } else
             p.drawPixmap(0, 0, pm);
     }
     if (hasFocus()) {

@@ -24,7 +24,7 @@ struct PointerLook {
 
 class HelpPointer : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     // Reads the frames "seta1.bmp" … "seta4.bmp" of the data directory, once. The pointer takes
     // no focus unless the screen gives it a focus policy.
     HelpPointer(const HostRoot &root, const PointerLook &look, QWidget *parent);
@@ -50,10 +50,10 @@ public:
     void showBalloon(QPoint shapeAt, QPoint textAt);
     void hideBalloon();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
 
-private:
+  private:
     void glideTick();
     void arrive(bool tellArrival);
 

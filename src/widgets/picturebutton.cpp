@@ -55,7 +55,9 @@ void PictureButton::enterEvent(QEnterEvent *) {
     emit hovered();
 }
 
-void PictureButton::leaveEvent(QEvent *) { setHighlighted(false); }
+void PictureButton::leaveEvent(QEvent *) {
+    setHighlighted(false);
+}
 
 void PictureButton::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

@@ -9,27 +9,36 @@ namespace votrana {
 
 class PictureButton : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     explicit PictureButton(const QString &caption, QWidget *parent = nullptr);
-    void setPicture(const QPixmap &pixmap) { m_pixmap = pixmap; update(); }
+    void setPicture(const QPixmap &pixmap) {
+        m_pixmap = pixmap;
+        update();
+    }
     const QPixmap &picture() const { return m_pixmap; }
-    void setCaptionFont(const QFont &f) { m_font = f; update(); }
+    void setCaptionFont(const QFont &f) {
+        m_font = f;
+        update();
+    }
     const QFont &captionFont() const { return m_font; }
     void setHighlighted(bool on);
     bool highlighted() const { return m_hot; }
-    void setFrameColor(const QColor &c) { m_frame = c; update(); }
+    void setFrameColor(const QColor &c) {
+        m_frame = c;
+        update();
+    }
     QSize sizeHint() const override;
 
-signals:
+  signals:
     void hovered();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
 
-private:
+  private:
     QPixmap m_pixmap;
     QFont m_font;
     QColor m_frame;

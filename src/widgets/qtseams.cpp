@@ -6,20 +6,20 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QStyle>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -45,7 +45,9 @@ QMessageBox::Icon toQt(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-QString caption(const QString &title) { return title.isEmpty() ? QStringLiteral("Votrana") : title; }
+QString caption(const QString &title) {
+    return title.isEmpty() ? QStringLiteral("Votrana") : title;
+}
 
 QRect availableArea(QWidget *near) {
     QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
@@ -63,8 +65,8 @@ bool needsScrolling(const QString &text, const QRect &area) {
 
 // The box for a long text: the text scrolls inside, and the box with its buttons fits the
 // screen. True on OK.
-bool ScrollingBox(QMessageBox::Icon icon, const QString &title, const QString &text, bool withCancel,
-                  bool cancelIsDefault) {
+bool ScrollingBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                  bool withCancel, bool cancelIsDefault) {
     QWidget *parent = QApplication::activeWindow();
     QDialog box(parent);
     box.setWindowTitle(caption(title));
@@ -144,7 +146,8 @@ QString QtDialogs::inputSecret(const QString &prompt, const QString &title) {
     return ask(prompt, title, QString(), true);
 }
 
-QString QtDialogs::ask(const QString &prompt, const QString &title, const QString &proposed, bool secret) {
+QString QtDialogs::ask(const QString &prompt, const QString &title, const QString &proposed,
+                       bool secret) {
     QInputDialog dlg(QApplication::activeWindow());
     if (secret)
         dlg.setTextEchoMode(QLineEdit::Password);
@@ -167,7 +170,8 @@ std::vector<pid_t> g_unreaped;
 // The desktop's opener hands the file or address to the program chosen for its type and ends;
 // when there is none it ends at once with an error, which a detached start would never see.
 // Waits that moment for its verdict; an opener still running by then counts as started.
-bool HandOver(const QString &program, const QStringList &arguments, const QString &workingDirectory) {
+bool HandOver(const QString &program, const QStringList &arguments,
+              const QString &workingDirectory) {
     std::erase_if(g_unreaped, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
     // Everything the child needs is made before the fork: after it only exec may run.
     std::vector<QByteArray> bytes{QFile::encodeName(program)};

@@ -8,19 +8,19 @@ class QWidget;
 namespace votrana {
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     void message(const QString &text, MsgIcon icon, const QString &title) override;
     bool okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
                   const QString &title) override;
     QString input(const QString &prompt, const QString &title, const QString &proposed) override;
     QString inputSecret(const QString &prompt, const QString &title) override;
 
-private:
+  private:
     QString ask(const QString &prompt, const QString &title, const QString &proposed, bool secret);
 };
 
 class ProcessShell : public Shell {
-public:
+  public:
     bool start(const Command &command) override;
     int run(const Command &command) override;
     bool openUrl(const QUrl &url) override;

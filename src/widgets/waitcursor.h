@@ -6,7 +6,7 @@ namespace votrana {
 
 // Shows the wait cursor over every window for as long as it lives.
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;

@@ -3,15 +3,15 @@
 #include <QLineEdit>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
-#include <QStyle>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -20,20 +20,20 @@ namespace {
 
 // A label that forwards a left click to its button.
 class ClickableCaption : public QLabel {
-public:
+  public:
     ClickableCaption(const QString &text, QAbstractButton *button, QWidget *parent)
         : QLabel(text, parent), m_button(button) {
         setCursor(Qt::PointingHandCursor);
     }
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent *e) override {
         if (e->button() == Qt::LeftButton && m_button && m_button->isEnabled())
             m_button->click();
         QLabel::mouseReleaseEvent(e);
     }
 
-private:
+  private:
     QAbstractButton *m_button;
 };
 
@@ -99,7 +99,8 @@ void WorkScreen::paintEvent(QPaintEvent *) {
         p.fillRect(rect(), QColor(16, 42, 92));
 }
 
-QLabel *WorkScreen::captionFor(QAbstractButton *button, const QString &text, const QRect &geometry) {
+QLabel *WorkScreen::captionFor(QAbstractButton *button, const QString &text,
+                               const QRect &geometry) {
     auto *l = new ClickableCaption(text, button, this);
     l->setGeometry(geometry);
     l->setAccessibleName(text.trimmed());
@@ -133,7 +134,8 @@ QLineEdit *MakeHiddenPasswordBox(QWidget *parent, const QRect &geometry) {
     box->setEchoMode(QLineEdit::Password);
     box->setGeometry(geometry);
     // The text has the colour of the background, so that nobody reads it over a shoulder.
-    box->setStyleSheet(QStringLiteral("QLineEdit { background: #101828; color: #101828; border: none; }"));
+    box->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #101828; color: #101828; border: none; }"));
     box->setAccessibleName(QStringLiteral("Senha"));
     box->hide();
     return box;

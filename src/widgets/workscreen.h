@@ -64,7 +64,7 @@ void ShowHiddenPasswordBox(QLineEdit *box);
 
 class WorkScreen : public QWidget {
     Q_OBJECT
-public:
+  public:
     WorkScreen(const Look &look, const QString &title, QWidget *parent = nullptr);
 
     // Moves the screen to the working-screen position.
@@ -77,7 +77,7 @@ public:
     // (the screen has told the user why).
     virtual bool saveUnsaved() { return true; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -86,7 +86,7 @@ protected:
     // The pointer of the screen's guided tour, made hidden at the first call.
     HelpPointer *helpPointer(const HostRoot &root, const PointerLook &look = {});
 
-private:
+  private:
     const Look &m_look;
     QPixmap m_background;
     HelpPointer *m_helpPointer = nullptr;

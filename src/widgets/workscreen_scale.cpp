@@ -12,13 +12,13 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QPointer>
-#include <QRegularExpression>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,9 @@ const char *const kScaledProperty = "votranaScaled";
 // Marks a style sheet whose letter sizes were scaled already.
 const QString kSheetMark = QStringLiteral("/*votrana-escala*/");
 
-int ScaledLength(int v, double f) { return int(std::lround(v * f)); }
+int ScaledLength(int v, double f) {
+    return int(std::lround(v * f));
+}
 
 QRect ScaledRect(const QRect &r, double f) {
     // Edges scale, not sizes, so that controls that touched still touch.
@@ -243,12 +245,16 @@ double WindowScale(const QWidget *w) {
     return f.isValid() ? f.toDouble() : 1.0;
 }
 
-int Scaled(const QWidget *w, int drawn) { return ScaledLength(drawn, WindowScale(w)); }
+int Scaled(const QWidget *w, int drawn) {
+    return ScaledLength(drawn, WindowScale(w));
+}
 
 QPoint Scaled(const QWidget *w, const QPoint &drawn) {
     return QPoint(Scaled(w, drawn.x()), Scaled(w, drawn.y()));
 }
 
-QRect Scaled(const QWidget *w, const QRect &drawn) { return ScaledRect(drawn, WindowScale(w)); }
+QRect Scaled(const QWidget *w, const QRect &drawn) {
+    return ScaledRect(drawn, WindowScale(w));
+}
 
 } // namespace votrana

@@ -9,7 +9,7 @@ using namespace votrana::test;
 namespace {
 
 class Consult : public AccountsTest {
-protected:
+  protected:
     ConsultResult run(ConsultCriteria c) { return AccountConsult(s->services).run(c); }
     static QStringList descs(const ConsultResult &r) {
         QStringList out;
@@ -47,11 +47,12 @@ TEST_F(Consult, OpensOnTheUnpaidOfItsKindFrom90DaysAgoTo30Ahead) {
 
 TEST_F(Consult, EachStatusListsItsOwn) {
     const QDate d(2024, 5, 1);
-    AddAccounts(*s, {Acc(1, d, QStringLiteral("NP")),
-                     Acc(2, d, QStringLiteral("PG")).at(QStringLiteral("PG")).paidOn(QDate(2024, 5, 2)),
-                     Acc(3, d, QStringLiteral("C")).at(QStringLiteral("C")),
-                     Acc(4, d, QStringLiteral("FINED")).fined(2.5),
-                     Acc(5, d, QStringLiteral("ZERO FINE")).fined(0.0)});
+    AddAccounts(*s,
+                {Acc(1, d, QStringLiteral("NP")),
+                 Acc(2, d, QStringLiteral("PG")).at(QStringLiteral("PG")).paidOn(QDate(2024, 5, 2)),
+                 Acc(3, d, QStringLiteral("C")).at(QStringLiteral("C")),
+                 Acc(4, d, QStringLiteral("FINED")).fined(2.5),
+                 Acc(5, d, QStringLiteral("ZERO FINE")).fined(0.0)});
     const std::vector<std::pair<StatusFilter, QStringList>> cases = {
         {StatusFilter::NotPaid, {"NP", "FINED", "ZERO FINE"}},
         {StatusFilter::Paid, {"PG"}},
@@ -72,7 +73,9 @@ TEST_F(Consult, EachStatusListsItsOwn) {
 
 TEST_F(Consult, PaymentDateRangeNeverListsTheUnpaid) {
     AddAccounts(*s, {Acc(1, QDate(2024, 5, 1), QStringLiteral("UNPAID")),
-                     Acc(2, QDate(2023, 1, 1), QStringLiteral("PAID LATE")).at(QStringLiteral("PG")).paidOn(QDate(2024, 5, 3))});
+                     Acc(2, QDate(2023, 1, 1), QStringLiteral("PAID LATE"))
+                         .at(QStringLiteral("PG"))
+                         .paidOn(QDate(2024, 5, 3))});
     ConsultCriteria c;
     c.dateOption = DateOption::Paid;
     c.status = StatusFilter::All;
@@ -86,7 +89,9 @@ struct SearchCase {
 };
 
 // Stable, readable names for the cases in the test list.
-void PrintTo(const SearchCase &c, std::ostream *os) { *os << c.search.toStdString(); }
+void PrintTo(const SearchCase &c, std::ostream *os) {
+    *os << c.search.toStdString();
+}
 
 class ConsultSearch : public Consult, public ::testing::WithParamInterface<SearchCase> {};
 
@@ -115,12 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"150", {"CENTO E CINQUENTA", "MIL E QUINHENTOS"}},
                       SearchCase{"15", {"CENTO E CINQUENTA", "MIL E QUINHENTOS", "OUTRO"}},
                       SearchCase{"1.500", {}},
-                      SearchCase{"", {"ALUGUEL SALA", "LUZ", "AGUA", "GAS", "CENTO E CINQUENTA",
-                                      "MIL E QUINHENTOS", "OUTRO"}}));
+                      SearchCase{"",
+                                 {"ALUGUEL SALA", "LUZ", "AGUA", "GAS", "CENTO E CINQUENTA",
+                                  "MIL E QUINHENTOS", "OUTRO"}}));
 
 TEST_F(Consult, MarkedRecordsInTheRangeAreRemovedWhateverTheirKind) {
     AddAccounts(*s, {Acc(1, QDate(2024, 5, 1), QStringLiteral("*")),
-                     Acc(2, QDate(2024, 5, 1), QStringLiteral("*OLD")).of(QStringLiteral("P")).at(QStringLiteral("PG")),
+                     Acc(2, QDate(2024, 5, 1), QStringLiteral("*OLD"))
+                         .of(QStringLiteral("P"))
+                         .at(QStringLiteral("PG")),
                      Acc(3, QDate(2024, 5, 2), QStringLiteral("KEPT")),
                      Acc(4, QDate(2023, 5, 1), QStringLiteral("*OUTSIDE"))});
     ConsultCriteria c;
@@ -140,7 +148,9 @@ struct GroupCase {
     QStringList expected;
 };
 
-void PrintTo(const GroupCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const GroupCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ConsultGroups : public Consult, public ::testing::WithParamInterface<GroupCase> {};
 
@@ -152,31 +162,39 @@ TEST_P(ConsultGroups, BreakWithSubTotals) {
     EXPECT_EQ(descs(run(c)), GetParam().expected);
 }
 
-const std::vector<Stored> kDays = {
-    Acc(1, QDate(2024, 5, 10), QStringLiteral("A")).worth(100.0),
-    Acc(2, QDate(2024, 5, 10), QStringLiteral("B")).worth(50.0),
-    Acc(3, QDate(2024, 5, 11), QStringLiteral("C")).worth(30.0)};
+const std::vector<Stored> kDays = {Acc(1, QDate(2024, 5, 10), QStringLiteral("A")).worth(100.0),
+                                   Acc(2, QDate(2024, 5, 10), QStringLiteral("B")).worth(50.0),
+                                   Acc(3, QDate(2024, 5, 11), QStringLiteral("C")).worth(30.0)};
 
 INSTANTIATE_TEST_SUITE_P(
     Consult, ConsultGroups,
     ::testing::Values(
-        GroupCase{"Day", Grouping::Day, true, kDays,
+        GroupCase{"Day",
+                  Grouping::Day,
+                  true,
+                  kDays,
                   {"A", "B", "|Total Parcial = 150,00", "C", "|Total Parcial = 30,00"}},
         GroupCase{"DayWithoutSubTotals", Grouping::Day, false, kDays, {"A", "B", "|", "C", "|"}},
         GroupCase{"EmptyDay", Grouping::Day, true, {}, {"|Total Parcial = 0,00"}},
         GroupCase{"Set", Grouping::Set, true, kDays, {"A", "B", "C"}},
-        GroupCase{"Month", Grouping::Month, true,
+        GroupCase{"Month",
+                  Grouping::Month,
+                  true,
                   {Acc(1, QDate(2024, 3, 5), QStringLiteral("M1")).worth(1000.0),
                    Acc(2, QDate(2024, 3, 25), QStringLiteral("M2")).worth(500.5),
                    Acc(3, QDate(2024, 4, 2), QStringLiteral("A1")).worth(7.0)},
                   {"M1", "M2", "|Total Parcial = 1.500,50", "A1", "|Total Parcial = 7,00"}},
-        GroupCase{"ZeroGroupRunsOn", Grouping::Day, true,
+        GroupCase{"ZeroGroupRunsOn",
+                  Grouping::Day,
+                  true,
                   {Acc(1, QDate(2024, 5, 9), QStringLiteral("NONE")),
                    Acc(2, QDate(2024, 5, 10), QStringLiteral("A")).worth(10.0),
                    Acc(3, QDate(2024, 5, 10), QStringLiteral("B")).worth(5.0),
                    Acc(4, QDate(2024, 5, 11), QStringLiteral("C")).worth(1.0)},
                   {"NONE", "A", "B", "|Total Parcial = 15,00", "C", "|Total Parcial = 1,00"}},
-        GroupCase{"Description", Grouping::Description, true,
+        GroupCase{"Description",
+                  Grouping::Description,
+                  true,
                   {Acc(1, QDate(2024, 5, 9), QStringLiteral("X")).worth(1.0),
                    Acc(2, QDate(2024, 5, 10), QStringLiteral("Y")).worth(2.0)},
                   {"X", "|Total Parcial = 1,00", "Y"}}),

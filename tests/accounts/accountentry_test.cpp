@@ -45,14 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"31/01/2024", "4", {"31/01/2024", "29/02/2024", "31/03/2024", "30/04/2024"}},
         DateCase{"15/11/2024", "3", {"15/11/2024", "15/12/2024", "15/01/2025"}},
         DateCase{"29/02/2024", "2", {"29/02/2024", "29/03/2024"}},
-        DateCase{"10/05/2024", "", {"10/05/2024"}},
-        DateCase{"10/05/2024", "0", {"10/05/2024"}}));
+        DateCase{"10/05/2024", "", {"10/05/2024"}}, DateCase{"10/05/2024", "0", {"10/05/2024"}}));
 
 TEST(InstalmentText, DescriptionsCarryTheNumberUpperCasedAndAreCutAt30) {
     EXPECT_EQ(InstalmentDescription(QStringLiteral(" Aluguel "), 2, 2, true),
               QStringLiteral("Aluguel  2ª PARC."));
-    EXPECT_EQ(InstalmentDescription(QStringLiteral("Aluguel"), 1, 1, true), QStringLiteral("ALUGUEL"));
-    EXPECT_EQ(InstalmentDescription(QStringLiteral("Aluguel"), 1, 3, false), QStringLiteral("ALUGUEL"));
+    EXPECT_EQ(InstalmentDescription(QStringLiteral("Aluguel"), 1, 1, true),
+              QStringLiteral("ALUGUEL"));
+    EXPECT_EQ(InstalmentDescription(QStringLiteral("Aluguel"), 1, 3, false),
+              QStringLiteral("ALUGUEL"));
     const QString d28 = QStringLiteral("Manutencao do carro de som x"); // 28 characters
     ASSERT_EQ(d28.size(), 28);
     EXPECT_EQ(InstalmentDescription(d28, 3, 3, true), d28 + QStringLiteral("  "));
@@ -109,7 +110,9 @@ struct AmountCase {
     QString notice = kWrong; // when refused
 };
 
-void PrintTo(const AmountCase &c, std::ostream *os) { *os << "'" << c.typed.toStdString() << "'"; }
+void PrintTo(const AmountCase &c, std::ostream *os) {
+    *os << "'" << c.typed.toStdString() << "'";
+}
 
 class EntryAmounts : public AccountsTest, public ::testing::WithParamInterface<AmountCase> {};
 
@@ -139,12 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
     Entry, EntryAmounts,
     ::testing::Values(AmountCase{"0,50", true, Cents(50)}, AmountCase{"0", true, std::nullopt},
                       AmountCase{"", true, std::nullopt}, AmountCase{"  ", true, std::nullopt},
-                      AmountCase{"1.234,56", true, Cents(123456)}, AmountCase{"12", true, Cents(1200)},
-                      AmountCase{"abc", false, std::nullopt},
+                      AmountCase{"1.234,56", true, Cents(123456)},
+                      AmountCase{"12", true, Cents(1200)}, AmountCase{"abc", false, std::nullopt},
                       AmountCase{"12,3,4", false, std::nullopt},
-                      AmountCase{"1.2,00", false, std::nullopt},
-                      AmountCase{",50", true, Cents(50)}, AmountCase{"10,", true, Cents(1000)},
-                      AmountCase{"0,500", true, Cents(50)},
+                      AmountCase{"1.2,00", false, std::nullopt}, AmountCase{",50", true, Cents(50)},
+                      AmountCase{"10,", true, Cents(1000)}, AmountCase{"0,500", true, Cents(50)},
                       AmountCase{"999.999.999.999,99", true, Cents(99999999999999)},
                       AmountCase{"1.000.000.000.000,00", false, std::nullopt, kTooLarge},
                       AmountCase{"12345678901234567890", false, std::nullopt, kTooLarge},
@@ -168,8 +170,8 @@ TEST_F(AccountsTest, MoreThanTheLargestNumberOfInstalmentsIsRefused) {
 }
 
 TEST_F(AccountsTest, AnInvalidFirstDateStoresNothing) {
-    for (const QString &date : {QStringLiteral("31/02/2024"), QStringLiteral("__/__/____"),
-                               QStringLiteral("")}) {
+    for (const QString &date :
+         {QStringLiteral("31/02/2024"), QStringLiteral("__/__/____"), QStringLiteral("")}) {
         inst.dialogs.clear();
         EntryInput in;
         in.date = date;
@@ -177,7 +179,8 @@ TEST_F(AccountsTest, AnInvalidFirstDateStoresNothing) {
         const EntryResult res = AccountEntry(s->services).store(in);
         EXPECT_FALSE(res.stored);
         EXPECT_TRUE(res.badDate);
-        EXPECT_EQ(inst.dialogs.texts(), QStringList{QStringLiteral("Data incorreta , favor corrigir !!!")});
+        EXPECT_EQ(inst.dialogs.texts(),
+                  QStringList{QStringLiteral("Data incorreta , favor corrigir !!!")});
     }
     EXPECT_TRUE(AllAccounts(*s).empty());
 }
@@ -236,7 +239,7 @@ TEST_F(AccountsTest, AnotherWorkstationsEntryMovesTheCodesOn) {
 }
 
 class LockedAccountsTest : public AccountsTest {
-protected:
+  protected:
     LockedAccountsTest() : AccountsTest(kShortLockWait) {}
 };
 
@@ -253,7 +256,8 @@ TEST_F(LockedAccountsTest, ALockHeldByAnotherWorkstationStoresNoInstalment) {
         other->setValue(AccountField::CodCont, 50);
         other->update();
         EXPECT_FALSE(entry.store(in).stored);
-        EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Algo de errado aconteceu, favor verificar !!!"));
+        EXPECT_EQ(inst.dialogs.last(),
+                  QStringLiteral("Algo de errado aconteceu, favor verificar !!!"));
         held.rollback();
     }
     EXPECT_TRUE(AllAccounts(*s).empty());
@@ -277,10 +281,8 @@ struct BoxCase {
 TEST(EntryDateBox, CompletesTheYearOrMonthAsTyped) {
     const QDate today(2024, 5, 10);
     const std::vector<BoxCase> cases = {
-        {"15/03/09__", "15/03/2009", "15/03/09__"},
-        {"15/03/____", "15/03/2024", "15/03/2024"},
-        {"15/__/____", "15/05/2024", "15/05/2024"},
-        {"15/03/2023", "15/03/2023", "15/03/2023"},
+        {"15/03/09__", "15/03/2009", "15/03/09__"}, {"15/03/____", "15/03/2024", "15/03/2024"},
+        {"15/__/____", "15/05/2024", "15/05/2024"}, {"15/03/2023", "15/03/2023", "15/03/2023"},
         {"__/__/____", "__/__/____", "__/__/____"},
     };
     for (const BoxCase &c : cases) {
@@ -291,10 +293,11 @@ TEST(EntryDateBox, CompletesTheYearOrMonthAsTyped) {
 
 TEST(RangeDateBox, CompletesByTheDigitsTyped) {
     const QDate today(2024, 5, 10);
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"15/__/____", "15/05/2024"}, {"15/03/____", "15/03/2024"},
-        {"15/03/09__", "15/03/2009"}, {"1_/__/____", "1_/__/____"},
-        {"15/03/2023", "15/03/2023"}};
+    const std::vector<std::pair<QString, QString>> cases = {{"15/__/____", "15/05/2024"},
+                                                            {"15/03/____", "15/03/2024"},
+                                                            {"15/03/09__", "15/03/2009"},
+                                                            {"1_/__/____", "1_/__/____"},
+                                                            {"15/03/2023", "15/03/2023"}};
     for (const auto &[typed, left] : cases)
         EXPECT_EQ(CompleteRangeDateOnLeave(typed, today), left) << typed.toStdString();
     EXPECT_EQ(CompleteRangeDateOnEnter(QStringLiteral("15/03/09__")), QStringLiteral("15/03/2009"));

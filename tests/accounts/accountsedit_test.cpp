@@ -14,17 +14,20 @@ using Col = AccountsGridModel::Column;
 using Key = AccountsEditor::Key;
 using Outcome = AccountsEditor::Outcome;
 
-const QString kStoreFailed = QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
+const QString kStoreFailed =
+    QStringLiteral("Algo de errado aconteceu , favor verificar os dados .");
 
 // Accounts 1 (10/05, 100,00) and 2 (11/05, 30,00) listed with day sub-totals: rows 0 and 2 are
 // accounts, 1 and 3 the sub-total rows, 4 the spare row.
 class EditorTest : public AccountsTest {
-protected:
+  protected:
     using AccountsTest::AccountsTest;
     void SetUp() override {
         AccountsTest::SetUp();
         editor = std::make_unique<AccountsEditor>(s->services, s->gates, grid);
-        AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100).doc(QStringLiteral("77")),
+        AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL"))
+                             .worth(100)
+                             .doc(QStringLiteral("77")),
                          Acc(2, QDate(2024, 5, 11), QStringLiteral("ENERGIA")).worth(30)});
         relist();
     }
@@ -172,7 +175,7 @@ TEST_F(EditorTest, PasswordIsAskedOncePerOpening) {
 }
 
 class LockedEditorTest : public EditorTest {
-protected:
+  protected:
     LockedEditorTest() : EditorTest(kShortLockWait) {}
 };
 
@@ -206,7 +209,8 @@ TEST_F(EditorTest, AnAccountDeletedByAnotherWorkstationIsNotWritten) {
     }
     EXPECT_EQ(type(0, Col::Description, QStringLiteral("Y")), Outcome::CellOnly);
     EXPECT_FALSE(editor->remove(0));
-    EXPECT_EQ(dialogs().last(), QStringLiteral("Clique primeiro em cima da conta que deseja apagar !"));
+    EXPECT_EQ(dialogs().last(),
+              QStringLiteral("Clique primeiro em cima da conta que deseja apagar !"));
     const auto all = AllAccounts(*s);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].desc, QStringLiteral("ENERGIA"));
@@ -217,7 +221,8 @@ TEST_F(EditorTest, RedatingTakesOnlyADate) {
     EXPECT_FALSE(editor->redate(0, Col::Tc));
     EXPECT_EQ(account(1).due, QDate(2024, 5, 10));
     ASSERT_FALSE(dialogs().shown.empty());
-    EXPECT_EQ(dialogs().shown.back().text, QStringLiteral("Digite a nova data de Vencimento desta Conta ?"));
+    EXPECT_EQ(dialogs().shown.back().text,
+              QStringLiteral("Digite a nova data de Vencimento desta Conta ?"));
     EXPECT_EQ(dialogs().shown.back().title, QStringLiteral("ALUGUEL"));
     dialogs().answerInput(QStringLiteral("20/06/2024"));
     EXPECT_TRUE(editor->redate(0, Col::Tc));
@@ -231,12 +236,14 @@ TEST_F(EditorTest, RedatingTakesOnlyADate) {
 
 TEST_F(EditorTest, DeletionAsksThenEmptiesTheRow) {
     EXPECT_FALSE(editor->remove(1));
-    EXPECT_EQ(dialogs().last(), QStringLiteral("Clique primeiro em cima da conta que deseja apagar !"));
+    EXPECT_EQ(dialogs().last(),
+              QStringLiteral("Clique primeiro em cima da conta que deseja apagar !"));
     dialogs().answerOk(false);
     EXPECT_FALSE(editor->remove(0));
     ASSERT_FALSE(dialogs().shown.empty());
     const Shown question = dialogs().shown.back();
-    EXPECT_EQ(question.text, QStringLiteral("Certeza de apagar a conta de 10/05/2024 - ALUGUEL    R$ 100,00"));
+    EXPECT_EQ(question.text,
+              QStringLiteral("Certeza de apagar a conta de 10/05/2024 - ALUGUEL    R$ 100,00"));
     EXPECT_EQ(question.icon, MsgIcon::Warning);
     EXPECT_EQ(AllAccounts(*s).size(), 2u);
     dialogs().answerOk(true);
@@ -336,8 +343,9 @@ TEST_F(EditorTest, ASecondReceiptAsksBeforeChargingAgain) {
     dialogs().answerInput(QStringLiteral("112,50"));
     dialogs().answerInput(QStringLiteral("din"));
     ASSERT_TRUE(editor->takePayment(0, true));
-    const QString asked = QStringLiteral("Esta conta já foi paga em 20/05/2024, no valor de R$ 112,50."
-                                         "\r\n\r\nCobrar novamente e emitir outro recibo ?");
+    const QString asked =
+        QStringLiteral("Esta conta já foi paga em 20/05/2024, no valor de R$ 112,50."
+                       "\r\n\r\nCobrar novamente e emitir outro recibo ?");
     for (bool again : {false, true}) {
         SCOPED_TRACE(again);
         inst.clock.at = QDateTime(QDate(2024, 5, 25), QTime(9, 0));
@@ -377,8 +385,9 @@ TEST_F(EditorTest, APaymentTakenElsewhereMeanwhileIsNotChargedAgain) {
     dialogs().answerInput(QStringLiteral("112,50"));
     dialogs().answerInput(QStringLiteral("din"));
     EXPECT_FALSE(editor->takePayment(0, true));
-    EXPECT_EQ(dialogs().last(), QStringLiteral("Esta conta acaba de ser paga em outro computador, em "
-                                               "19/05/2024, no valor de R$ 105,00. Nada foi cobrado."));
+    EXPECT_EQ(dialogs().last(),
+              QStringLiteral("Esta conta acaba de ser paga em outro computador, em "
+                             "19/05/2024, no valor de R$ 105,00. Nada foi cobrado."));
     const AccountRecord r = account(1);
     EXPECT_EQ(r.paid, QDate(2024, 5, 19));
     EXPECT_EQ(r.amount, Cents(10500));

@@ -13,12 +13,28 @@ using Col = AccountsGridModel::Column;
 TEST(AccountsGrid, HeadersAndWidthsOfTheTwentyColumns) {
     AccountsGridModel m;
     ASSERT_EQ(m.columnCount(), 20);
-    const QStringList headers = {" Dat Vencim", "T/P", " F.Pgt", " N.Doc", " Descrição da conta",
-                                 " Valor Pag", " Pos", "Origem", " Terceiro", " Data Pag",
-                                 " Multas", " Observações Diversas", "Multa", "Juro", "Acress",
-                                 "Desc.", "Endereço Imóvel", "", "Seg", ""};
-    const std::vector<int> widths = {1000, 350, 500, 1200, 3000, 1000, 400, 700, 2000, 1000,
-                                     1000, 5000, 700, 700, 700, 700, 4500, 20, 400};
+    const QStringList headers = {" Dat Vencim",
+                                 "T/P",
+                                 " F.Pgt",
+                                 " N.Doc",
+                                 " Descrição da conta",
+                                 " Valor Pag",
+                                 " Pos",
+                                 "Origem",
+                                 " Terceiro",
+                                 " Data Pag",
+                                 " Multas",
+                                 " Observações Diversas",
+                                 "Multa",
+                                 "Juro",
+                                 "Acress",
+                                 "Desc.",
+                                 "Endereço Imóvel",
+                                 "",
+                                 "Seg",
+                                 ""};
+    const std::vector<int> widths = {1000, 350,  500, 1200, 3000, 1000, 400,  700, 2000, 1000,
+                                     1000, 5000, 700, 700,  700,  700,  4500, 20,  400};
     for (int c = 0; c < 20; ++c)
         EXPECT_EQ(m.headerData(c, Qt::Horizontal).toString(), headers[c]) << c;
     for (int c = 0; c < 19; ++c)
@@ -53,13 +69,24 @@ TEST(AccountsGrid, AnAccountRowShowsEveryField) {
     AccountsGridModel m;
     m.setRows({GridRow{false, Sample(), {}}}, false);
     ASSERT_EQ(m.rowCount(), 2); // the spare row stays below
-    const std::vector<std::pair<Col, QString>> cells = {
-        {Col::Due, "12/05/2024"}, {Col::Tc, "T"}, {Col::Fp, "BOL"}, {Col::Doc, "101"},
-        {Col::Description, "Aluguel  1ª PARC."}, {Col::Amount, "1.234.567,50"},
-        {Col::Position, "PG"}, {Col::Origin, "SEDE"}, {Col::OtherParty, "Imobiliaria"},
-        {Col::PaidDate, "13/05/2024"}, {Col::Fines, "2,5"}, {Col::Notes, "nota"},
-        {Col::Fine, ""}, {Col::Interest, "1"}, {Col::Address, "Rua A, 1"}, {Col::Code, "42"},
-        {Col::Seg, ""}, {Col::Spare, ""}};
+    const std::vector<std::pair<Col, QString>> cells = {{Col::Due, "12/05/2024"},
+                                                        {Col::Tc, "T"},
+                                                        {Col::Fp, "BOL"},
+                                                        {Col::Doc, "101"},
+                                                        {Col::Description, "Aluguel  1ª PARC."},
+                                                        {Col::Amount, "1.234.567,50"},
+                                                        {Col::Position, "PG"},
+                                                        {Col::Origin, "SEDE"},
+                                                        {Col::OtherParty, "Imobiliaria"},
+                                                        {Col::PaidDate, "13/05/2024"},
+                                                        {Col::Fines, "2,5"},
+                                                        {Col::Notes, "nota"},
+                                                        {Col::Fine, ""},
+                                                        {Col::Interest, "1"},
+                                                        {Col::Address, "Rua A, 1"},
+                                                        {Col::Code, "42"},
+                                                        {Col::Seg, ""},
+                                                        {Col::Spare, ""}};
     for (const auto &[col, text] : cells)
         EXPECT_EQ(m.index(0, col).data().toString(), text) << int(col);
     EXPECT_EQ(m.index(0, Col::Amount).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
@@ -92,7 +119,8 @@ TEST(AccountsGrid, BreakRowsCarryOnlyTheSubTotal) {
     brk.isBreak = true;
     brk.breakText = SubTotalText(Cents(150000));
     m.setRows({GridRow{false, Sample(), {}}, brk}, false);
-    EXPECT_EQ(m.cellText(1, Col::Description), QStringLiteral("                   Total Parcial = 1.500,00"));
+    EXPECT_EQ(m.cellText(1, Col::Description),
+              QStringLiteral("                   Total Parcial = 1.500,00"));
     EXPECT_TRUE(m.cellText(1, Col::Due).isEmpty());
     EXPECT_TRUE(m.cellText(1, Col::Code).isEmpty());
     EXPECT_TRUE(m.index(1, 0).data(AccountsGridModel::BreakRole).toBool());

@@ -37,8 +37,8 @@ TEST(AccountListing, DateGroupsCloseWithSubTotalAndUnderscores) {
                        Rec(3, QDate(2024, 5, 11), 30)}),
                  false);
     ListingHeading h{QStringLiteral("01/05/2024"), QStringLiteral("31/05/2024"),
-                     QStringLiteral("Todas  "), QStringLiteral("ALU"), QStringLiteral("RECEBER"),
-                     Cents(18000)};
+                     QStringLiteral("Todas  "),    QStringLiteral("ALU"),
+                     QStringLiteral("RECEBER"),    Cents(18000)};
     const QList<ReportRow> lines = AccountListingRows(grid, h, false, QDate(2024, 6, 1));
     ASSERT_EQ(lines.size(), 6);
     QStringList firstColumn;
@@ -82,8 +82,7 @@ TEST(AccountListing, SubTotalsAddTheRowsAmountsAsTyped) {
         {"1.", " 51.00"},       // half typed, reads as 1,00
         {"abc", " 50.00"},      // no amount
         {"7", " 50.00"},        // a lone character does not count
-        {"", " 50.00"},
-        {"0,05", " 50,05"},
+        {"", " 50.00"},         {"0,05", " 50,05"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -121,14 +120,15 @@ TEST(Receipt, CarriesTheAmountInFiguresAndWords) {
     EXPECT_EQ(r.value(T(1)), QStringLiteral("MARIA CANDIDATA"));
     EXPECT_EQ(r.value(T(2)), QStringLiteral("JOÃO DA SILVA"));
     EXPECT_EQ(r.value(T(4)), QStringLiteral("112,50"));
-    EXPECT_EQ(r.value(ReportField::Memo1), QStringLiteral("cento e doze reais e cinquenta centavos"));
+    EXPECT_EQ(r.value(ReportField::Memo1),
+              QStringLiteral("cento e doze reais e cinquenta centavos"));
     EXPECT_EQ(r.value(T(5)), QStringLiteral("20 de maio de 2024"));
     EXPECT_EQ(r.value(T(6)), QStringLiteral("77"));
     EXPECT_TRUE(r.value(T(3)).startsWith(QStringLiteral("ALUGUEL")));
 }
 
 class TypesTest : public AccountsTest {
-protected:
+  protected:
     void addType(const QString &code, const QString &desc) {
         auto t = s->services.store.open(Area::AccountTypes);
         Transaction tx(*t);
@@ -141,7 +141,8 @@ protected:
     QStringList stored() {
         QStringList out;
         for (const ReportRow &r : AccountTypeRows(*s->services.store.open(Area::AccountTypes)))
-            out << r.value(AccountTypeField::Tc) + QLatin1Char('=') + r.value(AccountTypeField::Desc);
+            out << r.value(AccountTypeField::Tc) + QLatin1Char('=') +
+                       r.value(AccountTypeField::Desc);
         return out;
     }
     void type(AccountTypes &types, int row, const QString &keys) {

@@ -18,19 +18,46 @@ struct Stored {
     QString desc;
     QVariant amount; // invalid: none
     QString posicao = QStringLiteral("NP");
-    QVariant paid;   // invalid: unpaid
+    QVariant paid; // invalid: unpaid
     QVariant extras;
     QString obs, origem, dest, obs2;
 
-    Stored &of(const QString &v) { tipo = v; return *this; }
-    Stored &worth(double v) { amount = v; return *this; }
-    Stored &at(const QString &v) { posicao = v; return *this; }
-    Stored &paidOn(const QDate &v) { paid = v; return *this; }
-    Stored &fined(double v) { extras = v; return *this; }
-    Stored &origin(const QString &v) { origem = v; return *this; }
-    Stored &party(const QString &v) { dest = v; return *this; }
-    Stored &notes(const QString &v) { obs2 = v; return *this; }
-    Stored &doc(const QString &v) { obs = v; return *this; }
+    Stored &of(const QString &v) {
+        tipo = v;
+        return *this;
+    }
+    Stored &worth(double v) {
+        amount = v;
+        return *this;
+    }
+    Stored &at(const QString &v) {
+        posicao = v;
+        return *this;
+    }
+    Stored &paidOn(const QDate &v) {
+        paid = v;
+        return *this;
+    }
+    Stored &fined(double v) {
+        extras = v;
+        return *this;
+    }
+    Stored &origin(const QString &v) {
+        origem = v;
+        return *this;
+    }
+    Stored &party(const QString &v) {
+        dest = v;
+        return *this;
+    }
+    Stored &notes(const QString &v) {
+        obs2 = v;
+        return *this;
+    }
+    Stored &doc(const QString &v) {
+        obs = v;
+        return *this;
+    }
 };
 
 inline Stored Acc(qint64 code, const QDate &due, const QString &desc) {
@@ -80,7 +107,7 @@ inline std::vector<AccountRecord> AllAccounts(AppState &s) {
 }
 
 class AccountsTest : public ::testing::Test {
-protected:
+  protected:
     explicit AccountsTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();

@@ -24,7 +24,7 @@ namespace {
 using Col = AccountsGridModel::Column;
 
 class ContaWindow : public AccountsTest {
-protected:
+  protected:
     void SetUp() override {
         AccountsTest::SetUp();
         conta = std::make_unique<Conta>(s->services, s->gates, s->look, true);
@@ -100,10 +100,11 @@ TEST_F(ContaWindow, EnterInAnEmptyDateBoxClosesThePanel) {
 }
 
 TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
-    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100).fined(2.5),
-                     Acc(2, QDate(2024, 5, 10), QStringLiteral("LUZ")).worth(50),
-                     Acc(3, QDate(2024, 5, 11), QStringLiteral("AGUA")).worth(30).fined(1.25),
-                     Acc(4, QDate(2024, 5, 11), QStringLiteral("CONTA A PAGAR")).of(QStringLiteral("P"))});
+    AddAccounts(
+        *s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100).fined(2.5),
+             Acc(2, QDate(2024, 5, 10), QStringLiteral("LUZ")).worth(50),
+             Acc(3, QDate(2024, 5, 11), QStringLiteral("AGUA")).worth(30).fined(1.25),
+             Acc(4, QDate(2024, 5, 11), QStringLiteral("CONTA A PAGAR")).of(QStringLiteral("P"))});
     QTest::mouseClick(conta->Consultar, Qt::LeftButton);
     EXPECT_EQ(conta->text1[0]->displayText(), QStringLiteral("10/02/2024"));
     EXPECT_EQ(conta->text1[1]->displayText(), QStringLiteral("09/06/2024"));
@@ -114,8 +115,9 @@ TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
     EXPECT_EQ(conta->Label4->text(), QStringLiteral("180,00"));
     EXPECT_EQ(conta->Label5->text(), QStringLiteral("3,75"));
     // The status line's figures reach a screen reader with what they are.
-    const std::pair<QLabel *, const char *> figures[] = {
-        {conta->Label3, "Contas listadas: 3"}, {conta->Label4, "Total: 180,00"}, {conta->Label5, "Multas: 3,75"}};
+    const std::pair<QLabel *, const char *> figures[] = {{conta->Label3, "Contas listadas: 3"},
+                                                         {conta->Label4, "Total: 180,00"},
+                                                         {conta->Label5, "Multas: 3,75"}};
     for (const auto &[label, spoken] : figures) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(iface, nullptr);
@@ -139,7 +141,9 @@ TEST_F(ContaWindow, ConsultFromTheBoxesListsWithSubTotalsAndTotals) {
 // The largest amounts, their sub-totals and the status totals are shown whole: no cell is
 // elided or cut, no total clipped.
 TEST_F(ContaWindow, LargeAmountsAndTotalsAreShownWhole) {
-    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("TERRENO")).worth(999999999999.99).fined(999999999999.99),
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("TERRENO"))
+                         .worth(999999999999.99)
+                         .fined(999999999999.99),
                      Acc(2, QDate(2024, 5, 10), QStringLiteral("PREDIO")).worth(234567890.12)});
     QTest::mouseClick(conta->Consultar, Qt::LeftButton);
     AccountsGridModel &g = conta->grid();
@@ -148,8 +152,9 @@ TEST_F(ContaWindow, LargeAmountsAndTotalsAreShownWhole) {
     EXPECT_EQ(g.cellText(2, Col::Description).trimmed(),
               QStringLiteral("Total Parcial = 1.000.234.567.890,11"));
     const QFontMetrics grid(conta->Grid1->font());
-    for (const auto &[row, column] : {std::pair{0, int(Col::Amount)}, std::pair{0, int(Col::Fines)},
-                                      std::pair{1, int(Col::Amount)}, std::pair{2, int(Col::Description)}}) {
+    for (const auto &[row, column] :
+         {std::pair{0, int(Col::Amount)}, std::pair{0, int(Col::Fines)},
+          std::pair{1, int(Col::Amount)}, std::pair{2, int(Col::Description)}}) {
         const QString text = g.cellText(row, column);
         const QRect cell = conta->Grid1->visualRect(g.index(row, column));
         EXPECT_LT(grid.horizontalAdvance(text), cell.width()) << text.toStdString();
@@ -165,7 +170,8 @@ TEST_F(ContaWindow, LargeAmountsAndTotalsAreShownWhole) {
     AddAccounts(*s, {Acc(3, QDate(2024, 5, 20), QStringLiteral("LUZ")).worth(10)});
     conta->Text2->setText(QStringLiteral("LUZ"));
     QTest::keyClick(conta->Text2, Qt::Key_Return);
-    EXPECT_EQ(conta->Grid1->columnWidth(Col::Amount), GridPixels(AccountsGridModel::widthTwips(Col::Amount, false)));
+    EXPECT_EQ(conta->Grid1->columnWidth(Col::Amount),
+              GridPixels(AccountsGridModel::widthTwips(Col::Amount, false)));
 }
 
 TEST_F(ContaWindow, WeekdaySwitchWidensTheDateAndIsKept) {
@@ -206,7 +212,8 @@ TEST_F(ContaWindow, CalculatorStartsTheConfiguredProgram) {
     inst.shell.startSucceeds = false;
     QTest::mouseClick(conta->Calc, Qt::LeftButton);
     ASSERT_EQ(inst.dialogs.texts().size(), 1);
-    EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("\"galculator --x\", da configuração \"cmd_calculadora\"")))
+    EXPECT_TRUE(inst.dialogs.last().contains(
+        QStringLiteral("\"galculator --x\", da configuração \"cmd_calculadora\"")))
         << inst.dialogs.last().toStdString();
 }
 
@@ -248,10 +255,13 @@ TEST_F(ContaWindow, TypingInTheGridStoresAndTheGateAsksOnce) {
 }
 
 TEST_F(ContaWindow, DeleteReceiptAndPrintFromTheButtons) {
-    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL")).worth(100).party(QStringLiteral("JOSÉ")),
+    AddAccounts(*s, {Acc(1, QDate(2024, 5, 10), QStringLiteral("ALUGUEL"))
+                         .worth(100)
+                         .party(QStringLiteral("JOSÉ")),
                      Acc(2, QDate(2024, 5, 11), QStringLiteral("LUZ")).worth(30)});
     std::vector<std::pair<QString, QList<ReportRow>>> printed;
-    conta->previewer = [&](const ReportTemplate &, const QList<ReportRow> &rows, const QString &title) {
+    conta->previewer = [&](const ReportTemplate &, const QList<ReportRow> &rows,
+                           const QString &title) {
         printed.emplace_back(title, rows);
         return true;
     };
@@ -278,7 +288,10 @@ TEST_F(ContaWindow, DeleteReceiptAndPrintFromTheButtons) {
     EXPECT_EQ(printed[1].second.size(), conta->grid().rowCount());
     // The foot carries the total the status line shows, the consult's before the payment.
     EXPECT_EQ(conta->Label4->text(), QStringLiteral("130,00"));
-    EXPECT_TRUE(printed[1].second[0].value(ReportField::T(13)).endsWith(QStringLiteral("Total Geral : 130,00")));
+    EXPECT_TRUE(printed[1]
+                    .second[0]
+                    .value(ReportField::T(13))
+                    .endsWith(QStringLiteral("Total Geral : 130,00")));
 }
 
 TEST_F(ContaWindow, TypesPanelShowsAddsAndHides) {

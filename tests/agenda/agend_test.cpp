@@ -1,12 +1,12 @@
 // The agenda windows: calendar cells reachable by name, the arrival stamp, leaving once, the
 // versions browser and the standard-times screen.
 #include "agend.h"
-#include "alarm.h"
 #include "agendatesting.h"
 #include "agendbk.h"
+#include "alarm.h"
+#include "faultydisk.h"
 #include "padro2.h"
 #include "storedtext.h"
-#include "faultydisk.h"
 #include "waitcursor.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ using namespace votrana::test;
 namespace {
 
 class AgendWindow : public AgendaTest {
-protected:
+  protected:
     void SetUp() override {
         AgendaTest::SetUp();
         setTime(QDateTime(QDate(2024, 3, 14), QTime(10, 42, 5)));
@@ -45,7 +45,8 @@ protected:
 TEST_F(AgendWindow, CalendarCellsCarryTheirDayNamesAndColours) {
     EXPECT_EQ(agend->Dt->text(), QStringLiteral("14/03/2024"));
     EXPECT_EQ(agend->Label1->text(), QStringLiteral(" 14 de Março de  2024"));
-    EXPECT_EQ(agend->windowTitle(), QStringLiteral("     Agenda  do  Dia  14  mar  2024 :  Candidato"));
+    EXPECT_EQ(agend->windowTitle(),
+              QStringLiteral("     Agenda  do  Dia  14  mar  2024 :  Candidato"));
     EXPECT_EQ(agend->Label2->accessibleName(), QStringLiteral("Dom Seg Ter Qua Qui Sex Sab"));
     EXPECT_FALSE(agend->Dia[5]->isVisible());
     EXPECT_EQ(agend->Dia[6]->text(), QStringLiteral("01"));
@@ -53,7 +54,7 @@ TEST_F(AgendWindow, CalendarCellsCarryTheirDayNamesAndColours) {
     ASSERT_NE(cell(14), nullptr);
     EXPECT_EQ(cell(14)->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(cell(14)->styleSheet().contains(QStringLiteral("red"))); // chosen is today
-    EXPECT_TRUE(agend->help->isVisible()); // a new installation
+    EXPECT_TRUE(agend->help->isVisible());                               // a new installation
     EXPECT_EQ(agend->List1->count(), 1);
     EXPECT_EQ(agend->List1->item(0)->text(), kAgendaOwner);
 
@@ -86,7 +87,8 @@ TEST_F(AgendWindow, AMissingReportTemplateIsToldAsAPrinterFailure) {
     ASSERT_EQ(inst.dialogs.shown.size(), 1u);
     EXPECT_EQ(inst.dialogs.shown[0].kind, Shown::OkCancel);
     EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral(" Não é possivel imprimir")));
-    EXPECT_EQ(s->services.store.open(Area::Report)->recordCount(), 1); // the page record was written
+    EXPECT_EQ(s->services.store.open(Area::Report)->recordCount(),
+              1); // the page record was written
 }
 
 TEST_F(AgendWindow, CtrlVStampsTheArrivalWhileTheSwitchIsTickedAndCtrlCClearsIt) {
@@ -102,7 +104,8 @@ TEST_F(AgendWindow, CtrlVStampsTheArrivalWhileTheSwitchIsTickedAndCtrlCClearsIt)
     EXPECT_FALSE(agend->Check1->isChecked());
     agend->Text1->moveCursor(QTextCursor::End);
     QTest::keyClick(agend->Text1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(agend->Text1->toPlainText(), QStringLiteral("08:00 JOAO ## 10:42 08:00 JOAO ## 10:42 "));
+    EXPECT_EQ(agend->Text1->toPlainText(),
+              QStringLiteral("08:00 JOAO ## 10:42 08:00 JOAO ## 10:42 "));
 
     agend->Command6->click();
     EXPECT_EQ(inst.dialogs.texts(), QStringList{kArrivalInstruction});
@@ -118,18 +121,21 @@ TEST_F(AgendWindow, EscSavesOnceAndTheScreenKeepsItsDayForTheNextOpening) {
     const auto versions = AllPages(*s, Area::AgendaVersions);
     ASSERT_EQ(versions.size(), before + 1);
     EXPECT_EQ(versions.back().day, QStringLiteral("20/03/2024"));
-    EXPECT_EQ(versions.back().page, QStringLiteral("09:00 VISITA AO HOSPITAL REGIONAL\r\n10:00 RADIO"));
+    EXPECT_EQ(versions.back().page,
+              QStringLiteral("09:00 VISITA AO HOSPITAL REGIONAL\r\n10:00 RADIO"));
     agend->open();
     EXPECT_EQ(agend->Dt->text(), QStringLiteral("20/03/2024"));
-    EXPECT_EQ(agend->Text1->toPlainText(), QStringLiteral("09:00 VISITA AO HOSPITAL REGIONAL\n10:00 RADIO"));
+    EXPECT_EQ(agend->Text1->toPlainText(),
+              QStringLiteral("09:00 VISITA AO HOSPITAL REGIONAL\n10:00 RADIO"));
 }
 
 // A page of an old record whose lines end in a lone CR shows each line on its own, as every other
 // stored text does.
 TEST_F(AgendWindow, ALoneCarriageReturnOfAStoredPageShowsAsALineEnd) {
-    AddPages(*s, Area::Agenda, {{QStringLiteral("21/03/2024"), kAgendaOwner,
-                                 QStringLiteral("08:00 CAFE\r09:00 REUNIAO\r\n10:00 RADIO"),
-                                 QStringLiteral("NOTA\rDOIS")}});
+    AddPages(*s, Area::Agenda,
+             {{QStringLiteral("21/03/2024"), kAgendaOwner,
+               QStringLiteral("08:00 CAFE\r09:00 REUNIAO\r\n10:00 RADIO"),
+               QStringLiteral("NOTA\rDOIS")}});
     cell(21)->click();
     EXPECT_EQ(agend->Text1->toPlainText(),
               QStringLiteral("08:00 CAFE\n09:00 REUNIAO\n10:00 RADIO"));
@@ -145,7 +151,8 @@ TEST_F(AgendWindow, AFailedSaveTellsItsReasonAndKeepsTheTextOnTheScreen) {
     EXPECT_EQ(agend->Dt->text(), QStringLiteral("14/03/2024"));
     EXPECT_EQ(agend->Text1->toPlainText(), typed);
     ASSERT_EQ(inst.dialogs.shown.size(), 1u);
-    EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral("A pasta de dados não permite gravar")))
+    EXPECT_TRUE(
+        inst.dialogs.last().startsWith(QStringLiteral("A pasta de dados não permite gravar")))
         << inst.dialogs.last().toStdString();
     QTest::keyClick(agend->Text1, Qt::Key_Escape);
     EXPECT_TRUE(agend->isVisible());
@@ -202,12 +209,14 @@ TEST_F(AgendWindow, VersionsBrowserListsAndShowsTheSaves) {
 TEST_F(AgendWindow, StandardTimesScreenStoresWheneverItIsLeft) {
     Padro2 screen(s->services, s->look);
     EXPECT_EQ(screen.Text1->toPlainText(), EditorText(tmpl));
-    EXPECT_EQ(screen.Label50[1]->text(), QStringLiteral("Padrao da agenda - Horários de Atendimentos"));
+    EXPECT_EQ(screen.Label50[1]->text(),
+              QStringLiteral("Padrao da agenda - Horários de Atendimentos"));
     for (const char *a : {"30", "8", "0"})
         inst.dialogs.answerInput(QString::fromLatin1(a));
     screen.Text1->setPlainText(QStringLiteral("MEU TEXTO"));
     screen.agendd->click();
-    EXPECT_EQ(screen.Text1->toPlainText(), QStringLiteral("MEU TEXTO")); // refused: the box keeps it
+    EXPECT_EQ(screen.Text1->toPlainText(),
+              QStringLiteral("MEU TEXTO")); // refused: the box keeps it
     for (const char *a : {"30", "8", "9"})
         inst.dialogs.answerInput(QString::fromLatin1(a));
     screen.agendd->click();
@@ -215,7 +224,8 @@ TEST_F(AgendWindow, StandardTimesScreenStoresWheneverItIsLeft) {
     EXPECT_EQ(s->settings.text(SettingField::AgendaTmp), tmpl); // nothing stored yet
     screen.show();
     screen.close();
-    EXPECT_EQ(s->settings.text(SettingField::AgendaTmp), QStringLiteral(" 08:00 \r\n08:30 \r\n09:00\r\n"));
+    EXPECT_EQ(s->settings.text(SettingField::AgendaTmp),
+              QStringLiteral(" 08:00 \r\n08:30 \r\n09:00\r\n"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ using namespace votrana::test;
 namespace {
 
 class AgendaBookTest : public AgendaTest {
-protected:
+  protected:
     void SetUp() override {
         AgendaTest::SetUp();
         book = std::make_unique<AgendaBook>(s->services);
@@ -34,7 +34,8 @@ TEST_F(AgendaBookTest, FirstOpeningWithEnoughPagesShowsTodaysStoredPage) {
              {{QStringLiteral("10/12/2026"), kAgendaOwner, QStringLiteral("a"), {}},
               {QStringLiteral("11/12/2026"), kAgendaOwner, QStringLiteral("b"), {}},
               {QStringLiteral("12/12/2026"), kAgendaOwner, QStringLiteral("c"), {}},
-              {QStringLiteral("13/12/2026"), kAgendaOwner, QStringLiteral("PAGINA DE HOJE"), QStringLiteral("notas")}});
+              {QStringLiteral("13/12/2026"), kAgendaOwner, QStringLiteral("PAGINA DE HOJE"),
+               QStringLiteral("notas")}});
     book->firstOpening();
     EXPECT_FALSE(book->manualShown);
     EXPECT_EQ(book->page, QStringLiteral("PAGINA DE HOJE"));
@@ -59,7 +60,9 @@ TEST_F(AgendaBookTest, ChoosingADaySavesTheShownPageWithAVersionAndLoadsTheOther
 }
 
 TEST_F(AgendaBookTest, MonthChangeSavesThenNeverStoresTheEmptiedBoxesOverTheNewMonthsDay) {
-    AddPages(*s, Area::Agenda, {{QStringLiteral("13/01/2027"), kAgendaOwner, QStringLiteral("PAGINA GUARDADA DE JANEIRO"), QStringLiteral("n")}});
+    AddPages(*s, Area::Agenda,
+             {{QStringLiteral("13/01/2027"), kAgendaOwner,
+               QStringLiteral("PAGINA GUARDADA DE JANEIRO"), QStringLiteral("n")}});
     book->firstOpening();
     book->page = QStringLiteral("TEXTO DE DEZEMBRO DIGITADO AGORA");
     book->stepMonth(1);
@@ -98,7 +101,8 @@ TEST_F(AgendaBookTest, MonthStepsStopAtTheEndsOfTheCalendarWithAMessage) {
         QDate today;
         int delta;
         QString message;
-    } cases[] = {{QDate(9999, 12, 20), 1, kLastMonthMessage}, {QDate(1, 1, 5), -1, kFirstMonthMessage}};
+    } cases[] = {{QDate(9999, 12, 20), 1, kLastMonthMessage},
+                 {QDate(1, 1, 5), -1, kFirstMonthMessage}};
     for (const auto &c : cases) {
         setTime(QDateTime(c.today, QTime(9, 0)));
         inst.dialogs.clear();
@@ -142,7 +146,8 @@ TEST_F(AgendaBookTest, LeavingSavesOnceAndShowsTheDayAsStored) {
 
 TEST_F(AgendaBookTest, StandardTimesGoBelowThePageAfterTheQuestion) {
     book->firstOpening();
-    const QString question = QStringLiteral("Vc Tem certeza de substituir apagar a agenda e substituir pelo padrão de horarios ?");
+    const QString question = QStringLiteral(
+        "Vc Tem certeza de substituir apagar a agenda e substituir pelo padrão de horarios ?");
     book->page = QStringLiteral("  LIGAR PARA O PREFEITO  \r\n");
     inst.dialogs.answerOk(false);
     book->addStandardTimes();

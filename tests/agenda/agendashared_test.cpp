@@ -22,7 +22,7 @@ QString StoredPage(AppState &s, const QString &day) {
 }
 
 class AgendaSharedTest : public AgendaTest {
-protected:
+  protected:
     AgendaSharedTest() : AgendaTest(kShortLockWait) {}
 };
 
@@ -75,7 +75,8 @@ TEST_F(AgendaSharedTest, PageAndVersionAreStoredTogetherOrNotAtAll) {
         book.firstOpening();
         const QString before = StoredPage(*s, kToday);
         const auto versionsBefore = AllPages(*s, Area::AgendaVersions).size();
-        const QString typed = QStringLiteral("15:00 ENTREVISTA NA RADIO - ") + QLatin1String(c.name);
+        const QString typed =
+            QStringLiteral("15:00 ENTREVISTA NA RADIO - ") + QLatin1String(c.name);
         book.page = typed;
         {
             std::shared_ptr<Table> holder;
@@ -95,7 +96,8 @@ TEST_F(AgendaSharedTest, PageAndVersionAreStoredTogetherOrNotAtAll) {
             } catch (const PageNotSaved &e) {
                 EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.what();
                 EXPECT_TRUE(AgendaFailureMessage(e).startsWith(c.reason)) << c.name;
-                EXPECT_TRUE(AgendaFailureMessage(e).contains(QStringLiteral("A página NÃO foi gravada")));
+                EXPECT_TRUE(
+                    AgendaFailureMessage(e).contains(QStringLiteral("A página NÃO foi gravada")));
             }
         }
         EXPECT_EQ(StoredPage(*s, kToday), before) << c.name;
@@ -109,7 +111,11 @@ TEST_F(AgendaSharedTest, PageAndVersionAreStoredTogetherOrNotAtAll) {
 }
 
 TEST_F(AgendaSharedTest, OnAFolderThatCannotBeWrittenOtherDaysStillReadAndTypedTextStays) {
-    AddPages(*s, Area::Agenda, {{QStringLiteral("20/12/2026"), kAgendaOwner, QStringLiteral("PAGINA JA GRAVADA DO DIA VINTE"), {}}});
+    AddPages(*s, Area::Agenda,
+             {{QStringLiteral("20/12/2026"),
+               kAgendaOwner,
+               QStringLiteral("PAGINA JA GRAVADA DO DIA VINTE"),
+               {}}});
     FaultyDisk disk(inst.root().dataDir(), FaultyDisk::ReadOnly);
     AgendaBook book(s->services);
     book.firstOpening(); // today's page cannot be made: it is shown all the same

@@ -9,7 +9,7 @@ namespace {
 const QString kDay = QStringLiteral("14/03/2024");
 
 class AgendaStoreTest : public AgendaTest {
-protected:
+  protected:
     void SetUp() override {
         AgendaTest::SetUp();
         store = std::make_unique<AgendaStore>(s->services);
@@ -20,7 +20,8 @@ protected:
 TEST_F(AgendaStoreTest, DayKeysAreRealDaysWrittenInFull) {
     EXPECT_EQ(DayKey(QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
     EXPECT_EQ(DayOfKey(QStringLiteral("05/03/2024")), QDate(2024, 3, 5));
-    for (const char *bad : {"31/02/2024", "5/3/2024", "05/03/24", "aa/03/2024", "", "05-03-2024", "29/02/2023"})
+    for (const char *bad :
+         {"31/02/2024", "5/3/2024", "05/03/24", "aa/03/2024", "", "05-03-2024", "29/02/2023"})
         EXPECT_FALSE(DayOfKey(QString::fromLatin1(bad)).isValid()) << bad;
     EXPECT_TRUE(DayOfKey(QStringLiteral("29/02/2024")).isValid());
 }
@@ -53,7 +54,8 @@ TEST_F(AgendaStoreTest, ShortPagesReceiveTheTemplateAndLongerOnesAreStoredUnchan
         const QString key = DayKey(QDate(2024, 3, day++));
         store->load(key, kAgendaOwner);
         QString page = c.typed;
-        ASSERT_EQ(store->save(key, kAgendaOwner, page, QStringLiteral("nota")), AgendaStore::Saved::Stored);
+        ASSERT_EQ(store->save(key, kAgendaOwner, page, QStringLiteral("nota")),
+                  AgendaStore::Saved::Stored);
         const QString want = c.getsTemplate ? c.typed + tmpl : c.typed;
         EXPECT_EQ(page, want);
         EXPECT_EQ(store->load(key, kAgendaOwner).page, want);
@@ -70,7 +72,8 @@ TEST_F(AgendaStoreTest, EveryStoredSaveAddsAVersionStampedToTheSecond) {
     setTime(QDateTime(QDate(2024, 3, 14), QTime(10, 25, 8)));
     page = typed + QStringLiteral(" OK");
     store->save(kDay, kAgendaOwner, page, QStringLiteral("*ligar"));
-    EXPECT_EQ(Stamps(*s), (QStringList{QStringLiteral("14/03/2024 10:25:07"), QStringLiteral("14/03/2024 10:25:08")}));
+    EXPECT_EQ(Stamps(*s), (QStringList{QStringLiteral("14/03/2024 10:25:07"),
+                                       QStringLiteral("14/03/2024 10:25:08")}));
     const auto versions = AllPages(*s, Area::AgendaVersions);
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0].page, typed);
@@ -80,7 +83,9 @@ TEST_F(AgendaStoreTest, EveryStoredSaveAddsAVersionStampedToTheSecond) {
 }
 
 TEST_F(AgendaStoreTest, PagesOfAnotherOwnerAreNeverFoundLoadedOrSaved) {
-    AddPages(*s, Area::Agenda, {{kDay, QStringLiteral("Outro"), QStringLiteral("PAGINA DO OUTRO DONO DA AGENDA"), QStringLiteral("x")}});
+    AddPages(*s, Area::Agenda,
+             {{kDay, QStringLiteral("Outro"), QStringLiteral("PAGINA DO OUTRO DONO DA AGENDA"),
+               QStringLiteral("x")}});
     EXPECT_FALSE(store->find(kDay, kAgendaOwner));
     EXPECT_EQ(store->load(kDay, kAgendaOwner).page, tmpl);
     QString page = QStringLiteral("PAGINA DO CANDIDATO NESTE DIA");
@@ -93,7 +98,8 @@ TEST_F(AgendaStoreTest, PagesOfAnotherOwnerAreNeverFoundLoadedOrSaved) {
 
 TEST_F(AgendaStoreTest, SavingAMissingPageCreatesItHoldingTheText) {
     QString page = QStringLiteral("TEXTO DIGITADO ANTES DA PAGINA EXISTIR");
-    EXPECT_EQ(store->save(kDay, kAgendaOwner, page, QStringLiteral("n")), AgendaStore::Saved::Stored);
+    EXPECT_EQ(store->save(kDay, kAgendaOwner, page, QStringLiteral("n")),
+              AgendaStore::Saved::Stored);
     const auto pages = AllPages(*s, Area::Agenda);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].page, page);

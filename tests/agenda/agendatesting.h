@@ -25,7 +25,8 @@ inline void AddPages(AppState &s, Area area, const std::vector<StoredPage> &page
         t->setValue(AgendaField::Agend, p.page);
         t->setValue(AgendaField::Pes, p.notes);
         if (area == Area::AgendaVersions)
-            t->setValue(AgendaField::Gravacao, stamp.isEmpty() ? p.day + QStringLiteral(" 10:00:00") : stamp);
+            t->setValue(AgendaField::Gravacao,
+                        stamp.isEmpty() ? p.day + QStringLiteral(" 10:00:00") : stamp);
         t->update();
     }
     tx.commit();
@@ -51,7 +52,7 @@ inline QStringList Stamps(AppState &s) {
 }
 
 class AgendaTest : public ::testing::Test {
-protected:
+  protected:
     explicit AgendaTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();

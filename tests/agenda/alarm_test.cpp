@@ -1,6 +1,6 @@
 // The start-up alarm of marked pages and notes, and the arrival mark.
-#include "alarm.h"
 #include "agendatesting.h"
+#include "alarm.h"
 
 using namespace votrana;
 using namespace votrana::test;
@@ -8,7 +8,7 @@ using namespace votrana::test;
 namespace {
 
 class AlarmTest : public AgendaTest {
-protected:
+  protected:
     // Sounds played and titles shown by one check.
     std::pair<int, QStringList> ring() {
         inst.dialogs.clear();
@@ -27,9 +27,15 @@ TEST_F(AlarmTest, MarkedPageAndNotesRingInThatOrder) {
         QString page, notes;
         QStringList titles;
     } cases[] = {
-        {QStringLiteral("*REUNIAO AS 10"), QStringLiteral("nada"), {QStringLiteral(" ALARME DE AGENDA")}},
-        {QStringLiteral("pagina"), QStringLiteral("*remedio"), {QStringLiteral(" ALARME DE AGENDA PESSOAL")}},
-        {QStringLiteral("*a"), QStringLiteral("*b"), {QStringLiteral(" ALARME DE AGENDA"), QStringLiteral(" ALARME DE AGENDA PESSOAL")}},
+        {QStringLiteral("*REUNIAO AS 10"),
+         QStringLiteral("nada"),
+         {QStringLiteral(" ALARME DE AGENDA")}},
+        {QStringLiteral("pagina"),
+         QStringLiteral("*remedio"),
+         {QStringLiteral(" ALARME DE AGENDA PESSOAL")}},
+        {QStringLiteral("*a"),
+         QStringLiteral("*b"),
+         {QStringLiteral(" ALARME DE AGENDA"), QStringLiteral(" ALARME DE AGENDA PESSOAL")}},
         {QStringLiteral(" *nao toca"), QStringLiteral(" *nem esta"), {}},
         {QString(), QString(), {}},
     };
@@ -49,7 +55,9 @@ TEST_F(AlarmTest, MarkedPageAndNotesRingInThatOrder) {
 }
 
 TEST_F(AlarmTest, TomorrowsMarkRingsOnlyTomorrowAndAtEveryStart) {
-    AddPages(*s, Area::Agenda, {{QStringLiteral("14/12/2026"), kAgendaOwner, QStringLiteral("*VOTACAO NA CAMARA"), {}}});
+    AddPages(
+        *s, Area::Agenda,
+        {{QStringLiteral("14/12/2026"), kAgendaOwner, QStringLiteral("*VOTACAO NA CAMARA"), {}}});
     EXPECT_EQ(ring().first, 0);
     setTime(QDateTime(QDate(2026, 12, 14), QTime(7, 0)));
     EXPECT_EQ(ring().first, 1);
@@ -71,7 +79,9 @@ TEST_F(AlarmTest, TheStartUpRunsTheCheckAfterTheAgendaOpens) {
         pages->update();
     }
     int sounds = 0;
-    other.session().agendaOpened = [&](AppState &st) { CheckAgendaAlarm(st.services, [&] { ++sounds; }); };
+    other.session().agendaOpened = [&](AppState &st) {
+        CheckAgendaAlarm(st.services, [&] { ++sounds; });
+    };
     other.startedSession();
     EXPECT_EQ(sounds, 1);
     EXPECT_TRUE(other.dialogs.texts().contains(QStringLiteral("*ENTREVISTA NA RADIO")));

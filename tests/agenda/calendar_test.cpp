@@ -10,7 +10,9 @@ struct MonthCase {
 };
 
 // A readable name for each month in the test list.
-void PrintTo(const MonthCase &c, std::ostream *os) { *os << c.month << "/" << c.year; }
+void PrintTo(const MonthCase &c, std::ostream *os) {
+    *os << c.month << "/" << c.year;
+}
 
 class CalendarCells : public ::testing::TestWithParam<MonthCase> {};
 
@@ -18,7 +20,8 @@ TEST_P(CalendarCells, DaysRunFromTheWeekdayOfTheFirstAndTheRestAreHidden) {
     const MonthCase c = GetParam();
     const MonthCells cells = CellsOfMonth(c.year, c.month);
     for (int i = 1; i <= kCalendarCells; ++i) {
-        const int expected = (i >= c.firstCell && i < c.firstCell + c.days) ? i - c.firstCell + 1 : 0;
+        const int expected =
+            (i >= c.firstCell && i < c.firstCell + c.days) ? i - c.firstCell + 1 : 0;
         EXPECT_EQ(cells[size_t(i)], expected) << "cell " << i;
     }
     EXPECT_EQ(CellOfDay(cells, 1), c.firstCell);
@@ -27,10 +30,10 @@ TEST_P(CalendarCells, DaysRunFromTheWeekdayOfTheFirstAndTheRestAreHidden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Months, CalendarCells,
-                         ::testing::Values(MonthCase{2024, 3, 6, 31},  // Friday start: cells 6 to 36
-                                           MonthCase{2023, 2, 4, 28},  // Wednesday start
-                                           MonthCase{2025, 3, 7, 31},  // Saturday start: 7 to 37
-                                           MonthCase{2026, 2, 1, 28},  // Sunday start
+                         ::testing::Values(MonthCase{2024, 3, 6, 31}, // Friday start: cells 6 to 36
+                                           MonthCase{2023, 2, 4, 28}, // Wednesday start
+                                           MonthCase{2025, 3, 7, 31}, // Saturday start: 7 to 37
+                                           MonthCase{2026, 2, 1, 28}, // Sunday start
                                            MonthCase{2024, 2, 5, 29})); // leap February
 
 TEST(Calendar, MonthSteppingCrossesTheYear) {
@@ -38,7 +41,9 @@ TEST(Calendar, MonthSteppingCrossesTheYear) {
         YearMonth at;
         int delta;
         YearMonth want;
-    } cases[] = {{{2024, 12}, 1, {2025, 1}}, {{2025, 1}, -1, {2024, 12}}, {{2024, 6}, 1, {2024, 7}},
+    } cases[] = {{{2024, 12}, 1, {2025, 1}},
+                 {{2025, 1}, -1, {2024, 12}},
+                 {{2024, 6}, 1, {2024, 7}},
                  {{2024, 6}, -1, {2024, 5}}};
     for (const auto &c : cases) {
         const YearMonth got = StepMonth(c.at, c.delta);

@@ -44,9 +44,16 @@ TEST_F(TimesPrompts, AsksTheThreeValuesWithoutTitleOrDefault) {
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, GenerateTimes(30, 8, 10));
     ASSERT_EQ(inst.dialogs.shown.size(), 3u);
-    EXPECT_EQ(inst.dialogs.shown[0].text, QStringLiteral("Digite o tempo desejado entre as consultas \r\n\r\n\r\n Ex. 10  para 10 minutos "));
-    EXPECT_EQ(inst.dialogs.shown[1].text, QStringLiteral("Digite o horário de inicio da agenda \r\n\r\n\r\n Ex. 8  para 8:00 horas "));
-    EXPECT_EQ(inst.dialogs.shown[2].text, QStringLiteral("Digite o horário Final da agenda \r\n\r\n\r\n Ex. 20  para 20:00 horas "));
+    EXPECT_EQ(
+        inst.dialogs.shown[0].text,
+        QStringLiteral(
+            "Digite o tempo desejado entre as consultas \r\n\r\n\r\n Ex. 10  para 10 minutos "));
+    EXPECT_EQ(inst.dialogs.shown[1].text,
+              QStringLiteral(
+                  "Digite o horário de inicio da agenda \r\n\r\n\r\n Ex. 8  para 8:00 horas "));
+    EXPECT_EQ(
+        inst.dialogs.shown[2].text,
+        QStringLiteral("Digite o horário Final da agenda \r\n\r\n\r\n Ex. 20  para 20:00 horas "));
     for (const auto &shown : inst.dialogs.shown) {
         EXPECT_EQ(shown.title, QString());
         EXPECT_EQ(shown.proposed, QString());
@@ -58,7 +65,7 @@ TEST_F(TimesPrompts, ImpossibleAnswersAreRefusedWithAMessage) {
         QStringList answers;
         const char *told;
     } cases[] = {
-        {{""}, "maior que zero"},            // a cancelled slot box
+        {{""}, "maior que zero"}, // a cancelled slot box
         {{"0"}, "maior que zero"},
         {{"dez"}, "maior que zero"},
         {{"30", ""}, "horário de inicio"},
@@ -70,10 +77,12 @@ TEST_F(TimesPrompts, ImpossibleAnswersAreRefusedWithAMessage) {
         inst.dialogs.clear();
         for (const QString &a : c.answers)
             inst.dialogs.answerInput(a);
-        EXPECT_FALSE(AskAndGenerateTimes(s->services.dialogs).has_value()) << c.answers.join(u'|').toStdString();
+        EXPECT_FALSE(AskAndGenerateTimes(s->services.dialogs).has_value())
+            << c.answers.join(u'|').toStdString();
         ASSERT_EQ(inst.dialogs.shown.size(), size_t(c.answers.size()) + 1);
         EXPECT_EQ(inst.dialogs.shown.back().kind, Shown::Message);
-        EXPECT_TRUE(inst.dialogs.last().contains(QString::fromUtf8(c.told))) << inst.dialogs.last().toStdString();
+        EXPECT_TRUE(inst.dialogs.last().contains(QString::fromUtf8(c.told)))
+            << inst.dialogs.last().toStdString();
     }
 }
 

@@ -9,15 +9,21 @@ using namespace votrana::test;
 namespace {
 
 class VersionsTest : public AgendaTest {
-protected:
+  protected:
     void SetUp() override {
         AgendaTest::SetUp();
-        AddPages(*s, Area::AgendaVersions, {{"01/12/2026", kAgendaOwner, "um", {}}}, "01/12/2026 09:00:00");
-        AddPages(*s, Area::AgendaVersions, {{"10/12/2026", kAgendaOwner, "dois", {}}}, "10/12/2026 09:00:00");
-        AddPages(*s, Area::AgendaVersions, {{"10/12/2026", "Outro", "alheio", {}}}, "10/12/2026 09:30:00");
-        AddPages(*s, Area::AgendaVersions, {{"31/11/2026", kAgendaOwner, "dia errado", {}}}, "31/11/2026 09:00:00");
-        AddPages(*s, Area::AgendaVersions, {{"10/12/2026", kAgendaOwner, "tres", {}}}, "10/12/2026 11:00:00");
-        AddPages(*s, Area::AgendaVersions, {{"20/01/2027", kAgendaOwner, "futuro", {}}}, "20/01/2027 08:00:00");
+        AddPages(*s, Area::AgendaVersions, {{"01/12/2026", kAgendaOwner, "um", {}}},
+                 "01/12/2026 09:00:00");
+        AddPages(*s, Area::AgendaVersions, {{"10/12/2026", kAgendaOwner, "dois", {}}},
+                 "10/12/2026 09:00:00");
+        AddPages(*s, Area::AgendaVersions, {{"10/12/2026", "Outro", "alheio", {}}},
+                 "10/12/2026 09:30:00");
+        AddPages(*s, Area::AgendaVersions, {{"31/11/2026", kAgendaOwner, "dia errado", {}}},
+                 "31/11/2026 09:00:00");
+        AddPages(*s, Area::AgendaVersions, {{"10/12/2026", kAgendaOwner, "tres", {}}},
+                 "10/12/2026 11:00:00");
+        AddPages(*s, Area::AgendaVersions, {{"20/01/2027", kAgendaOwner, "futuro", {}}},
+                 "20/01/2027 08:00:00");
         browser = std::make_unique<VersionsBrowser>(s->services);
     }
     std::unique_ptr<VersionsBrowser> browser;
@@ -31,11 +37,13 @@ TEST_F(VersionsTest, OpensOnTheLastThirtyDays) {
 TEST_F(VersionsTest, SearchListsTheOwnersValidDaysInRangeLastSavedFirst) {
     QStringList list;
     ASSERT_TRUE(browser->search("13/11/2026", "13/12/2026", kAgendaOwner, list));
-    EXPECT_EQ(list, (QStringList{"10/12/2026 11:00:00", "10/12/2026 09:00:00", "01/12/2026 09:00:00"}));
+    EXPECT_EQ(list,
+              (QStringList{"10/12/2026 11:00:00", "10/12/2026 09:00:00", "01/12/2026 09:00:00"}));
     // Ranges are inclusive and compare as dates, not as texts.
     list.clear();
     browser->search("10/12/2026", "20/01/2027", kAgendaOwner, list);
-    EXPECT_EQ(list, (QStringList{"20/01/2027 08:00:00", "10/12/2026 11:00:00", "10/12/2026 09:00:00"}));
+    EXPECT_EQ(list,
+              (QStringList{"20/01/2027 08:00:00", "10/12/2026 11:00:00", "10/12/2026 09:00:00"}));
 }
 
 TEST_F(VersionsTest, RepeatedSearchesStackAndEmptyRangesLeaveTheList) {
@@ -86,7 +94,9 @@ TEST_F(VersionsTest, PrintedPageGoesWholeThroughTheReportTable) {
 
 TEST_F(VersionsTest, PrintFailureMessages) {
     TellPrintPreparationFailed(s->services);
-    EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral("  Algo de errado Aconteceu, favor sair do sistema e tente novamente.\r\n\r\n  Caso não consiga imprimir")));
+    EXPECT_TRUE(inst.dialogs.last().startsWith(
+        QStringLiteral("  Algo de errado Aconteceu, favor sair do sistema e tente "
+                       "novamente.\r\n\r\n  Caso não consiga imprimir")));
     inst.dialogs.answerOk(true);
     TellPrintEngineFailed(s->services);
     EXPECT_EQ(inst.dialogs.shown.back().kind, Shown::OkCancel);

@@ -30,7 +30,8 @@ QStringList unnamedControls(QWidget &w) {
             c->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (c->accessibleName().trimmed().isEmpty())
-            out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
+            out << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()),
+                                               c->objectName());
     }
     return out;
 }
@@ -45,7 +46,11 @@ TEST(AccessibilityTest, EveryControlOfEveryScreenHasAName) {
         {"TWork", [&] { return new TWork(s); }},
         {"DadosCand", [&] { return new DadosCand(s); }},
         {"ConfRede", [&] { return new ConfRede(s); }},
-        {"cadcli", [&] { return new cadcli(RegistryLinks{s.services, s.gates, s.selection, s.currentVoter}, s.look); }},
+        {"cadcli",
+         [&] {
+             return new cadcli(RegistryLinks{s.services, s.gates, s.selection, s.currentVoter},
+                               s.look);
+         }},
     };
     for (auto &[name, make] : screens) {
         std::unique_ptr<QWidget> w(make());

@@ -31,7 +31,7 @@ QByteArray fileHash(const QString &path) {
 
 // Runs what it is asked to start and waits for it, so a test can look at the result.
 class WaitingShell : public Shell {
-public:
+  public:
     bool start(const Command &c) override {
         QProcess p;
         p.setWorkingDirectory(c.workingDirectory);
@@ -64,16 +64,18 @@ TEST(ExitBackupTest, ArchiveNameAndTheArchiversArguments) {
     WriteTextFile(t.data("Extra.Mdb"), "x");
     WriteTextFile(t.data("notas.mdb.txt"), "x");
     EXPECT_EQ(ArchivePath(t.root(), QDate(2026, 3, 5)), t.root().backupDir() + "/SB260305.arj");
-    const Command c = ArchiverCommand(s, "/tmp/staging", "/tmp/a.arj", {"cadcli.MDB", "system.MDB"});
+    const Command c =
+        ArchiverCommand(s, "/tmp/staging", "/tmp/a.arj", {"cadcli.MDB", "system.MDB"});
     EXPECT_EQ(c.program, "/usr/bin/arj");
-    EXPECT_EQ(c.arguments, QStringList({"a", "-w/tmp/staging", "/tmp/a.arj", "cadcli.MDB", "system.MDB"}));
+    EXPECT_EQ(c.arguments,
+              QStringList({"a", "-w/tmp/staging", "/tmp/a.arj", "cadcli.MDB", "system.MDB"}));
     EXPECT_EQ(c.workingDirectory, "/tmp/staging");
     const QStringList files = DatabaseFiles(t.root());
     QStringList sorted = files;
     sorted.sort();
     EXPECT_EQ(files, sorted);
-    for (const char *name : {"system.MDB", "cadcli.MDB", "cep.mdb", "tela.mdb", "dados5.mdb", "Extra.Mdb",
-                             "printer2.mdb", "agendabk.MDB"})
+    for (const char *name : {"system.MDB", "cadcli.MDB", "cep.mdb", "tela.mdb", "dados5.mdb",
+                             "Extra.Mdb", "printer2.mdb", "agendabk.MDB"})
         EXPECT_TRUE(files.contains(t.data(QLatin1String(name)))) << name;
     EXPECT_FALSE(files.contains(t.data("notas.mdb.txt")));
 }
@@ -88,7 +90,8 @@ TEST(ExitBackupTest, CancelWritesTheSettingsAndEndsWithoutArchiving) {
     s.settings.write("valorch", 55.5);
     ExitAndBackup(s);
     EXPECT_EQ(t.dialogs.texts(),
-              QStringList({QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!")}));
+              QStringList({QString::fromUtf8(
+                  "Deseja efetuar cópia extra de segurança na data de Hoje !!!")}));
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(t.shell.started.empty());
     EXPECT_TRUE(t.shell.ran.empty());
@@ -113,8 +116,10 @@ QStringList backupFiles(const TempInstall &t) {
 
 // Stands for the archiver: "a" writes a small archive at its archive argument, "t" finds it whole.
 void WriteFakeArchiver(const TempInstall &t, AppState &s) {
-    WriteTextFile(t.data("arquivador.sh"), "#!/bin/sh\nif [ \"$1\" = a ]; then echo arquivo > \"$3\"; fi\n");
-    QFile::setPermissions(t.data("arquivador.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteTextFile(t.data("arquivador.sh"),
+                  "#!/bin/sh\nif [ \"$1\" = a ]; then echo arquivo > \"$3\"; fi\n");
+    QFile::setPermissions(t.data("arquivador.sh"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     s.settings.write("cmd_arj", t.data("arquivador.sh"));
 }
 
@@ -215,7 +220,8 @@ TEST(ExitBackupTest, RealArchiverKeepsEveryDatabaseIntact) {
     for (const QString &f : files) {
         const QString copy = out.path() + "/" + QFileInfo(f).fileName();
         ASSERT_TRUE(QFile::exists(copy)) << f.toStdString();
-        if (f.endsWith("tela.mdb") || f.endsWith("ajuda.mdb") || f.endsWith("helps.mdb") || f.endsWith("dados5.mdb"))
+        if (f.endsWith("tela.mdb") || f.endsWith("ajuda.mdb") || f.endsWith("helps.mdb") ||
+            f.endsWith("dados5.mdb"))
             EXPECT_EQ(fileHash(copy), fileHash(f)) << f.toStdString();
         else
             EXPECT_EQ(IntegrityCheck(copy), "ok") << f.toStdString();
@@ -237,7 +243,8 @@ TEST(ExitBackupTest, ArchivesMadeWhileAnotherWorkstationWritesAreWhole) {
         auto voters = s.services.store.open(Area::Voters);
         Transaction tx(*voters);
         for (int i = 0; i < 3000; ++i)
-            addVoter(*voters, QString::number(i + 1), QString("ELEITOR %1 COM UM NOME BEM COMPRIDO").arg(i));
+            addVoter(*voters, QString::number(i + 1),
+                     QString("ELEITOR %1 COM UM NOME BEM COMPRIDO").arg(i));
         tx.commit();
     }
     std::atomic<bool> stop{false};
@@ -259,7 +266,8 @@ TEST(ExitBackupTest, ArchivesMadeWhileAnotherWorkstationWritesAreWhole) {
         t.dialogs.clear();
         t.dialogs.answerOk(true);
         ExitAndBackup(s);
-        ASSERT_EQ(t.dialogs.texts().size(), 1) << round << t.dialogs.texts().join('|').toStdString();
+        ASSERT_EQ(t.dialogs.texts().size(), 1)
+            << round << t.dialogs.texts().join('|').toStdString();
         QTemporaryDir out;
         QProcess extract;
         extract.setWorkingDirectory(out.path());
@@ -303,7 +311,8 @@ TEST(ExitBackupTest, TwoExitsAtOnceBothArchiveWhole) {
         ASSERT_TRUE(extract.waitForFinished(60000));
         EXPECT_EQ(extract.exitCode(), 0) << round;
         for (const QString &f : DatabaseFiles(t.root()))
-            EXPECT_TRUE(QFile::exists(out.path() + "/" + QFileInfo(f).fileName())) << round << f.toStdString();
+            EXPECT_TRUE(QFile::exists(out.path() + "/" + QFileInfo(f).fileName()))
+                << round << f.toStdString();
         EXPECT_EQ(IntegrityCheck(out.path() + "/cadcli.MDB"), "ok") << round;
     }
 }
@@ -326,8 +335,10 @@ TEST(ExitBackupTest, LeftoversGoAndAFailedArchiverKeepsTheDaysArchive) {
     WriteTextFile(t.data("copia_saida/ARJTEMP.$01"), "x");
 
     // The archiver writes half an archive, then dies.
-    WriteTextFile(t.data("arquivador.sh"), "#!/bin/sh\nif [ \"$1\" = a ]; then echo meio > \"$3\"; exit 3; fi\n");
-    QFile::setPermissions(t.data("arquivador.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteTextFile(t.data("arquivador.sh"),
+                  "#!/bin/sh\nif [ \"$1\" = a ]; then echo meio > \"$3\"; exit 3; fi\n");
+    QFile::setPermissions(t.data("arquivador.sh"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     s.settings.write("cmd_arj", t.data("arquivador.sh"));
     EXPECT_FALSE(MakeExitArchive(s));
     EXPECT_EQ(ReadTextFile(archive).value_or(""), QString("arquivo de hoje"));
@@ -337,7 +348,8 @@ TEST(ExitBackupTest, LeftoversGoAndAFailedArchiverKeepsTheDaysArchive) {
     WriteFakeArchiver(t, s);
     EXPECT_TRUE(MakeExitArchive(s));
     EXPECT_EQ(ReadTextFile(archive).value_or(""), QString("arquivo\n"));
-    EXPECT_EQ(ReadTextFile(t.root().backupDir() + "/SB261212.arj").value_or(""), QString("arquivo de ontem"));
+    EXPECT_EQ(ReadTextFile(t.root().backupDir() + "/SB261212.arj").value_or(""),
+              QString("arquivo de ontem"));
 }
 
 // Another workstation's exit holds the day's archive: this exit waits for it, then archives.
@@ -348,8 +360,9 @@ TEST(ExitBackupTest, AnExitWaitsForTheOneArchivingBeforeIt) {
     ASSERT_TRUE(StartUp(s, 1280, 1024));
     WriteFakeArchiver(t, s);
     QDir().mkpath(t.root().backupDir());
-    const int other = ::open(QFile::encodeName(t.root().backupDir() + "/.copia_saida.trava").constData(),
-                             O_RDWR | O_CREAT, 0660);
+    const int other =
+        ::open(QFile::encodeName(t.root().backupDir() + "/.copia_saida.trava").constData(),
+               O_RDWR | O_CREAT, 0660);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     std::atomic<int> result{-1};
@@ -360,11 +373,12 @@ TEST(ExitBackupTest, AnExitWaitsForTheOneArchivingBeforeIt) {
     ::close(other); // the other exit is done
     exiting.join();
     EXPECT_EQ(result.load(), 1);
-    EXPECT_EQ(ReadTextFile(ArchivePath(t.root(), t.clock.today())).value_or(""), QString("arquivo\n"));
+    EXPECT_EQ(ReadTextFile(ArchivePath(t.root(), t.clock.today())).value_or(""),
+              QString("arquivo\n"));
 }
 
 class PenDriveTest : public ::testing::Test {
-protected:
+  protected:
     TempInstall t;
     AppState &s = t.startedSession();
     QTemporaryDir first, second;
@@ -380,18 +394,20 @@ TEST_F(PenDriveTest, DrivesGetLettersFromDInMountOrder) {
 
     t.dialogs.answerInput("");
     PenDriveCopy(s, mounts());
-    EXPECT_EQ(t.dialogs.shown[0].text, QString("Informe qual o drive ou letra do seu Pendrive !!!\r\n\r\nD  =  ") +
-                                           first.path() + "\r\nE  =  " + second.path());
+    EXPECT_EQ(t.dialogs.shown[0].text,
+              QString("Informe qual o drive ou letra do seu Pendrive !!!\r\n\r\nD  =  ") +
+                  first.path() + "\r\nE  =  " + second.path());
 }
 
 TEST_F(PenDriveTest, OnlyAListedLetterCopiesTheVotersDatabase) {
-    const QString failed = "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ";
+    const QString failed =
+        "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ";
     addVoter(*s.services.store.open(Area::Voters), "000001", "ANA");
     struct Case {
         const char *answer;
         bool ok;
-    } cases[] = {{"E:", false}, {"", false}, {"../x", false}, {"F", false}, {"DE", false},
-                 {"/", false},  {"E", true}, {"d", true}};
+    } cases[] = {{"E:", false}, {"", false},  {"../x", false}, {"F", false},
+                 {"DE", false}, {"/", false}, {"E", true},     {"d", true}};
     for (const auto &c : cases) {
         QFile::remove(first.path() + "/cadcli.mdb");
         QFile::remove(second.path() + "/cadcli.mdb");
@@ -399,16 +415,20 @@ TEST_F(PenDriveTest, OnlyAListedLetterCopiesTheVotersDatabase) {
         t.dialogs.clear();
         t.dialogs.answerInput(c.answer);
         PenDriveCopy(s, mounts());
-        EXPECT_EQ(t.dialogs.last(), c.ok ? QString::fromUtf8("Cópia Efetuada com sucesso !!!") : failed)
+        EXPECT_EQ(t.dialogs.last(),
+                  c.ok ? QString::fromUtf8("Cópia Efetuada com sucesso !!!") : failed)
             << c.answer;
-        const QString target = (QString(c.answer).toUpper() == "D" ? first.path() : second.path()) + "/cadcli.mdb";
+        const QString target =
+            (QString(c.answer).toUpper() == "D" ? first.path() : second.path()) + "/cadcli.mdb";
         if (c.ok) {
             EXPECT_EQ(OpenTableAt(target, "cad_inq")->recordCount(), 1) << c.answer;
         } else {
-            EXPECT_EQ(ReadTextFile(second.path() + "/cadcli.mdb").value_or(""), QString::fromUtf8("cópia antiga"));
+            EXPECT_EQ(ReadTextFile(second.path() + "/cadcli.mdb").value_or(""),
+                      QString::fromUtf8("cópia antiga"));
             EXPECT_FALSE(QFile::exists(first.path() + "/cadcli.mdb"));
         }
-        EXPECT_EQ(QDir(first.path()).entryList(QDir::Files | QDir::Hidden).filter(".novo").size(), 0);
+        EXPECT_EQ(QDir(first.path()).entryList(QDir::Files | QDir::Hidden).filter(".novo").size(),
+                  0);
     }
 }
 
@@ -416,7 +436,8 @@ TEST_F(PenDriveTest, NoDriveListedFails) {
     t.dialogs.answerInput("D");
     PenDriveCopy(s, {});
     EXPECT_TRUE(t.dialogs.shown[0].text.contains("nenhum pendrive"));
-    EXPECT_EQ(t.dialogs.last(), "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ");
+    EXPECT_EQ(t.dialogs.last(),
+              "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ");
 }
 
 } // namespace

@@ -72,7 +72,8 @@ TEST(DialContactTest, OnlyTheFirstNumberOfThePhonesFieldIsDialled) {
         {" / 9999-8888", "tel:99998888", "9999-8888"},
         {"+55 41 3333-4444", "tel:+554133334444", "+55 41 3333-4444"},
         {"sem telefone", "", "<absent>"},
-        {"(41) 3333-4444 ramal 12 / recado com a vizinha 9999-8888", "tel:4133334444", "(41) 3333-4444"},
+        {"(41) 3333-4444 ramal 12 / recado com a vizinha 9999-8888", "tel:4133334444",
+         "(41) 3333-4444"},
     };
     for (const auto &c : cases) {
         DialFixture f;
@@ -110,7 +111,8 @@ TEST(DialContactTest, ALongPhonesFieldNeverCostsTheList) {
 
 TEST(DialContactTest, AFailedDialingKeepsTheListAndItsCopyWhole) {
     DialFixture f;
-    const QString broken = QString(fullList()).replace("Number3=11003", "Number3=" + QString(35, '3'));
+    const QString broken =
+        QString(fullList()).replace("Number3=11003", "Number3=" + QString(35, '3'));
     f.writeList(broken);
     for (int i = 0; i < 3; ++i) {
         f.t.dialogs.clear();
@@ -148,7 +150,8 @@ TEST(DialContactTest, ADialerProgramOwnsItsListAndIsStartedInstead) {
     // A dialer that does not start is told with its setting.
     ASSERT_EQ(f.t.dialogs.texts().size(), 1);
     EXPECT_TRUE(f.t.dialogs.last().startsWith(kFailed));
-    EXPECT_TRUE(f.t.dialogs.last().contains("\"meu-discador --silencioso\", da configuração \"cmd_discador\""))
+    EXPECT_TRUE(f.t.dialogs.last().contains(
+        "\"meu-discador --silencioso\", da configuração \"cmd_discador\""))
         << f.t.dialogs.last().toStdString();
 }
 
@@ -166,7 +169,8 @@ TEST(DialContactTest, FullListLosesItsNinthEntryAndKeepsThePreviousFile) {
         EXPECT_EQ(value(now, QString("Number%1=").arg(i)), QString("1100%1").arg(i - 1));
     }
     EXPECT_FALSE(now.contains("Pessoa 9"));
-    EXPECT_TRUE(now.startsWith("[Speed Dial Settings]\r\nName1=Nome de vinte le\r\n\r\nNumber1=5555\r\n\r\n"));
+    EXPECT_TRUE(now.startsWith(
+        "[Speed Dial Settings]\r\nName1=Nome de vinte le\r\n\r\nNumber1=5555\r\n\r\n"));
     EXPECT_EQ(f.t.shell.opened.size(), 1u);
 }
 
@@ -179,13 +183,16 @@ TEST(DialContactTest, ValueLengthAndFileShapeRules) {
     } cases[] = {
         {"29-character value", "[Speed Dial Settings]\r\nName1=" + QString(29, 'a') + "\r\n", false,
          "[Speed Dial Settings]\r\nName1=Novo\r\n\r\nNumber1=9\r\n\r\nName2=" + QString(29, 'a')},
-        {"30-character value", "[Speed Dial Settings]\r\nName1=" + QString(30, 'a') + "\r\n", true, ""},
+        {"30-character value", "[Speed Dial Settings]\r\nName1=" + QString(30, 'a') + "\r\n", true,
+         ""},
         {"last value without line end", "[Speed Dial Settings]\r\nNumber1=123", true, ""},
         {"empty file", "", true, ""},
         {"no section, no entries: head is the text less its last character", "abc\r\n", false,
          "abc\r[Speed Dial Settings]\r\n\r\nName1=Novo\r\n\r\n"},
-        {"text before the entries is kept", "; lista\r\n[Speed Dial Settings]\r\nName1=X\r\nNumber1=1\r\nresto", false,
-         "; lista\r\n[Speed Dial Settings]\r\nName1=Novo\r\n\r\nNumber1=9\r\n\r\nName2=X\r\n\r\nNumber2=1\r\n\r\n"},
+        {"text before the entries is kept",
+         "; lista\r\n[Speed Dial Settings]\r\nName1=X\r\nNumber1=1\r\nresto", false,
+         "; lista\r\n[Speed Dial "
+         "Settings]\r\nName1=Novo\r\n\r\nNumber1=9\r\n\r\nName2=X\r\n\r\nNumber2=1\r\n\r\n"},
     };
     for (const auto &c : cases) {
         DialFixture f;
@@ -198,7 +205,8 @@ TEST(DialContactTest, ValueLengthAndFileShapeRules) {
             EXPECT_TRUE(f.t.shell.opened.empty()) << c.what;
         } else {
             EXPECT_TRUE(f.t.dialogs.shown.empty()) << c.what;
-            EXPECT_TRUE(f.list().startsWith(c.expectStart)) << c.what << "\n" << f.list().toStdString();
+            EXPECT_TRUE(f.list().startsWith(c.expectStart)) << c.what << "\n"
+                                                            << f.list().toStdString();
             EXPECT_FALSE(f.list().contains("resto")) << c.what;
         }
     }
@@ -252,7 +260,8 @@ TEST(OpenAddressTest, OnlyTheAddressPartGoesToTheMailProgram) {
         QStringList got;
         for (const auto &u : t.shell.opened)
             got << u.toString(QUrl::FullyEncoded);
-        EXPECT_EQ(got, c.mailto.isEmpty() ? QStringList() : QStringList({c.mailto})) << c.text.toStdString();
+        EXPECT_EQ(got, c.mailto.isEmpty() ? QStringList() : QStringList({c.mailto}))
+            << c.text.toStdString();
     }
 }
 
@@ -278,9 +287,12 @@ TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
     StartWordProcessor(s.services);
     EXPECT_FALSE(OpenInTextEditor(s.services, "/home/ana/brumaldo/emails.txt"));
     ASSERT_EQ(t.dialogs.texts().size(), 2);
-    EXPECT_TRUE(t.dialogs.texts()[0].startsWith(QString::fromUtf8("Não foi possivel encontrar o editor de textos. Word.")));
-    EXPECT_TRUE(t.dialogs.texts()[0].contains("\"soffice --writer\", da configuração \"cmd_processador\""));
-    EXPECT_TRUE(t.dialogs.texts()[1].startsWith(QString::fromUtf8("Não foi possivel encontrar o editor de textos WRITE.exe")));
+    EXPECT_TRUE(t.dialogs.texts()[0].startsWith(
+        QString::fromUtf8("Não foi possivel encontrar o editor de textos. Word.")));
+    EXPECT_TRUE(
+        t.dialogs.texts()[0].contains("\"soffice --writer\", da configuração \"cmd_processador\""));
+    EXPECT_TRUE(t.dialogs.texts()[1].startsWith(
+        QString::fromUtf8("Não foi possivel encontrar o editor de textos WRITE.exe")));
     EXPECT_TRUE(t.dialogs.texts()[1].contains("\"xdg-open\", da configuração \"cmd_editor\""));
     // The user learns where the file was written, to open it another way.
     EXPECT_TRUE(t.dialogs.texts()[1].endsWith("/home/ana/brumaldo/emails.txt"));
@@ -291,8 +303,8 @@ TEST(LaunchersTest, WordProcessorAndTextEditorFromTheirSettings) {
 TEST(LaunchersTest, AProgramThatCannotStartIsToldWithItsSetting) {
     struct Case {
         const char *what;
-        const char *field;     // the setting named in the message ("" when none is)
-        const char *setting;   // written to the field first
+        const char *field;   // the setting named in the message ("" when none is)
+        const char *setting; // written to the field first
         std::function<void(Services &)> launch;
         const char *firstLine;
     } cases[] = {
@@ -302,9 +314,11 @@ TEST(LaunchersTest, AProgramThatCannotStartIsToldWithItsSetting) {
          StartCalculator, "Não foi possível iniciar a calculadora."},
         {"word processor", "cmd_processador", "soffice --writer", StartWordProcessor,
          "Não foi possivel encontrar o editor de textos. Word."},
-        {"text editor", "cmd_editor", "gedit", [](Services &s) { OpenInTextEditor(s, "/tmp/x.txt"); },
+        {"text editor", "cmd_editor", "gedit",
+         [](Services &s) { OpenInTextEditor(s, "/tmp/x.txt"); },
          "Não foi possivel encontrar o editor de textos WRITE.exe"},
-        {"dialer program", "cmd_discador", "discador", [](Services &s) { DialContact(s, "Ana", "123"); },
+        {"dialer program", "cmd_discador", "discador",
+         [](Services &s) { DialContact(s, "Ana", "123"); },
          "Algo de errado aconteceu, favor tentar outravez."},
         {"desktop dialer", "", "", [](Services &s) { DialContact(s, "Ana", "123"); },
          "Algo de errado aconteceu, favor tentar outravez."},
@@ -340,13 +354,17 @@ TEST(LaunchersTest, AProgramThatCannotStartIsToldWithItsSetting) {
             }
             ASSERT_FALSE(t.dialogs.shown.empty()) << c.what;
             const QString text = t.dialogs.last();
-            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.firstLine))) << c.what << " " << text.toStdString();
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.firstLine)))
+                << c.what << " " << text.toStdString();
             if (*c.field) {
-                const QString command = *c.setting ? QString(c.setting) : QString("gnome-calculator");
-                EXPECT_TRUE(text.contains(QString::fromUtf8("\"%1\", da configuração \"%2\"").arg(command, c.field)))
+                const QString command =
+                    *c.setting ? QString(c.setting) : QString("gnome-calculator");
+                EXPECT_TRUE(text.contains(
+                    QString::fromUtf8("\"%1\", da configuração \"%2\"").arg(command, c.field)))
                     << c.what << " " << text.toStdString();
             } else {
-                EXPECT_TRUE(text.contains(QString::fromUtf8("configura"))) << c.what << " " << text.toStdString();
+                EXPECT_TRUE(text.contains(QString::fromUtf8("configura")))
+                    << c.what << " " << text.toStdString();
             }
         }
     }
@@ -367,7 +385,8 @@ TEST(ProcessShellTest, AnOpenerThatFindsNoProgramIsAFailedStart) {
         QFile::remove(opener);
         ASSERT_TRUE(WriteTextFile(opener, c.script));
         QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(shell.start({opener, {dir.filePath("emails.txt")}, QString()}), c.started) << c.script;
+        EXPECT_EQ(shell.start({opener, {dir.filePath("emails.txt")}, QString()}), c.started)
+            << c.script;
     }
     EXPECT_EQ(ReadTextFile(dir.filePath("aberto")).value_or(""), dir.filePath("emails.txt") + "\n");
     EXPECT_FALSE(shell.start({dir.filePath("nao-existe"), {}, QString()}));

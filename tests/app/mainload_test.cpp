@@ -61,7 +61,8 @@ TEST(MainLoadTest, NeighbourhoodListIsRebuiltOnlyFromAnInstalledBaseAndAShortLis
         EXPECT_EQ(load.cepRecords, c.records) << c.what;
         EXPECT_EQ(load.cepBannerVisible, c.banner) << c.what;
         EXPECT_EQ(load.zonaRebuilt, c.rebuilt) << c.what;
-        EXPECT_EQ(zona(s), c.rebuilt ? QString("Bairro 0\r\nBairro 1\r\nBairro 2\r\n\r\n\r\n") : before)
+        EXPECT_EQ(zona(s),
+                  c.rebuilt ? QString("Bairro 0\r\nBairro 1\r\nBairro 2\r\n\r\n\r\n") : before)
             << c.what;
     }
 }
@@ -72,8 +73,10 @@ TEST(MainLoadTest, NeighbourhoodListKeepsCaseDistinctValuesInCharacterCodeOrder)
     addCepRecords(file, {"Centro", "CENTRO", QVariant(), "", QString::fromUtf8("Água Verde"),
                          "Bela Vista", "Centro", "  Abranches", "centro"});
     auto cep = OpenTableAt(file, "cep");
-    EXPECT_EQ(NeighbourhoodList(*cep),
-              QString::fromUtf8("Abranches\r\nBela Vista\r\nCENTRO\r\nCentro\r\ncentro\r\nÁgua Verde\r\n\r\n\r\n"));
+    EXPECT_EQ(
+        NeighbourhoodList(*cep),
+        QString::fromUtf8(
+            "Abranches\r\nBela Vista\r\nCENTRO\r\nCentro\r\ncentro\r\nÁgua Verde\r\n\r\n\r\n"));
 }
 
 TEST(MainLoadTest, NeighbourhoodListKeepsTheFirstThousandValuesInTableOrder) {
@@ -99,9 +102,9 @@ TEST(MainLoadTest, TakesInAPostalCodeBaseLeftAtTheRoot) {
     WriteTextFile(t.data("pesquisa.txt"), "1\r\n");
 
     const MainLoad load = LoadMainWindow(s);
-    EXPECT_EQ(t.dialogs.texts(),
-              QStringList({QString::fromUtf8("O Banco do CEP sera iniciado , clique OK e  aguarde alguns "
-                                             "minutos até concluir.")}));
+    EXPECT_EQ(t.dialogs.texts(), QStringList({QString::fromUtf8(
+                                     "O Banco do CEP sera iniciado , clique OK e  aguarde alguns "
+                                     "minutos até concluir.")}));
     EXPECT_FALSE(QFile::exists(incoming));
     EXPECT_FALSE(QFile::exists(t.data("pesquisa.txt")));
     EXPECT_EQ(load.cepRecords, 12);
@@ -133,11 +136,13 @@ TEST(MainLoadTest, ForeignPostalCodeBasesAreImportedOrSetAside) {
         bool taken;
     } cases[] = {
         {"same fields, other layout",
-         "CREATE TABLE CEP (id INTEGER PRIMARY KEY, CEP TEXT, Endereco TEXT, Bairro TEXT, Cidade TEXT, "
+         "CREATE TABLE CEP (id INTEGER PRIMARY KEY, CEP TEXT, Endereco TEXT, Bairro TEXT, Cidade "
+         "TEXT, "
          "UF TEXT, extra TEXT)",
          true},
         {"without a rowid alias", "CREATE TABLE cep (cep, endereco, bairro, cidade, uf)", true},
-        {"lacks the neighbourhood", "CREATE TABLE cep (cep TEXT, endereco TEXT, cidade TEXT, uf TEXT)", false},
+        {"lacks the neighbourhood",
+         "CREATE TABLE cep (cep TEXT, endereco TEXT, cidade TEXT, uf TEXT)", false},
     };
     for (const auto &c : cases) {
         TempInstall t;
@@ -148,10 +153,14 @@ TEST(MainLoadTest, ForeignPostalCodeBasesAreImportedOrSetAside) {
         QString rows;
         for (int i = 0; i < 15; ++i)
             rows += QString("%1('%2-000', 'RUA %3', 'BAIRRO %4', 'CAMPINAS', 'SP')")
-                        .arg(i ? ", " : "").arg(13000 + i).arg(i).arg(i % 4);
+                        .arg(i ? ", " : "")
+                        .arg(13000 + i)
+                        .arg(i)
+                        .arg(i % 4);
         const bool withNeighbourhood = QString(c.create).contains("Bairro", Qt::CaseInsensitive);
         if (withNeighbourhood)
-            RawSql(incoming, QString("INSERT INTO cep (cep, endereco, bairro, cidade, uf) VALUES ") + rows);
+            RawSql(incoming,
+                   QString("INSERT INTO cep (cep, endereco, bairro, cidade, uf) VALUES ") + rows);
         const MainLoad load = LoadMainWindow(s);
         EXPECT_FALSE(QFile::exists(incoming)) << c.what;
         EXPECT_EQ(QFile::exists(incoming + ".invalido"), !c.taken) << c.what;
@@ -215,7 +224,8 @@ TEST(MainLoadTest, LessonsProgramOrItsDownload) {
     s.services.endProgram = [&] { ++ends; };
     const QString question = QString::fromUtf8(
         "Seu sistema de aulas e treinamento de todo o sistema ainda não foi instalado.\r\n\r\n"
-        "Clique no botão OK e no botão executar/abrir aplicação para efetuar um download da internet "
+        "Clique no botão OK e no botão executar/abrir aplicação para efetuar um download da "
+        "internet "
         "das aulas e proceder com a instalação.");
     StartLessons(s); // no lessons program; Cancel
     EXPECT_EQ(t.dialogs.texts(), QStringList({question}));
@@ -237,9 +247,10 @@ TEST(MainLoadTest, LessonsProgramOrItsDownload) {
 }
 
 TEST(CepInstallerTest, AsksCityAndStateThenOpensTheInstallerAndEnds) {
-    const QString statePrompt = QString::fromUtf8(
-        "Digite a sigla do seu estado \r\n\r\nExemplo SP = São Paulo\r\n\r\nAC AL AM AP BA CE DF ES GO "
-        "MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO");
+    const QString statePrompt =
+        QString::fromUtf8("Digite a sigla do seu estado \r\n\r\nExemplo SP = São Paulo\r\n\r\nAC "
+                          "AL AM AP BA CE DF ES GO "
+                          "MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO");
     const QString cityPrompt = "Digite o nome de sua cidade ";
     struct Case {
         QStringList answers;
@@ -247,13 +258,21 @@ TEST(CepInstallerTest, AsksCityAndStateThenOpensTheInstallerAndEnds) {
         bool proceeds;
     } cases[] = {
         {{""}, {cityPrompt, "Digite o nome de sua cidade corretamente."}, false},
-        {{"Campinas", ""}, {cityPrompt, statePrompt, QString::fromUtf8("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados")}, false},
-        {{"Campinas", "S"}, {cityPrompt, statePrompt, QString::fromUtf8("Estado não encontrado")}, false},
-        {{"Campinas", "XX"}, {cityPrompt, statePrompt, QString::fromUtf8("Estado não encontrado")}, false},
+        {{"Campinas", ""},
+         {cityPrompt, statePrompt,
+          QString::fromUtf8("Sem o CEP correto não se pode fazer pesquisa pelo banco da dados")},
+         false},
+        {{"Campinas", "S"},
+         {cityPrompt, statePrompt, QString::fromUtf8("Estado não encontrado")},
+         false},
+        {{"Campinas", "XX"},
+         {cityPrompt, statePrompt, QString::fromUtf8("Estado não encontrado")},
+         false},
         {{"Campinas", " sp "},
          {cityPrompt, statePrompt,
-          QString::fromUtf8("Será iniciado a instalação do CEP de sua cidade, \r\nescolha a opção Executar e "
-                            "ao terminar a instalação \r\nentre novamente no sistema.")},
+          QString::fromUtf8(
+              "Será iniciado a instalação do CEP de sua cidade, \r\nescolha a opção Executar e "
+              "ao terminar a instalação \r\nentre novamente no sistema.")},
          true},
     };
     for (const auto &c : cases) {

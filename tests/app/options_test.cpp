@@ -58,7 +58,11 @@ TEST(OptionsTest, ASecondClickKeepsTheChosenOptionOnEveryScreen) {
     AppState &s = t.startedSession();
     s.services.endProgram = [] {};
     std::vector<std::pair<const char *, std::function<QWidget *()>>> screens = {
-        {"cadcli", [&] { return new cadcli(RegistryLinks{s.services, s.gates, s.selection, s.currentVoter}, s.look); }},
+        {"cadcli",
+         [&] {
+             return new cadcli(RegistryLinks{s.services, s.gates, s.selection, s.currentVoter},
+                               s.look);
+         }},
         {"Etiquet2", [&] { return new Etiquet2(s.services, s.selection, s.look); }},
         {"Padroes", [&] { return new Padroes(s.services, s.gates, s.currentVoter, s.look); }},
         {"Pesquisa", [&] { return new Pesquisa(s.services, s.look); }},

@@ -12,7 +12,7 @@ using namespace votrana::test;
 namespace {
 
 class PasswordsTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kRounds = 1000;
     void SetUp() override { s.gates.options.digestIterations = kRounds; }
 
@@ -56,7 +56,8 @@ TEST(PasswordDigestTest, PublishedVectorsMatch) {
         const char *hash;
     } cases[] = {
         {"passwd", "salt", 1, "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
-        {"Password", "NaCl", 80000, "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
+        {"Password", "NaCl", 80000,
+         "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
     };
     for (const auto &c : cases) {
         const QString slot = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
@@ -103,17 +104,24 @@ TEST_F(PasswordsTest, ChangeDialogsAskAndStoreInNormalForm) {
         QStringList shown;
         const char *opens; // typed password that must open afterwards; nullptr: slot left empty
     } cases[] = {
-        {"access, empty slot", Slot::Access, {"  Nova ", "NOVA"},
-         {QString::fromUtf8("Seu sistema encontra-se sem senha de acesso, qualquer pessoa pode entrar "
-                            "no sistema e ver as informações. "),
+        {"access, empty slot",
+         Slot::Access,
+         {"  Nova ", "NOVA"},
+         {QString::fromUtf8(
+              "Seu sistema encontra-se sem senha de acesso, qualquer pessoa pode entrar "
+              "no sistema e ver as informações. "),
           kNew, kConfirm, "SENHA DE ACESSO ALTERADA COM SUCESSO !!!"},
          "nova"},
-        {"alterations, empty slot", Slot::Alterations, {"x", "X "},
+        {"alterations, empty slot",
+         Slot::Alterations,
+         {"x", "X "},
          {QString::fromUtf8("Seu sistema encontra-se sem senha de acesso para digitação, todas as "
                             "operações são possiveis. "),
           kNew, kConfirm, "SENHA ALTERADA COM SUCESSO !!!"},
          "x"},
-        {"accounts, empty slot, answers differ", Slot::Accounts, {"um", "dois"},
+        {"accounts, empty slot, answers differ",
+         Slot::Accounts,
+         {"um", "dois"},
          {QString::fromUtf8("Seu sistema encontra-se sem senha de alteração das Contas, todas as "
                             "operações são possiveis. "),
           kNew, kConfirm, kMismatch},
@@ -143,7 +151,8 @@ TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) 
     t.dialogs.answerInput("errada");
     ChangePassword(s.gates, Slot::Accounts);
     EXPECT_EQ(t.dialogs.texts(),
-              QStringList({QString::fromUtf8("Favor digitar senha para Acesso a alteração das Contas  !!!")}));
+              QStringList({QString::fromUtf8(
+                  "Favor digitar senha para Acesso a alteração das Contas  !!!")}));
     EXPECT_EQ(recordSlot("s3"), old);
 
     t.dialogs.clear();
@@ -168,7 +177,8 @@ TEST_F(PasswordsTest, ChangeNeedsTheCurrentPasswordAndKeepsTheOldOneOnMismatch) 
     StorePassword(s.gates, Slot::Alterations, "A");
     t.dialogs.clear();
     ChangePassword(s.gates, Slot::Alterations);
-    EXPECT_EQ(t.dialogs.texts(), QStringList({QString::fromUtf8("Favor digitar senha para Acesso a digitação !!!")}));
+    EXPECT_EQ(t.dialogs.texts(),
+              QStringList({QString::fromUtf8("Favor digitar senha para Acesso a digitação !!!")}));
     StorePassword(s.gates, Slot::Access, "A");
     t.dialogs.clear();
     ChangePassword(s.gates, Slot::Access);
@@ -196,7 +206,7 @@ TEST_F(PasswordsTest, GatesFollowTheSlotsAndTheRunFlags) {
 
 // The password form at entry.
 class SenhaTest : public PasswordsTest {
-protected:
+  protected:
     void type(Senha &f, const QString &text) {
         f.SenhaA->setText(text);
         QTest::keyClick(f.SenhaA, Qt::Key_Return);

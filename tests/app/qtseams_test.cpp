@@ -62,7 +62,8 @@ SeenBox Inspect(const QString &press, const std::function<void()> &show) {
 QString LongPage(int lines) {
     QStringList page{QStringLiteral("* DIA DE CAMPANHA")};
     for (int i = 1; i < lines; ++i)
-        page << QStringLiteral(" %1:00 VISITA AO BAIRRO NUMERO %2 - REUNIAO - 3222-4455 ## 08:30 * OK")
+        page << QStringLiteral(
+                    " %1:00 VISITA AO BAIRRO NUMERO %2 - REUNIAO - 3222-4455 ## 08:30 * OK")
                     .arg(i % 24, 2, 10, QLatin1Char('0'))
                     .arg(i);
     return page.join(QStringLiteral("\r\n"));
@@ -72,7 +73,9 @@ TEST(QtDialogsTest, ALongTextScrollsInABoxThatFitsTheScreenWithItsButtonsInReach
     QtDialogs real;
     Dialogs &dialogs = real;
     const QString page = LongPage(300);
-    SeenBox seen = Inspect(QStringLiteral("OK"), [&] { dialogs.message(page, MsgIcon::None, QStringLiteral(" ALARME DE AGENDA")); });
+    SeenBox seen = Inspect(QStringLiteral("OK"), [&] {
+        dialogs.message(page, MsgIcon::None, QStringLiteral(" ALARME DE AGENDA"));
+    });
     EXPECT_TRUE(seen.scrolls);
     EXPECT_TRUE(seen.fits);
     EXPECT_TRUE(seen.buttonsOnScreen);
@@ -82,10 +85,12 @@ TEST(QtDialogsTest, ALongTextScrollsInABoxThatFitsTheScreenWithItsButtonsInReach
     // One very long line, and the question form with both answers.
     const QString wide = QString(4000, u'X');
     bool answer = true;
-    seen = Inspect(QStringLiteral("Cancelar"), [&] { answer = dialogs.okCancel(wide, MsgIcon::Question, true); });
+    seen = Inspect(QStringLiteral("Cancelar"),
+                   [&] { answer = dialogs.okCancel(wide, MsgIcon::Question, true); });
     EXPECT_TRUE(seen.scrolls && seen.fits && seen.buttonsOnScreen);
     EXPECT_FALSE(answer);
-    seen = Inspect(QStringLiteral("OK"), [&] { answer = dialogs.okCancel(page, MsgIcon::Warning, true); });
+    seen = Inspect(QStringLiteral("OK"),
+                   [&] { answer = dialogs.okCancel(page, MsgIcon::Warning, true); });
     EXPECT_TRUE(seen.scrolls && seen.fits && seen.buttonsOnScreen);
     EXPECT_TRUE(answer);
 }
@@ -93,7 +98,9 @@ TEST(QtDialogsTest, ALongTextScrollsInABoxThatFitsTheScreenWithItsButtonsInReach
 TEST(QtDialogsTest, AShortTextIsTheUsualMessageBox) {
     QtDialogs real;
     Dialogs &dialogs = real;
-    const SeenBox seen = Inspect(QStringLiteral("OK"), [&] { dialogs.message(QStringLiteral("Dados do candidato Gravados !!!")); });
+    const SeenBox seen = Inspect(QStringLiteral("OK"), [&] {
+        dialogs.message(QStringLiteral("Dados do candidato Gravados !!!"));
+    });
     EXPECT_FALSE(seen.scrolls);
     EXPECT_TRUE(seen.fits);
     EXPECT_EQ(seen.text, QStringLiteral("Dados do candidato Gravados !!!"));

@@ -19,12 +19,14 @@ QStringList traceLines(const TempInstall &t) {
 TEST(StartUpTest, WritesEveryTraceLineAndOpensEveryTable) {
     TempInstall t;
     AppState &s = t.startedSession();
-    EXPECT_EQ(traceLines(t), QStringList({"iniciando  acessos ", "acesso M03", "acesso M04", "acesso M05",
-                                          "acesso M06 cli", "acesso M07 cont", "acesso M08 agend",
-                                          "acesso M09 padroes", "acesso M10  seg"}));
+    EXPECT_EQ(traceLines(t),
+              QStringList({"iniciando  acessos ", "acesso M03", "acesso M04", "acesso M05",
+                           "acesso M06 cli", "acesso M07 cont", "acesso M08 agend",
+                           "acesso M09 padroes", "acesso M10  seg"}));
     // Each subsystem opens its own cursors after the start; every area must open.
-    for (Area a : {Area::Settings, Area::Voters, Area::Accounts, Area::AccountNotes, Area::AccountTypes,
-                   Area::Agenda, Area::AgendaVersions, Area::Texts, Area::PostalCodes, Area::Report})
+    for (Area a :
+         {Area::Settings, Area::Voters, Area::Accounts, Area::AccountNotes, Area::AccountTypes,
+          Area::Agenda, Area::AgendaVersions, Area::Texts, Area::PostalCodes, Area::Report})
         EXPECT_TRUE(s.services.store.open(a)->isOpen());
     EXPECT_EQ(s.settings.copy().perf, 1.0);
     EXPECT_EQ(s.startCode, "M03");
@@ -39,7 +41,8 @@ TEST(StartUpTest, ScreenOf640PixelsStopsWithTheScreenMessage) {
         EXPECT_EQ(ok, width != 640) << width;
         if (width == 640) {
             ASSERT_EQ(t.dialogs.shown.size(), 1u);
-            EXPECT_TRUE(t.dialogs.last().startsWith(QString::fromUtf8("A resolução do seu monitor é de 640 x 480")));
+            EXPECT_TRUE(t.dialogs.last().startsWith(
+                QString::fromUtf8("A resolução do seu monitor é de 640 x 480")));
             EXPECT_TRUE(t.dialogs.last().contains("\r\n\r\nTalvez"));
             EXPECT_TRUE(t.dialogs.last().contains("suporte@votrana.com.br"));
             EXPECT_EQ(traceLines(t).last(), "acesso M03");
@@ -66,11 +69,11 @@ TEST(StartUpTest, FailuresStopWithCodeM03AndTheNetworkHintRule) {
              sys.update();
          },
          "acesso M05", nullptr, true},
-        {"missing voters", [](TempInstall &t) { QFile::remove(t.data("cadcli.MDB")); }, "acesso M06 cli",
-         "c:", false},
+        {"missing voters", [](TempInstall &t) { QFile::remove(t.data("cadcli.MDB")); },
+         "acesso M06 cli", "c:", false},
         {"settings without its record",
-         [](TempInstall &t) { RawSql(t.data("system.MDB"), "DELETE FROM system"); },
-         "acesso M05", "\\\\servidor\\c", true},
+         [](TempInstall &t) { RawSql(t.data("system.MDB"), "DELETE FROM system"); }, "acesso M05",
+         "\\\\servidor\\c", true},
         {"accounts lacking a field",
          [](TempInstall &t) {
              RawSql(t.data("contas.MDB"), "ALTER TABLE contas DROP COLUMN codvend");
@@ -146,7 +149,8 @@ TEST(StartUpTest, ScreenSizeIsTakenInDevicePixels) {
         {{1024, 768}, 1.25, {1280, 960}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DevicePixelSize(c.logical, c.ratio), c.device) << c.logical.width() << " x" << c.ratio;
+        EXPECT_EQ(DevicePixelSize(c.logical, c.ratio), c.device)
+            << c.logical.width() << " x" << c.ratio;
     TempInstall t;
     const QSize scaled = DevicePixelSize({640, 512}, 2.0);
     EXPECT_TRUE(StartUp(t.session(), scaled.width(), scaled.height()));
@@ -154,17 +158,21 @@ TEST(StartUpTest, ScreenSizeIsTakenInDevicePixels) {
 
 TEST(StartUpTest, FailureMessageWording) {
     const QString local = StartUpFailureMessage("c:", "M03");
-    EXPECT_EQ(local, QString::fromUtf8(
-                         "Algo de errado aconteceu !!!\r\nSe os programas abaixo estiverem ligados ou ativos "
-                         "feche-os \r\n - Crystal Reports  Relatórios \r\n - Graphics Server Graficos\r\n\r\n"
-                         "Feche todos os programa para que o sistema possa iniciar corretamente.\r\n\r\n"
-                         "Se ainda não funcionar desligue seu computador e ligue novamente.\r\n\r\n"
-                         " Codigo do erro : M03"));
+    EXPECT_EQ(
+        local,
+        QString::fromUtf8(
+            "Algo de errado aconteceu !!!\r\nSe os programas abaixo estiverem ligados ou ativos "
+            "feche-os \r\n - Crystal Reports  Relatórios \r\n - Graphics Server Graficos\r\n\r\n"
+            "Feche todos os programa para que o sistema possa iniciar corretamente.\r\n\r\n"
+            "Se ainda não funcionar desligue seu computador e ligue novamente.\r\n\r\n"
+            " Codigo do erro : M03"));
     const QString net = StartUpFailureMessage("", "M03");
-    EXPECT_TRUE(net.startsWith(QString::fromUtf8(
-        "Algo de errado aconteceu !!!\r\n\r\nSe o Sr(a) colocou o caminho da rede agora ele possivelmente "
-        "está incorreto,\r\n veja se o arquivo de caminho de rede está correto \r\n (dentro da pasta "
-        "brumaldo o arquivo de nome rede.txt)\r\nSe os programas")));
+    EXPECT_TRUE(net.startsWith(
+        QString::fromUtf8("Algo de errado aconteceu !!!\r\n\r\nSe o Sr(a) colocou o caminho da "
+                          "rede agora ele possivelmente "
+                          "está incorreto,\r\n veja se o arquivo de caminho de rede está correto "
+                          "\r\n (dentro da pasta "
+                          "brumaldo o arquivo de nome rede.txt)\r\nSe os programas")));
 }
 
 TEST(StartUpTest, ResetPrintTableEmptiesTheWorkingTable) {
@@ -201,8 +209,9 @@ namespace {
 TEST(StartUpTest, MissingAndStandInReportTemplatesAreWrittenAtStartKeepingEditedOnes) {
     TempInstall t;
     QFile::remove(t.data("malad.rpt"));
-    WriteTextFile(t.data("relres.rpt"), "# modelo de relatório relres.rpt\r\n# preparado pela instalação; o "
-                                        "leiaute é definido pelo gerador de relatórios\r\n");
+    WriteTextFile(t.data("relres.rpt"),
+                  "# modelo de relatório relres.rpt\r\n# preparado pela instalação; o "
+                  "leiaute é definido pelo gerador de relatórios\r\n");
     WriteTextFile(t.data("reltot.rpt"), "# a nossa versão\r\n");
     EXPECT_TRUE(StartUp(t.session(), 1280, 1024));
     EXPECT_TRUE(QFile::exists(t.data("malad.rpt")));

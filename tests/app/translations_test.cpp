@@ -19,7 +19,8 @@ TEST(TranslationsTest, QtsOwnDialogTextsArePortuguese) {
     // The print preview's tools and the file dialog read from the same catalogue.
     EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Next page"),
               QStringLiteral("Próxima página"));
-    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"),
+              QStringLiteral("File &name:"));
     // The other tests of this program run with Qt's own texts as they were.
     for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
         QCoreApplication::removeTranslator(t);

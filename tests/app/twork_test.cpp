@@ -1,18 +1,18 @@
+#include "agend.h"
 #include "fakes.h"
+#include "faultydisk.h"
+#include "fields.h"
 #include "gates.h"
+#include "padro2.h"
 #include "picturebutton.h"
 #include "shellwindows.h"
 #include "textfile.h"
 #include "twork.h"
-#include "agend.h"
-#include "padro2.h"
-#include "fields.h"
-#include "faultydisk.h"
 
 #include <QFile>
 
-#include <csignal>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace votrana;
@@ -49,34 +49,39 @@ TEST(TWorkTest, WindowMenusAndButtonsCarryTheirCaptionsAndNames) {
     EXPECT_EQ(w.size(), QSize(1020, 680));
     EXPECT_EQ(w.pos(), QPoint(1, 3));
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(w.windowTitle().startsWith(" VOTRANA  2018  Sistema de Suporte Eleitoral do Candidato"));
+    EXPECT_TRUE(
+        w.windowTitle().startsWith(" VOTRANA  2018  Sistema de Suporte Eleitoral do Candidato"));
     EXPECT_TRUE(w.windowTitle().contains("www.votrana.com.br"));
     EXPECT_TRUE(w.windowTitle().contains("(11) 4000-1234"));
 
     QStringList top;
     for (QAction *a : w.menu->actions())
         top << a->text();
-    EXPECT_EQ(top, QStringList({"   &CADASTRO DE ELEITORES   ", QString::fromUtf8("  &RELATÓRIOS  "),
-                                "  &AGENDA DO CANDIDATO  ", "   CON&TAS A PAGAR   ", "   CON&TAS A RECEBER   ",
-                                QString::fromUtf8("   &ESTATÍSTICA   "),
-                                QString::fromUtf8(" CONFIGURAÇÕES DO SISTEMA  ")}));
+    EXPECT_EQ(top,
+              QStringList({"   &CADASTRO DE ELEITORES   ", QString::fromUtf8("  &RELATÓRIOS  "),
+                           "  &AGENDA DO CANDIDATO  ", "   CON&TAS A PAGAR   ",
+                           "   CON&TAS A RECEBER   ", QString::fromUtf8("   &ESTATÍSTICA   "),
+                           QString::fromUtf8(" CONFIGURAÇÕES DO SISTEMA  ")}));
     QStringList settings;
     for (QAction *a : w.configuracoes->actions())
         if (!a->isSeparator())
             settings << a->objectName() + "=" + a->text();
-    EXPECT_EQ(settings, QStringList({QString::fromUtf8("editcli=Padrões das Fichas do Sistema"),
-                                     "dimob=Dados do Candidato", QString::fromUtf8("cr=Configuração da Rede"),
-                                     QString::fromUtf8("wewww=Padrão de horários da Agenda"),
-                                     QString::fromUtf8("cd=Cópia em Pendrive - Backup"),
-                                     "sdfsdffff=Ativar Ajuda Interativa", "sdfsdf=Trocar Tela de Fundo",
-                                     QString::fromUtf8("ssdf=Mostrar botão Aulas e Tela de Fundo"),
-                                     "troca1=&Troca senha de Acesso",
-                                     QString::fromUtf8("troca3=&Troca senha de Alterações"),
-                                     "troca2=&Troca senha de Contas"}));
+    EXPECT_EQ(settings,
+              QStringList({QString::fromUtf8("editcli=Padrões das Fichas do Sistema"),
+                           "dimob=Dados do Candidato", QString::fromUtf8("cr=Configuração da Rede"),
+                           QString::fromUtf8("wewww=Padrão de horários da Agenda"),
+                           QString::fromUtf8("cd=Cópia em Pendrive - Backup"),
+                           "sdfsdffff=Ativar Ajuda Interativa", "sdfsdf=Trocar Tela de Fundo",
+                           QString::fromUtf8("ssdf=Mostrar botão Aulas e Tela de Fundo"),
+                           "troca1=&Troca senha de Acesso",
+                           QString::fromUtf8("troca3=&Troca senha de Alterações"),
+                           "troca2=&Troca senha de Contas"}));
 
-    const std::pair<PictureButton *, const char *> buttons[] = {
-        {w.Picture1, "Mude a Tela"}, {w.Picture6, "Ativar Ajuda"}, {w.Picture3, "Fale conosco"},
-        {w.Picture8, "Aulas"},       {w.Picture7, "Saida geral"}};
+    const std::pair<PictureButton *, const char *> buttons[] = {{w.Picture1, "Mude a Tela"},
+                                                                {w.Picture6, "Ativar Ajuda"},
+                                                                {w.Picture3, "Fale conosco"},
+                                                                {w.Picture8, "Aulas"},
+                                                                {w.Picture7, "Saida geral"}};
     for (const auto &[b, name] : buttons) {
         EXPECT_EQ(b->accessibleName(), name);
         EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus) << name;
@@ -196,9 +201,13 @@ TEST(TWorkTest, BackgroundCycleWithPicturesOneAndTwo) {
     const QString q = f.t.dialogs.last();
     const QStringList lines = q.split("\r\n");
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], QString::fromUtf8("Seu sistema só possui esta(s) tela(s) , para baixar da internet outras telas de fundo , "));
-    EXPECT_EQ(lines[1], QString::fromUtf8("clique em OK e em  executar , após o baixar da internet coloque o texto \\brumaldo na pasta de destino da instalação. "));
-    EXPECT_EQ(lines[2], QString::fromUtf8(" Lembramos que o Sr(a) pode criar sua própria tela e gravar com o nome  base2.bmp , "));
+    EXPECT_EQ(lines[0], QString::fromUtf8("Seu sistema só possui esta(s) tela(s) , para baixar da "
+                                          "internet outras telas de fundo , "));
+    EXPECT_EQ(lines[1],
+              QString::fromUtf8("clique em OK e em  executar , após o baixar da internet coloque o "
+                                "texto \\brumaldo na pasta de destino da instalação. "));
+    EXPECT_EQ(lines[2], QString::fromUtf8(" Lembramos que o Sr(a) pode criar sua própria tela e "
+                                          "gravar com o nome  base2.bmp , "));
     EXPECT_TRUE(lines[3].contains("suporte@votrana.com.br"));
     EXPECT_EQ(lines[4], QString::fromUtf8("  A tela de fundo será retirada. "));
     EXPECT_EQ(f.s.look.backgroundNumber, 0);
@@ -281,7 +290,8 @@ TEST(TWorkTest, GeneralExitClosesTheScreensAndOffersTheArchive) {
     EXPECT_FALSE(registry && registry->isVisible());
     EXPECT_FALSE(w.isVisible());
     // The recording shell makes no archive, so after the question the exit tells that it failed.
-    EXPECT_EQ(f.t.dialogs.texts().value(0), QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!"));
+    EXPECT_EQ(f.t.dialogs.texts().value(0),
+              QString::fromUtf8("Deseja efetuar cópia extra de segurança na data de Hoje !!!"));
     ASSERT_EQ(f.t.shell.ran.size(), 2u); // the archive, then its test
     EXPECT_EQ(f.t.shell.ran[0].program, "/usr/bin/arj");
     EXPECT_EQ(f.ends, 1);
@@ -316,7 +326,8 @@ TEST(TWorkTest, TextTypedInTheAgendaIsStoredHoweverTheProgramEnds) {
         w.activateWindow();
         f.t.dialogs.answerOk(false);
         leave(w);
-        EXPECT_TRUE(StoredAgendaPage(f.s, "13/12/2026").endsWith("14:00 VISITA A FEIRA LIVRE")) << name;
+        EXPECT_TRUE(StoredAgendaPage(f.s, "13/12/2026").endsWith("14:00 VISITA A FEIRA LIVRE"))
+            << name;
     }
 }
 
@@ -347,7 +358,8 @@ TEST(TWorkTest, AnAgendaTextThatCannotBeStoredAtTheExitIsNotLeftBehindWithoutAsk
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(agenda->Text1->toPlainText(), "18:00 JANTAR COM OS COORDENADORES DE BAIRRO");
     ASSERT_EQ(f.t.dialogs.shown.size(), 2u);
-    EXPECT_TRUE(f.t.dialogs.shown[0].text.startsWith(QString::fromUtf8("A pasta de dados não permite gravar")));
+    EXPECT_TRUE(f.t.dialogs.shown[0].text.startsWith(
+        QString::fromUtf8("A pasta de dados não permite gravar")));
     EXPECT_EQ(f.t.dialogs.shown[1].text, kLeaveUnsavedQuestion);
     f.t.dialogs.answerOk(true);  // leave all the same
     f.t.dialogs.answerOk(false); // no archive
@@ -379,9 +391,9 @@ TEST(TWorkTest, HelpTourWalksTheMenusAndReloadsTheTexts) {
     struct Step {
         QPoint at;
         const char *text;
-    } expected[] = {{{620, 529}, "Passo 10"}, {{28, 2}, "Passo 1"},   {{181, 1}, "Passo 2"},
-                    {{330, 1}, "Passo 3"},    {{448, 1}, "Passo 4"},   {{564, 2}, "Passo 5"},
-                    {{655, 2}, "Passo 6"},    {{745, 2}, "Passo 7"},   {{706, 210}, "Passo 8"},
+    } expected[] = {{{620, 529}, "Passo 10"}, {{28, 2}, "Passo 1"},  {{181, 1}, "Passo 2"},
+                    {{330, 1}, "Passo 3"},    {{448, 1}, "Passo 4"}, {{564, 2}, "Passo 5"},
+                    {{655, 2}, "Passo 6"},    {{745, 2}, "Passo 7"}, {{706, 210}, "Passo 8"},
                     {{706, 210}, "Passo 9"},  {{28, 2}, "Passo 1"}};
     for (const auto &e : expected) {
         w.mouse->click();

@@ -7,8 +7,8 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -22,10 +22,15 @@ struct DesktopCase {
 };
 
 TEST(ScreenScale, TheSmallerRatioAndNeverBelowOne) {
-    const DesktopCase cases[] = {
-        {1024, 768, 1},       {1024, 738, 1},          {800, 600, 1},
-        {1366, 768, 1},       {1366, 728, 1},          {1920, 1080, 1080 / 768.0},
-        {1920, 1040, 1040 / 768.0}, {2560, 1440, 1.875}, {3840, 1080, 1080 / 768.0}};
+    const DesktopCase cases[] = {{1024, 768, 1},
+                                 {1024, 738, 1},
+                                 {800, 600, 1},
+                                 {1366, 768, 1},
+                                 {1366, 728, 1},
+                                 {1920, 1080, 1080 / 768.0},
+                                 {1920, 1040, 1040 / 768.0},
+                                 {2560, 1440, 1.875},
+                                 {3840, 1080, 1080 / 768.0}};
     for (const DesktopCase &c : cases)
         EXPECT_DOUBLE_EQ(ScreenScaleFor(QSize(c.width, c.height)), c.factor)
             << c.width << "x" << c.height;

@@ -42,12 +42,14 @@ Counted WalkedInIndexOrder(const Table &t, const QStringList &fields) {
 
 Counted CountedAlike(const Table &t, const QStringList &fields) {
     Counted out;
-    t.countAlike(fields, [&](const QByteArrayView *v, qint64 n) { out.append({Joined(v, fields.size()), n}); });
+    t.countAlike(fields, [&](const QByteArrayView *v, qint64 n) {
+        out.append({Joined(v, fields.size()), n});
+    });
     return out;
 }
 
 class CountAlikeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InstallDataDirectory(HostRoot(dir.path()));
         store = OpenFileStore(HostRoot(dir.path()));
@@ -56,12 +58,18 @@ protected:
         // null, empty and blank names, and counted values differing in case, null, empty, blank.
         const QVariant null;
         const QList<QVariantList> rows = {
-            {"maria", "Centro", "1", 0},   {"MARIA", "CENTRO", "1", null},
-            {QString::fromUtf8("MARÍA"), "Centro", "2", 1}, {null, "CENTRO", null, 0},
-            {"", "Centro", "2", 0},        {"  ", null, "1", 2},
-            {"ana", "", null, null},       {"Ana", "  ", "1", 0},
-            {QString::fromUtf8("ZÉ"), null, "2", 1}, {"ana", "centro", "1", 0},
-            {"abel", "Centro", "", 0},     {"MARIA", "Centro", "1", 0},
+            {"maria", "Centro", "1", 0},
+            {"MARIA", "CENTRO", "1", null},
+            {QString::fromUtf8("MARÍA"), "Centro", "2", 1},
+            {null, "CENTRO", null, 0},
+            {"", "Centro", "2", 0},
+            {"  ", null, "1", 2},
+            {"ana", "", null, null},
+            {"Ana", "  ", "1", 0},
+            {QString::fromUtf8("ZÉ"), null, "2", 1},
+            {"ana", "centro", "1", 0},
+            {"abel", "Centro", "", 0},
+            {"MARIA", "Centro", "1", 0},
         };
         for (const QVariantList &r : rows) {
             voters->addNew();
@@ -91,9 +99,10 @@ TEST_F(CountAlikeTest, SameAsTheWalkInIndexOrder) {
         QStringList fields;
     };
     const Case cases[] = {
-        {"nome", {"bairro"}},          {"nome", {"bairro", "voto"}}, {"nome", {"nome"}},
-        {"nome", {"zona", "bairro"}},  {"x5", {"bairro"}},           {"x11", {"nome", "zona"}},
-        {"", {"bairro"}},              {"nome", {"voto"}},
+        {"nome", {"bairro"}}, {"nome", {"bairro", "voto"}},
+        {"nome", {"nome"}},   {"nome", {"zona", "bairro"}},
+        {"x5", {"bairro"}},   {"x11", {"nome", "zona"}},
+        {"", {"bairro"}},     {"nome", {"voto"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.index) + " " + c.fields.join(',').toStdString());
@@ -107,15 +116,16 @@ TEST_F(CountAlikeTest, ProgressIsToldEveryRecordAndTheCursorStays) {
     voters->seek("=", QStringLiteral("ana"));
     ASSERT_FALSE(voters->noMatch());
     QList<qint64> told;
-    voters->countAlike({"bairro"}, [](const QByteArrayView *, qint64) {},
-                       [&](qint64 read) { told << read; });
+    voters->countAlike(
+        {"bairro"}, [](const QByteArrayView *, qint64) {}, [&](qint64 read) { told << read; });
     QList<qint64> each;
     for (qint64 i = 1; i <= 12; ++i)
         each << i;
     EXPECT_EQ(told, each);
     EXPECT_EQ(voters->text("nome"), "ana");
     EXPECT_EQ(voters->text("bairro"), "");
-    EXPECT_THROW(voters->countAlike({"nao_existe"}, [](const QByteArrayView *, qint64) {}), StoreError);
+    EXPECT_THROW(voters->countAlike({"nao_existe"}, [](const QByteArrayView *, qint64) {}),
+                 StoreError);
 }
 
 // Keys of every storage class in a table made elsewhere, in a bytewise order and in one that

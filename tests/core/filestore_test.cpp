@@ -18,15 +18,15 @@ namespace {
 
 // Texts that a numeric column would change: a leading zero, a plus sign, an exponent, a
 // trailing zero, more digits than a double holds, blanks around a number.
-const QStringList kNumberLikeTexts = {"0800", "+5511987654321", "1e3", "007", "1.50",
-                                      "12345678901234567890", " 42 "};
+const QStringList kNumberLikeTexts = {"0800", "+5511987654321",       "1e3", "007",
+                                      "1.50", "12345678901234567890", " 42 "};
 
 QString AreaFile(const HostRoot &root, const TableDef &def) {
     return (def.inSecondDir ? root.secondDir() : root.dataDir()) + u'/' + def.file;
 }
 
 class FileStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { InstallDataDirectory(root); }
     QTemporaryDir dir;
     HostRoot root{dir.path()};
@@ -153,13 +153,17 @@ TEST_F(FileStoreTest, OlderFilesAreUpgradedOnceKeepingTheirRecords) {
         const QString file = root.data(QStringLiteral("cadcli.MDB"));
         LayOutOlderVoters(file, version);
         const TableDef &def = AreaDef(Area::Voters);
-        test::RawSql(file, QStringLiteral(
-            "INSERT INTO %1 (rid_, nome, obs, obs2, data0, voto, zona) VALUES "
-            "(1, 'BIA', 'LINHA 1' || char(13, 10) || 'LINHA 2', NULL, '2024-05-01', 3, '007'),"
-            "(2, 'ANA', '0800', 'TIA', NULL, NULL, '12'),"
-            "(3, 'CAIO', 'x', 'y', '2020-01-31', 1, '1')").arg(def.table));
+        test::RawSql(
+            file,
+            QStringLiteral(
+                "INSERT INTO %1 (rid_, nome, obs, obs2, data0, voto, zona) VALUES "
+                "(1, 'BIA', 'LINHA 1' || char(13, 10) || 'LINHA 2', NULL, '2024-05-01', 3, '007'),"
+                "(2, 'ANA', '0800', 'TIA', NULL, NULL, '12'),"
+                "(3, 'CAIO', 'x', 'y', '2020-01-31', 1, '1')")
+                .arg(def.table));
         test::RawSql(file, QStringLiteral("DELETE FROM %1 WHERE rid_ = 3").arg(def.table));
-        const QString storedMemo = test::RawValue(file, QStringLiteral("SELECT obs FROM cad_inq WHERE rid_ = 2"));
+        const QString storedMemo =
+            test::RawValue(file, QStringLiteral("SELECT obs FROM cad_inq WHERE rid_ = 2"));
 
         auto t = OpenFileStore(root)->open(Area::Voters);
         EXPECT_EQ(test::RawValue(file, "PRAGMA user_version"), QString::number(kSchemaVersion));

@@ -21,7 +21,8 @@ TEST(InstallTest, LaysOutEveryFileAndNeverOverwrites) {
         auto cursor = OpenFileStore(root)->open(def.area);
         Table &t = *cursor;
         for (const auto &ix : def.indexes)
-            EXPECT_NO_THROW(t.setIndex(ix.name)) << def.file.toStdString() << " " << ix.name.toStdString();
+            EXPECT_NO_THROW(t.setIndex(ix.name))
+                << def.file.toStdString() << " " << ix.name.toStdString();
         for (const auto &f : def.fields)
             EXPECT_TRUE(t.hasField(f.name));
         EXPECT_EQ(t.recordCount(), def.table == "system" ? 1 : 0) << def.file.toStdString();
@@ -29,7 +30,8 @@ TEST(InstallTest, LaysOutEveryFileAndNeverOverwrites) {
     for (const char *f : {"cand.txt", "tela.mdb", "ajuda.mdb", "helps.mdb", "dados5.mdb",
                           "malad.rpt", "bigben.wav", "votrana.desktop"})
         EXPECT_TRUE(QFileInfo::exists(root.data(f))) << f;
-    for (const char *f : {"preto.bmp", "base1.bmp", "base2.bmp", "base3.bmp", "seta1.bmp", "seta4.bmp"})
+    for (const char *f :
+         {"preto.bmp", "base1.bmp", "base2.bmp", "base3.bmp", "seta1.bmp", "seta4.bmp"})
         EXPECT_FALSE(QImage(root.data(f)).isNull()) << f;
     EXPECT_TRUE(QFileInfo(root.backupDir()).isDir());
     EXPECT_TRUE(QFileInfo::exists(root.secondDir() + "/contipo.rpt"));

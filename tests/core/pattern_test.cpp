@@ -81,7 +81,8 @@ TEST(PatternMatchTest, AgreesWithThePlainMatcherOnRandomCases) {
             t += textChars[rng.bounded(int(textChars.size()))];
         for (int i = rng.bounded(8); i > 0; --i)
             p += patternChars[rng.bounded(int(patternChars.size()))];
-        ASSERT_EQ(MatchesPattern(t, p), reference(t, 0, p, 0)) << t.toStdString() << " ~ " << p.toStdString();
+        ASSERT_EQ(MatchesPattern(t, p), reference(t, 0, p, 0))
+            << t.toStdString() << " ~ " << p.toStdString();
     }
 }
 

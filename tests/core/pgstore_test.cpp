@@ -26,7 +26,7 @@ namespace {
 enum class Backend { Files, Server };
 
 class BothStoresTest : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == Backend::Files) {
             InstallDataDirectory(HostRoot(dir.path()));
@@ -121,10 +121,10 @@ TEST_P(BothStoresTest, KeysOrderAndCompareByTheOneKeyCollation) {
     const struct {
         const char *op, *key, *found; // found null: no match
     } seeks[] = {
-        {"=", "JOSE", "jose"},   {"=", "José", "JOSÉ"},   {"=", "MARCIA", nullptr},
-        {"=", "çaio", "ÇAIO"},   {">=", "MARC", "MÁRCIA"}, {">=", "ANA", "ANA"},
-        {">=", " B", "ANA"},     {">=", "JOSF", "MÁRCIA"}, {">=", "MARCOSA", nullptr},
-        {"=", " ana", " ANA"},   {"=", "ANA ", nullptr},
+        {"=", "JOSE", "jose"}, {"=", "José", "JOSÉ"},    {"=", "MARCIA", nullptr},
+        {"=", "çaio", "ÇAIO"}, {">=", "MARC", "MÁRCIA"}, {">=", "ANA", "ANA"},
+        {">=", " B", "ANA"},   {">=", "JOSF", "MÁRCIA"}, {">=", "MARCOSA", nullptr},
+        {"=", " ana", " ANA"}, {"=", "ANA ", nullptr},
     };
     for (const auto &s : seeks) {
         SCOPED_TRACE(std::string(s.op) + " [" + s.key + "]");
@@ -468,9 +468,12 @@ TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
         QVariant key;
         bool found;
     } seeks[] = {
-        {"=", QStringLiteral("abc"), false}, {">=", QStringLiteral("abc"), false},
-        {"=", QStringLiteral(" 5 "), true},  {"=", 5, true},
-        {">=", 4.5, true},                   {">=", 6, false},
+        {"=", QStringLiteral("abc"), false},
+        {">=", QStringLiteral("abc"), false},
+        {"=", QStringLiteral(" 5 "), true},
+        {"=", 5, true},
+        {">=", 4.5, true},
+        {">=", 6, false},
     };
     for (const auto &s : seeks) {
         SCOPED_TRACE(std::string(s.op) + " " + s.key.toString().toStdString());
@@ -508,7 +511,8 @@ TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
     // Backwards, the fields read so far come along and a new one loads for its batch.
     QStringList back;
     for (t->moveLast(); !t->bof(); t->movePrevious())
-        back << t->text(VoterField::Nome) + (back.size() >= 25 ? "/" + t->text(VoterField::Fones) : "");
+        back << t->text(VoterField::Nome) +
+                    (back.size() >= 25 ? "/" + t->text(VoterField::Fones) : "");
     EXPECT_EQ(back.size(), 30);
     EXPECT_EQ(back.last(), QStringLiteral("N00/"));
 }
@@ -565,7 +569,8 @@ TEST_P(BothStoresTest, LongMemosAreKeptAndOrderedWhereAnIndexNamesThem) {
     QRandomGenerator random(19); // text that does not shrink when packed
     for (int i = 0; i < 6000; ++i)
         noise += QChar(char16_t(u'!' + random.bounded(94)));
-    const QStringList texts{QStringLiteral("b") + noise, QStringLiteral("A") + noise, QStringLiteral("curta")};
+    const QStringList texts{QStringLiteral("b") + noise, QStringLiteral("A") + noise,
+                            QStringLiteral("curta")};
     for (const QString &text : texts) {
         t->addNew();
         t->setValue(AccountNoteField::CodCont, 1);
@@ -591,7 +596,8 @@ TEST(ServerStoreTest, AnUnreachableServerIsNamedWithTheReason) {
         EXPECT_EQ(e.kind(), StoreError::Io);
         const QString what = QString::fromUtf8(e.what());
         EXPECT_TRUE(what.contains(QStringLiteral("/nao/existe"))) << e.what();
-        EXPECT_TRUE(what.startsWith(QStringLiteral("Não foi possível conectar ao servidor"))) << e.what();
+        EXPECT_TRUE(what.startsWith(QStringLiteral("Não foi possível conectar ao servidor")))
+            << e.what();
     }
 }
 
@@ -601,7 +607,7 @@ namespace {
 
 // What only a server can do to a workstation: drop its connection.
 class ServerOnlyTest : public BothStoresTest {
-protected:
+  protected:
     // Ends every other session on the case's database, as a server restart would.
     void dropConnections() {
         admin->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "

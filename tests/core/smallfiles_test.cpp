@@ -13,7 +13,7 @@ using namespace votrana;
 namespace {
 
 class SmallFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { QDir().mkpath(root.dataDir()); }
     void raw(const QString &name, const QByteArray &bytes) {
         QFile f(root.data(name));
@@ -82,11 +82,15 @@ TEST_F(SmallFilesTest, SwitchesAndBackgroundNumber) {
 }
 
 TEST_F(SmallFilesTest, AByteOrderMarkMeansUtf8) {
-    raw("rede.txt", "\xEF\xBB\xBF" "c:\r\n");
+    raw("rede.txt", "\xEF\xBB\xBF"
+                    "c:\r\n");
     EXPECT_EQ(ReadNetworkPath(root), "c:");
-    raw("cand.txt", "\xEF\xBB\xBF" "Jos\xC3\xA9\r\nS\xC3\xA3o Paulo\r\n\r\n\r\n");
-    EXPECT_EQ(ReadCandidateData(root), (CandidateLines{QString::fromUtf8("José"), QString::fromUtf8("São Paulo"), "", ""}));
-    raw("tela.mdb", "\xEF\xBB\xBF" "7\r\n");
+    raw("cand.txt", "\xEF\xBB\xBF"
+                    "Jos\xC3\xA9\r\nS\xC3\xA3o Paulo\r\n\r\n\r\n");
+    EXPECT_EQ(ReadCandidateData(root),
+              (CandidateLines{QString::fromUtf8("José"), QString::fromUtf8("São Paulo"), "", ""}));
+    raw("tela.mdb", "\xEF\xBB\xBF"
+                    "7\r\n");
     EXPECT_EQ(ReadBackgroundNumber(root), 7);
     // Without the mark the bytes stay 8-bit text.
     raw("rede.txt", "c:\xC3\xA9\r\n");
@@ -95,7 +99,8 @@ TEST_F(SmallFilesTest, AByteOrderMarkMeansUtf8) {
 
 // A pipe or a folder under a small file's name reads as a file that cannot be read, at once.
 TEST_F(SmallFilesTest, OnlyRegularFilesAreRead) {
-    for (const char *name : {"cand.txt", "rede.txt", "tela.mdb", "ajuda.mdb", "dados5.mdb", "acesso.txt"})
+    for (const char *name :
+         {"cand.txt", "rede.txt", "tela.mdb", "ajuda.mdb", "dados5.mdb", "acesso.txt"})
         ASSERT_EQ(mkfifo(QFile::encodeName(root.data(name)).constData(), 0600), 0) << name;
     EXPECT_EQ(ReadCandidateData(root), CandidateLines{});
     EXPECT_EQ(ReadNetworkPath(root), "");
@@ -109,7 +114,8 @@ TEST_F(SmallFilesTest, OnlyRegularFilesAreRead) {
 }
 
 TEST(HelpTextsTest, SlotsSentencesAndTheTail) {
-    const HelpTexts h = ParseHelpTexts(QString::fromUtf8("Início. Fim#0003Segundo\r\ntexto. Mais#\r\nsobra"));
+    const HelpTexts h =
+        ParseHelpTexts(QString::fromUtf8("Início. Fim#0003Segundo\r\ntexto. Mais#\r\nsobra"));
     EXPECT_EQ(h[0], QString::fromUtf8("Início.\r\n Fim"));
     EXPECT_EQ(h[3], "Segundotexto.\r\n Mais");
     for (int i : {1, 2, 4, 200})

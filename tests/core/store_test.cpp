@@ -1,10 +1,10 @@
+#include "fakes.h"
+#include "faultydisk.h"
+#include "fields.h"
 #include "hostroot.h"
 #include "install.h"
-#include "fakes.h"
 #include "schema.h"
 #include "store.h"
-#include "fields.h"
-#include "faultydisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ namespace {
 
 // A small table with a text key, a compound key and a date, made as the installation makes files.
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The voters area carries a text key, a compound key, a number, a date and a memo; the
         // tests speak only to the store's interface, so another backend can run them as they are.
@@ -32,7 +32,8 @@ protected:
         t->setMaxBatch(3); // small batches so every walk crosses batch edges
         return t;
     }
-    void add(Table &t, const QVariant &nome, const QVariant &zona = {}, const QVariant &secao = {}) {
+    void add(Table &t, const QVariant &nome, const QVariant &zona = {},
+             const QVariant &secao = {}) {
         t.addNew();
         t.setValue("nome", nome);
         t.setValue("zona", zona);
@@ -56,10 +57,12 @@ protected:
 
 TEST_F(StoreTest, IndexOrderFollowsPortugueseDirectoryRules) {
     auto t = open();
-    for (const char *n : {"ana", "ÁLVARO", "Zé", "ALVARO", "BEATRIZ", "álvaro", "CARLOS", "ÉDSON", "EDSON"})
+    for (const char *n :
+         {"ana", "ÁLVARO", "Zé", "ALVARO", "BEATRIZ", "álvaro", "CARLOS", "ÉDSON", "EDSON"})
         add(*t, QString::fromUtf8(n));
     t->setIndex("nome");
-    const QStringList expected = QString::fromUtf8("ALVARO ÁLVARO álvaro ana BEATRIZ CARLOS EDSON ÉDSON Zé").split(' ');
+    const QStringList expected =
+        QString::fromUtf8("ALVARO ÁLVARO álvaro ana BEATRIZ CARLOS EDSON ÉDSON Zé").split(' ');
     EXPECT_EQ(walk(*t), expected);
     QStringList back = expected;
     std::reverse(back.begin(), back.end());
@@ -76,7 +79,7 @@ TEST_F(StoreTest, BulkAddsIntoAFilledTableKeepItsIndexes) {
             return true;
         });
     };
-    bulk({"CARLOS", "ANA"});    // into the empty table: indexes built at the end
+    bulk({"CARLOS", "ANA"});     // into the empty table: indexes built at the end
     bulk({"BEATRIZ", "ALVARO"}); // into a filled one: indexes kept and fed row by row
     auto t = open();
     t->setIndex("nome");
@@ -250,8 +253,8 @@ TEST_F(StoreTest, StoredDateTextsReadAsDatesOnlyWhenTheyAreDates) {
     const QString file = dir.filePath("brumaldo/cadcli.MDB");
     for (size_t i = 0; i < std::size(cases); ++i)
         test::RawSql(file, QStringLiteral("INSERT INTO cad_inq (nome, data0) VALUES ('%1', '%2')")
-                         .arg(i, 2, 10, QChar(u'0'))
-                         .arg(QString::fromLatin1(cases[i].stored)));
+                               .arg(i, 2, 10, QChar(u'0'))
+                               .arg(QString::fromLatin1(cases[i].stored)));
     auto t = open();
     t->setIndex("nome");
     t->moveFirst();
@@ -289,7 +292,8 @@ TEST_F(StoreTest, FieldNamesInAnyCaseAndNumbersOfEveryStoredKind) {
         EXPECT_THROW(t->value("nomes"), StoreError);
         // Names built afresh each time, as a report builds its field names.
         for (const char *part : {"me", "to"}) {
-            const QString built = QString::fromLatin1(part[0] == 'm' ? "no" : "vo") + QString::fromLatin1(part);
+            const QString built =
+                QString::fromLatin1(part[0] == 'm' ? "no" : "vo") + QString::fromLatin1(part);
             EXPECT_EQ(t->text(built), part[0] == 'm' ? "x" : "7") << built.toStdString();
         }
     }
@@ -321,7 +325,9 @@ TEST_F(StoreTest, FilteredWalkVisitsOnlyMatchesInIndexOrder) {
     QStringList hits;
     for (bool ok = t->nextMatching(f, true); ok; ok = t->nextMatching(f, false))
         hits << t->text("nome");
-    EXPECT_EQ(hits, QString::fromUtf8("ana paula|CONCEIÇÃO ANA|DIANA|joão anastácio|LUCIANA|MARIANA").split('|'));
+    EXPECT_EQ(hits,
+              QString::fromUtf8("ana paula|CONCEIÇÃO ANA|DIANA|joão anastácio|LUCIANA|MARIANA")
+                  .split('|'));
     EXPECT_TRUE(t->eof());
     t->moveFirst();
     FieldFilter w{"nome", "AN?", FieldFilter::Contains};
@@ -334,10 +340,10 @@ TEST(PatternTest, WildcardsFollowTheLikeConvention) {
         const char *text, *pattern;
         bool hit;
     } cases[] = {
-        {"MARIANA", "*ANA*", true},  {"MARIA", "*ANA*", false},  {"A1B", "A#B", true},
-        {"AXB", "A#B", false},       {"ABC", "A?C", true},       {"ABC", "A[B-D]C", true},
-        {"AEC", "A[!B-D]C", true},   {"ACC", "A[!B-D]C", false}, {"", "**", true},
-        {"A[B", "*[*", true},        {"ABC", "*", true},
+        {"MARIANA", "*ANA*", true}, {"MARIA", "*ANA*", false},  {"A1B", "A#B", true},
+        {"AXB", "A#B", false},      {"ABC", "A?C", true},       {"ABC", "A[B-D]C", true},
+        {"AEC", "A[!B-D]C", true},  {"ACC", "A[!B-D]C", false}, {"", "**", true},
+        {"A[B", "*[*", true},       {"ABC", "*", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatchesPattern(c.text, c.pattern), c.hit) << c.text << " ~ " << c.pattern;
@@ -368,7 +374,8 @@ namespace {
 TEST_F(StoreTest, FieldFirstReadInMidWalkIsLoadedForItsBatch) {
     auto t = open();
     for (int i = 0; i < 12; ++i)
-        add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10), QString::number(i));
+        add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10),
+            QString::number(i));
     t->setIndex("nome");
     QStringList zonas;
     int i = 0;
@@ -390,7 +397,9 @@ TEST_F(StoreTest, FieldFirstReadInMidWalkIsLoadedForItsBatch) {
 namespace {
 
 // Lets the cursor's next move look again for another workstation's commits.
-void passFreshnessWindow() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+void passFreshnessWindow() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 TEST_F(StoreTest, WalksSeeAnotherWorkstationsAddsAndDeletesInsideTheirBatch) {
     auto walker = open();
@@ -442,7 +451,8 @@ TEST_F(StoreTest, ScanVisitsTheFieldsOfEveryRecordInIndexOrder) {
     t->moveFirst();
     QStringList seen;
     t->scanUtf8({"nome", "zona"}, [&](const QByteArrayView *v) {
-        seen << QString::fromUtf8(v[0]) + "/" + (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
+        seen << QString::fromUtf8(v[0]) + "/" +
+                    (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
     });
     EXPECT_EQ(seen, QString::fromUtf8("ÁLVARO/1|ana/null|Zé/2").split('|'));
     EXPECT_EQ(t->text("nome"), QString::fromUtf8("ÁLVARO")); // the cursor stayed

@@ -18,7 +18,7 @@ TEST(BrazilCpf, ReadsDigitsAndChecksThem) {
         {"529.982.247-25", false, "52998224725", ""},
         {" 111 444 777 35 ", false, "11144477735", ""},
         {"12345678909", false, "12345678909", ""},
-        {"1234567890", true, "01234567890", ""},  // a number cell lost the leading zero
+        {"1234567890", true, "01234567890", ""}, // a number cell lost the leading zero
         {"1234567890", false, "", "CPF deve ter 11 dígitos: \"1234567890\""},
         {"529.982.247-26", false, "", "CPF com dígito verificador errado: \"529.982.247-26\""},
         {"111.111.111-11", false, "", "CPF com dígito verificador errado: \"111.111.111-11\""},
@@ -50,7 +50,7 @@ TEST(BrazilPhone, ReadsDddAndNumberAddingTheNinthDigit) {
         {"11 8765-4321", "", "(11) 98765-4321", true, true, ""},
         {"+55 (21) 7654-3210", "", "(21) 97654-3210", true, true, ""},
         {"5511987654321", "", "(11) 98765-4321", true, false, ""},
-        {"0 21 11 3333-4444", "", "(11) 3333-4444", false, false, ""},  // carrier code
+        {"0 21 11 3333-4444", "", "(11) 3333-4444", false, false, ""}, // carrier code
         {"011 3333-4444", "", "(11) 3333-4444", false, false, ""},
         {"3333-4444", "61", "(61) 3333-4444", false, false, ""},
         {"8765-4321", "61", "(61) 98765-4321", true, true, ""},
@@ -115,7 +115,7 @@ TEST(BrazilDate, ReadsTheWrittenFormsAndRefusesDaysThatNeverWere) {
         {"29/02/1980", QDate(1980, 2, 29), ""},
         {"1/2/80", QDate(1980, 2, 1), ""},
         {"01/02/05", QDate(2005, 2, 1), ""},
-        {"31/12/26", QDate(2026, 12, 31), ""},  // this year's two digits stay in this century
+        {"31/12/26", QDate(2026, 12, 31), ""}, // this year's two digits stay in this century
         {"5/6/27", QDate(1927, 6, 5), ""},
         {"15-03-1990", QDate(1990, 3, 15), ""},
         {"15.03.1990", QDate(1990, 3, 15), ""},
@@ -163,11 +163,11 @@ TEST(BrazilDate, ReadsSpreadsheetSerialsOfThe1900System) {
 TEST(BrazilEmail, ChecksTheShapeOnly) {
     for (const char *good : {"ana@exemplo.com.br", "a.b+c@x-y.org", " joao_1@mail.com "})
         EXPECT_EQ(EmailProblem(good), QString()) << good;
-    for (const char *bad : {"ana", "ana@", "@exemplo.com", "ana@exemplo", "ana@@exemplo.com",
-                            "ana maria@exemplo.com", "ana@exemplo..com", "ana@-x.com",
-                            "ana.@exemplo.com", "ana@exemplo.c", "ana@exemplo.c0m"})
-        EXPECT_EQ(EmailProblem(bad), QStringLiteral("E-mail inválido: \"%1\"")
-                                         .arg(QString::fromUtf8(bad).trimmed()))
+    for (const char *bad :
+         {"ana", "ana@", "@exemplo.com", "ana@exemplo", "ana@@exemplo.com", "ana maria@exemplo.com",
+          "ana@exemplo..com", "ana@-x.com", "ana.@exemplo.com", "ana@exemplo.c", "ana@exemplo.c0m"})
+        EXPECT_EQ(EmailProblem(bad),
+                  QStringLiteral("E-mail inválido: \"%1\"").arg(QString::fromUtf8(bad).trimmed()))
             << bad;
 }
 
@@ -192,7 +192,7 @@ TEST(BrazilNameKey, FoldsSpellingsOfOnePersonTogether) {
         const char *a;
         const char *b;
     } different[] = {
-        {"ZÉLIA", "SÉLIA"},  // a Z that starts a word is kept
+        {"ZÉLIA", "SÉLIA"}, // a Z that starts a word is kept
         {"ANA SOUZA", "ANA SOUZA FILHO"},
         {"DÉBORA", "DORA"},
         {"MARIA", "MARINA"},

@@ -17,7 +17,7 @@ constexpr qint64 kNone = std::numeric_limits<qint64>::min(); // the reading has 
 
 struct ReadCase {
     const char *text;
-    qint64 strict;     // cents, or kNone
+    qint64 strict; // cents, or kNone
     qint64 whileTyping;
     Problem problem = Problem::None; // of the strict reading when it has no amount
 };
@@ -37,8 +37,8 @@ TEST(CentsParse, EachFormReadsWhatItsBoxMayHold) {
         {"0,50", 50, 50},
         {",50", 50, 50},
         {"10,", 1000, 1000},
-        {"0,500", 50, 50},     // trailing zeros of the cents are no fraction of a cent
-        {"007,10", 710, 710},  // nor are leading zeros of the reais
+        {"0,500", 50, 50},    // trailing zeros of the cents are no fraction of a cent
+        {"007,10", 710, 710}, // nor are leading zeros of the reais
         {"-30", -3000, -3000},
         {"-3,5", -350, -350},
         {"999.999.999.999,99", Cents::kMax, Cents::kMax},
@@ -70,7 +70,8 @@ TEST(CentsParse, EachFormReadsWhatItsBoxMayHold) {
         const QString text = QString::fromUtf8(c.text);
         const Cents::Reading strict = Cents::parse(text, Cents::Strict);
         const Cents::Reading typing = Cents::parse(text, Cents::WhileTyping);
-        EXPECT_EQ(strict.amount(), c.strict == kNone ? std::nullopt : std::optional(Cents(c.strict)));
+        EXPECT_EQ(strict.amount(),
+                  c.strict == kNone ? std::nullopt : std::optional(Cents(c.strict)));
         EXPECT_EQ(typing.amount(),
                   c.whileTyping == kNone ? std::nullopt : std::optional(Cents(c.whileTyping)));
         EXPECT_EQ(strict.problem, c.problem);
@@ -116,8 +117,8 @@ TEST(CentsFormat, EachStyleWritesTheAmountAsItsPlaceShowsIt) {
 }
 
 TEST(CentsFormat, WhatTheGroupedStyleWritesReadsBackStrictly) {
-    for (qint64 c : {Q_INT64_C(0), Q_INT64_C(5), Q_INT64_C(99999), Q_INT64_C(100000), Q_INT64_C(-4960),
-                     Cents::kMax, -Cents::kMax}) {
+    for (qint64 c : {Q_INT64_C(0), Q_INT64_C(5), Q_INT64_C(99999), Q_INT64_C(100000),
+                     Q_INT64_C(-4960), Cents::kMax, -Cents::kMax}) {
         EXPECT_EQ(Cents::parse(Cents(c).format(Cents::Grouped), Cents::Strict).amount(), Cents(c));
         EXPECT_EQ(Cents::parse(Cents(c).format(Cents::Plain), Cents::Strict).amount(), Cents(c));
     }
@@ -145,7 +146,7 @@ TEST(CentsArithmetic, ARateRoundsOnceToTheNearestCentHalvesAwayFromZero) {
         double rate;
         qint64 result;
     } cases[] = {
-        {10000, 0.02, 200}, {1234, 0.02, 25}, {1225, 0.02, 25}, {1275, 0.02, 26},
+        {10000, 0.02, 200}, {1234, 0.02, 25}, {1225, 0.02, 25},          {1275, 0.02, 26},
         {25, 0.5, 13},      {-25, 0.5, -13},  {12345, 0.00033 * 17, 69}, {0, 0.05, 0},
     };
     for (const auto &c : cases)
@@ -179,8 +180,8 @@ TEST(CentsStored, EveryAmountCrossesToTheFileAndBackUnchanged) {
     EXPECT_FALSE(AmountToStored(std::nullopt).isValid());
     EXPECT_EQ(AmountToStored(Cents(4960)), QVariant(49.6));
     EXPECT_EQ(AmountToStored(Cents(150050)).typeId(), QMetaType::Double);
-    for (qint64 c : {Q_INT64_C(0), Q_INT64_C(1), Q_INT64_C(4960), Q_INT64_C(-3000), Q_INT64_C(123456789012),
-                     Cents::kMax, Cents::kMax - 1, -Cents::kMax})
+    for (qint64 c : {Q_INT64_C(0), Q_INT64_C(1), Q_INT64_C(4960), Q_INT64_C(-3000),
+                     Q_INT64_C(123456789012), Cents::kMax, Cents::kMax - 1, -Cents::kMax})
         EXPECT_EQ(AmountFromStored(AmountToStored(Cents(c))), Cents(c)) << c;
 }
 

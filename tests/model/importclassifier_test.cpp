@@ -10,8 +10,7 @@ using namespace votrana;
 
 namespace {
 
-PersonKeys Keys(const char *name, const char *cpf = "", QDate birth = {},
-                QStringList phones = {}) {
+PersonKeys Keys(const char *name, const char *cpf = "", QDate birth = {}, QStringList phones = {}) {
     PersonKeys keys;
     keys.nameKey = NameKey(QString::fromUtf8(name));
     keys.cpf = ReadCpf(QString::fromUtf8(cpf)).digits;
@@ -24,10 +23,10 @@ PersonKeys Keys(const char *name, const char *cpf = "", QDate birth = {},
 class ImportClasses : public ::testing::Test {
   protected:
     void SetUp() override {
-        classifier.addRegistryVoter(1, Keys("LUIZ DE SOUZA", "529.982.247-25", QDate(1980, 3, 1),
-                                            {"(11) 98765-4321"}));
-        classifier.addRegistryVoter(2, Keys("MARIA DAS DORES", "", QDate(1970, 1, 1),
-                                            {"(11) 3333-4444"}));
+        classifier.addRegistryVoter(
+            1, Keys("LUIZ DE SOUZA", "529.982.247-25", QDate(1980, 3, 1), {"(11) 98765-4321"}));
+        classifier.addRegistryVoter(
+            2, Keys("MARIA DAS DORES", "", QDate(1970, 1, 1), {"(11) 3333-4444"}));
         classifier.addRegistryVoter(3, Keys("ANA LIMA", "111.444.777-35", QDate(1990, 5, 5)));
     }
     ImportVerdict classify(qint64 fileRow, const PersonKeys &keys, const char *reject = "") {
@@ -53,8 +52,7 @@ TEST_F(ImportClasses, EachRowEndsInOneClass) {
         {4, Keys("MARIA DORES", "", QDate(1971, 1, 1), {"11 3333-4444"}), "",
          ImportClass::ProbableDuplicate, 2, 0, "Mesmo nome e telefone da ficha 2"},
         // Same name and birth as voter 3, but a different checked CPF: another person.
-        {5, Keys("ANA LIMA", "123.456.789-09", QDate(1990, 5, 5)), "", ImportClass::New, 0, 0,
-         ""},
+        {5, Keys("ANA LIMA", "123.456.789-09", QDate(1990, 5, 5)), "", ImportClass::New, 0, 0, ""},
         {6, Keys("JOÃO NOVO", "", QDate(2001, 7, 7)), "", ImportClass::New, 0, 0, ""},
         {7, Keys("JOAO NOVO", "", QDate(2001, 7, 7)), "", ImportClass::ProbableDuplicate, 0, 6,
          "Mesmo nome e nascimento da linha 6"},
@@ -67,8 +65,8 @@ TEST_F(ImportClasses, EachRowEndsInOneClass) {
         {11, Keys("LUIZ SOUZA", "529.982.247-25"), "", ImportClass::SamePerson, 1, 0,
          "Mesmo CPF da ficha 1"},
         // Same name as voter 1 with another birth date and no shared phone: new.
-        {12, Keys("LUIZ DE SOUZA", "", QDate(1981, 3, 1), {"(21) 2222-1111"}), "",
-         ImportClass::New, 0, 0, ""},
+        {12, Keys("LUIZ DE SOUZA", "", QDate(1981, 3, 1), {"(21) 2222-1111"}), "", ImportClass::New,
+         0, 0, ""},
     };
     for (const auto &r : rows) {
         const ImportVerdict v = classify(r.fileRow, r.keys, r.reject);
@@ -81,8 +79,7 @@ TEST_F(ImportClasses, EachRowEndsInOneClass) {
 
 TEST_F(ImportClasses, AProbableMatchPrefersTheRegistryAndTheBirthDate) {
     // An earlier row shares the phone; voter 2 shares name and birth: the voter is named.
-    EXPECT_EQ(classify(2, Keys("MARIA DORES", "", {}, {"(11) 97777-0000"})).kind,
-              ImportClass::New);
+    EXPECT_EQ(classify(2, Keys("MARIA DORES", "", {}, {"(11) 97777-0000"})).kind, ImportClass::New);
     const ImportVerdict v =
         classify(3, Keys("MARIA DORES", "", QDate(1970, 1, 1), {"(11) 97777-0000"}));
     EXPECT_EQ(v.kind, ImportClass::ProbableDuplicate);

@@ -8,11 +8,7 @@ TEST(StoredText, EveryLineEndCrossesBothWays) {
     struct Case {
         const char *editor, *stored;
     } cases[] = {
-        {"", ""},
-        {"a", "a"},
-        {"a\nb", "a\r\nb"},
-        {"a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {"\n", "\r\n"},
+        {"", ""}, {"a", "a"}, {"a\nb", "a\r\nb"}, {"a\n\nb\n", "a\r\n\r\nb\r\n"}, {"\n", "\r\n"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(StoredText(QString::fromUtf8(c.editor)), QString::fromUtf8(c.stored)) << c.editor;

@@ -17,8 +17,9 @@ TEST(VoterAge, OneRuleForEveryScreen) {
         {QDate(1970, 6, 15), QDate(2018, 6, 15), 48},
         {QDate(1970, 7, 14), QDate(2018, 6, 15), 48}, // about a month before the birthday
         {QDate(1970, 7, 20), QDate(2018, 6, 15), 47},
-        {QDate(2018, 6, 1), QDate(2018, 6, 15), 0},   // 00: the reports keep it, the registry hides it
-        {QDate(2024, 3, 5), QDate(2024, 12, 1), 0},   // 271 days
+        {QDate(2018, 6, 1), QDate(2018, 6, 15),
+         0}, // 00: the reports keep it, the registry hides it
+        {QDate(2024, 3, 5), QDate(2024, 12, 1), 0}, // 271 days
         {QDate(2024, 3, 5), QDate(2025, 3, 4), 1},
         {QDate(1970, 12, 13), QDate(2026, 12, 13), 56}, // a birthday today
         {QDate(1970, 12, 13), QDate(2026, 11, 13), 55},

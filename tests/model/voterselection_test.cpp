@@ -52,11 +52,8 @@ TEST_F(VoterSelectionTest, OneReadingForTheCountAndTheCodes) {
         const char *text;
         QStringList codes;
     } cases[] = {
-        {"A\r\nB\r\n", {"A", "B"}},
-        {"  C4  \r\n", {"C4"}},
-        {"A\nB\n", {"A", "B"}},
-        {"A\r\nB", {"A"}},
-        {"\r\n", {""}},
+        {"A\r\nB\r\n", {"A", "B"}}, {"  C4  \r\n", {"C4"}}, {"A\nB\n", {"A", "B"}},
+        {"A\r\nB", {"A"}},          {"\r\n", {""}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteTextFile(file(), QString::fromUtf8(c.text)));

@@ -13,15 +13,22 @@ TEST(VoterWords, CompletionsTakeTheFirstLetterInCapitals) {
         QString (*complete)(const QString &);
         const char *typed, *completed;
     } cases[] = {
-        {SexCompletion, " masc", "Masculino"}, {SexCompletion, "f", "Feminino"},
-        {SexCompletion, "x", "X"},             {SexCompletion, "   ", ""},
-        {MaritalCompletion, "c", "Casado(a)"}, {MaritalCompletion, "d", "Divorciado(a)"},
-        {MaritalCompletion, "S", "Solteiro(a)"}, {MaritalCompletion, " viúva", "Viuvo(a)"},
-        {MaritalCompletion, "q", "Q"},         {LeaderCompletion, "sim", "Sim"},
-        {LeaderCompletion, " joão", "J"},      {LeaderCompletion, "", ""},
+        {SexCompletion, " masc", "Masculino"},
+        {SexCompletion, "f", "Feminino"},
+        {SexCompletion, "x", "X"},
+        {SexCompletion, "   ", ""},
+        {MaritalCompletion, "c", "Casado(a)"},
+        {MaritalCompletion, "d", "Divorciado(a)"},
+        {MaritalCompletion, "S", "Solteiro(a)"},
+        {MaritalCompletion, " viúva", "Viuvo(a)"},
+        {MaritalCompletion, "q", "Q"},
+        {LeaderCompletion, "sim", "Sim"},
+        {LeaderCompletion, " joão", "J"},
+        {LeaderCompletion, "", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.complete(QString::fromUtf8(c.typed)), QString::fromUtf8(c.completed)) << c.typed;
+        EXPECT_EQ(c.complete(QString::fromUtf8(c.typed)), QString::fromUtf8(c.completed))
+            << c.typed;
 }
 
 TEST(VoterWords, AStoredMaritalStatusShowsByItsCapitalFirstLetter) {

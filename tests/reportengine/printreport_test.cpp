@@ -27,7 +27,9 @@ struct PrintCase {
     int questions; // the offer of the shipped template
 };
 
-void PrintTo(const PrintCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PrintCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class PrintReportCases : public ::testing::TestWithParam<PrintCase> {
   protected:
@@ -110,12 +112,10 @@ TEST(PrintReportPreview, ShowsThePreviewAndPassesItsWarningsOn) {
     watch.savePdfAs(inst.dir.filePath(QStringLiteral("sem-pasta/contas.pdf")));
     QStringList warned;
     int failed = 0;
-    const PrintNotices notices{[&] { ++failed; },
-                               [&](const QString &m) { warned << m; }};
-    EXPECT_TRUE(PrintReport(services, nullptr, QStringLiteral("contas.rpt"),
-                            QStringLiteral("Contas"),
-                            VectorRowSourceFactory({{{QStringLiteral("t1"), QStringLiteral("A")}}}),
-                            notices));
+    const PrintNotices notices{[&] { ++failed; }, [&](const QString &m) { warned << m; }};
+    EXPECT_TRUE(PrintReport(
+        services, nullptr, QStringLiteral("contas.rpt"), QStringLiteral("Contas"),
+        VectorRowSourceFactory({{{QStringLiteral("t1"), QStringLiteral("A")}}}), notices));
     EXPECT_EQ(watch.previews, 1);
     EXPECT_EQ(failed, 0);
     ASSERT_EQ(warned.size(), 1);

@@ -140,14 +140,16 @@ TEST(ReportLayoutLabels, LongNameWrapsWhole) {
     const ReportTemplate tpl = ReportTemplate::parse(
         ShippedReportTemplate(QStringLiteral("malad.rpt")), QStringLiteral("malad.rpt"));
     const QString names[] = {
-        QStringLiteral("MARIA APARECIDA DOS SANTOS DE OLIVEIRA FERREIRA DA CONCEICAO E SOUZA BARBOSA LIM"),
+        QStringLiteral(
+            "MARIA APARECIDA DOS SANTOS DE OLIVEIRA FERREIRA DA CONCEICAO E SOUZA BARBOSA LIM"),
         QStringLiteral("JOSÉ DA SILVA"),
         QStringLiteral("ANTONIO CARLOS NASCIMENTO DE ALBUQUERQUE MARANHAO"),
     };
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const QList<LayoutPage> pages = AllPages(
-            tpl, {{{QStringLiteral("t1"), name}, {QStringLiteral("t2"), QStringLiteral("RUA UM, 1")}}});
+            tpl,
+            {{{QStringLiteral("t1"), name}, {QStringLiteral("t2"), QStringLiteral("RUA UM, 1")}}});
         ASSERT_EQ(pages.size(), 1);
         const QRectF label(4.8, 12.7, 66.7, 25.4);
         QStringList printed;
@@ -417,9 +419,8 @@ band summary height 60
   text  0 52 80 5 "depois"
 end
 )");
-    const QList<ReportRow> withPicture = {
-        {{QStringLiteral("t1"), QStringLiteral("linha")},
-         {QStringLiteral("tmemo2"), PictureText(QSize(40, 20))}}};
+    const QList<ReportRow> withPicture = {{{QStringLiteral("t1"), QStringLiteral("linha")},
+                                           {QStringLiteral("tmemo2"), PictureText(QSize(40, 20))}}};
     const QList<LayoutPage> pages = AllPages(tpl, withPicture);
     ASSERT_EQ(pages.size(), 1);
     const LayoutItem *picture = nullptr;
@@ -434,9 +435,9 @@ end
 
     // Without a picture (or with bytes that are no picture) the text below moves up.
     for (const QString &value : {QString(), QStringLiteral("bm90IGEgcGljdHVyZQ==")}) {
-        const QList<LayoutPage> plain =
-            AllPages(tpl, {{{QStringLiteral("t1"), QStringLiteral("linha")},
-                            {QStringLiteral("tmemo2"), value}}});
+        const QList<LayoutPage> plain = AllPages(
+            tpl,
+            {{{QStringLiteral("t1"), QStringLiteral("linha")}, {QStringLiteral("tmemo2"), value}}});
         ASSERT_EQ(plain.size(), 1);
         for (const LayoutItem &item : plain[0].items)
             EXPECT_NE(item.kind, LayoutItem::Kind::Image);

@@ -58,10 +58,10 @@ QString Lines(const QString &tag, int count) {
 QList<ReportRow> MixedRows() {
     QList<ReportRow> rows;
     for (int i = 1; i <= 23; ++i)
-        rows << ReportRow{{QStringLiteral("t1"), QStringLiteral("registro %1").arg(i)},
-                          {QStringLiteral("t21"), QStringLiteral("filtro")},
-                          {QStringLiteral("tmemo1"),
-                           Lines(QString::number(i), i % 7 == 0 ? 40 : i % 3 + 1)}};
+        rows << ReportRow{
+            {QStringLiteral("t1"), QStringLiteral("registro %1").arg(i)},
+            {QStringLiteral("t21"), QStringLiteral("filtro")},
+            {QStringLiteral("tmemo1"), Lines(QString::number(i), i % 7 == 0 ? 40 : i % 3 + 1)}};
     return rows;
 }
 

@@ -100,7 +100,9 @@ struct BadCase {
 };
 
 // A stable, readable name for each case in the test list.
-void PrintTo(const BadCase &c, std::ostream *os) { *os << "line " << c.line << ": " << c.message; }
+void PrintTo(const BadCase &c, std::ostream *os) {
+    *os << "line " << c.line << ": " << c.message;
+}
 
 class ReportTemplateErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -173,30 +175,30 @@ INSTANTIATE_TEST_SUITE_P(
 // Numbers that read as numbers but are none: each passed every check and printed an empty page.
 INSTANTIATE_TEST_SUITE_P(
     NotFinite, ReportTemplateErrors,
-    ::testing::Values(
-        BadCase{"margins top nan\nband detail height 5\nend\n", 1,
-                "esperava um número em vez de 'nan'"},
-        BadCase{"margins left 10 right -inf\nband detail height 5\nend\n", 1,
-                "esperava um número em vez de '-inf'"},
-        BadCase{"page NaN x 200\nband detail height 5\nend\n", 1,
-                "esperava um número em vez de 'NaN'"},
-        BadCase{"\nband detail height inf\nend\n", 2, "esperava um número em vez de 'inf'"},
-        BadCase{"band detail height 5 columns 2 pitch nan\nend\n", 1,
-                "esperava um número em vez de 'nan'"},
-        BadCase{"band detail height 5\n  field nan 0 10 4 t1\nend\n", 2,
-                "esperava um número em vez de 'nan'"},
-        BadCase{"band detail height 5\n  text 0 0 10 +INF \"a\"\nend\n", 2,
-                "esperava um número em vez de '+INF'"},
-        BadCase{"band detail height 5\n  line 0 1 infinity 1\nend\n", 2,
-                "esperava um número em vez de 'infinity'"},
-        BadCase{"band detail height 5\n  line 0 1 10 1 width inf\nend\n", 2,
-                "esperava um número em vez de 'inf'"},
-        BadCase{"band detail height 5\n  field 0 0 10 4 t1 size nan\nend\n", 2,
-                "esperava um número em vez de 'nan'"},
-        BadCase{"font \"DejaVu Sans\" size inf\nband detail height 5\nend\n", 1,
-                "esperava um número em vez de 'inf'"},
-        BadCase{"band detail height 5\n  field 0 1e999 10 4 t1\nend\n", 2,
-                "esperava um número em vez de '1e999'"}));
+    ::testing::Values(BadCase{"margins top nan\nband detail height 5\nend\n", 1,
+                              "esperava um número em vez de 'nan'"},
+                      BadCase{"margins left 10 right -inf\nband detail height 5\nend\n", 1,
+                              "esperava um número em vez de '-inf'"},
+                      BadCase{"page NaN x 200\nband detail height 5\nend\n", 1,
+                              "esperava um número em vez de 'NaN'"},
+                      BadCase{"\nband detail height inf\nend\n", 2,
+                              "esperava um número em vez de 'inf'"},
+                      BadCase{"band detail height 5 columns 2 pitch nan\nend\n", 1,
+                              "esperava um número em vez de 'nan'"},
+                      BadCase{"band detail height 5\n  field nan 0 10 4 t1\nend\n", 2,
+                              "esperava um número em vez de 'nan'"},
+                      BadCase{"band detail height 5\n  text 0 0 10 +INF \"a\"\nend\n", 2,
+                              "esperava um número em vez de '+INF'"},
+                      BadCase{"band detail height 5\n  line 0 1 infinity 1\nend\n", 2,
+                              "esperava um número em vez de 'infinity'"},
+                      BadCase{"band detail height 5\n  line 0 1 10 1 width inf\nend\n", 2,
+                              "esperava um número em vez de 'inf'"},
+                      BadCase{"band detail height 5\n  field 0 0 10 4 t1 size nan\nend\n", 2,
+                              "esperava um número em vez de 'nan'"},
+                      BadCase{"font \"DejaVu Sans\" size inf\nband detail height 5\nend\n", 1,
+                              "esperava um número em vez de 'inf'"},
+                      BadCase{"band detail height 5\n  field 0 1e999 10 4 t1\nend\n", 2,
+                              "esperava um número em vez de '1e999'"}));
 
 TEST(ReportTemplateLoad, MissingFileIsNamed) {
     QTemporaryDir dir;

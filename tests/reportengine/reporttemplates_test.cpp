@@ -198,10 +198,10 @@ TEST(ShippedTemplates, EveryTemplateParsesAndPrintsSampleRows) {
                            {QStringLiteral("Tmemo1"), AgendaText(75)}};
     QList<ReportRow> statistics;
     for (int i = 0; i < 90; ++i)
-        statistics << ReportRow{{QStringLiteral("t1"),
-                                 QStringLiteral("    BAIRRO %1").arg(i).leftJustified(49) +
-                                     QStringLiteral(" - 12    0,12 %")},
-                                {QStringLiteral("t21"), QStringLiteral("Por Bairro - geral de todos")}};
+        statistics << ReportRow{
+            {QStringLiteral("t1"), QStringLiteral("    BAIRRO %1").arg(i).leftJustified(49) +
+                                       QStringLiteral(" - 12    0,12 %")},
+            {QStringLiteral("t21"), QStringLiteral("Por Bairro - geral de todos")}};
     const QList<std::pair<QString, QList<ReportRow>>> cases = {
         {QStringLiteral("malad.rpt"), QList<ReportRow>(12, labels)},
         {QStringLiteral("relres.rpt"), listing},

@@ -46,7 +46,9 @@ struct BrokenTemplate {
     const char *error; // as the question shows it
 };
 
-void PrintTo(const BrokenTemplate &c, std::ostream *os) { *os << c.file << ": " << c.error; }
+void PrintTo(const BrokenTemplate &c, std::ostream *os) {
+    *os << c.file << ": " << c.error;
+}
 
 class Etiquet2BrokenTemplate : public Etiquet2Test,
                                public ::testing::WithParamInterface<BrokenTemplate> {};
@@ -78,7 +80,8 @@ TEST_P(Etiquet2BrokenTemplate, NamesTheLineAndPutsBackTheShippedOne) {
     inst.dialogs.answerOk(true);
     w->Picture7[std::size_t(c.output)]->click();
     EXPECT_EQ(inst.dialogs.shown.size(), 1u) << inst.dialogs.texts().join('|').toStdString();
-    EXPECT_EQ(QString::fromUtf8(contents(path)), ShippedReportTemplate(QString::fromLatin1(c.file)));
+    EXPECT_EQ(QString::fromUtf8(contents(path)),
+              ShippedReportTemplate(QString::fromLatin1(c.file)));
     EXPECT_EQ(contents(inst.data(aside)), c.text);
     EXPECT_EQ(watch.previews, 1);
 
@@ -86,8 +89,8 @@ TEST_P(Etiquet2BrokenTemplate, NamesTheLineAndPutsBackTheShippedOne) {
     writeFile(path, c.text);
     inst.dialogs.answerOk(true);
     w->Picture7[std::size_t(c.output)]->click();
-    EXPECT_EQ(contents(inst.data(QString(aside).replace(QStringLiteral(".rpt"),
-                                                        QStringLiteral("-2.rpt")))),
+    EXPECT_EQ(contents(inst.data(
+                  QString(aside).replace(QStringLiteral(".rpt"), QStringLiteral("-2.rpt")))),
               c.text);
     EXPECT_EQ(watch.previews, 2);
 }
@@ -114,7 +117,8 @@ TEST_F(Etiquet2Test, AnUnwritablePdfDestinationSaysSo) {
     EXPECT_FALSE(QFile::exists(pdf));
     // The file dialog may hand back the path of a folder that is not there in its own spelling.
     ASSERT_EQ(inst.dialogs.shown.size(), 1u) << inst.dialogs.texts().join('|').toStdString();
-    EXPECT_TRUE(inst.dialogs.last().startsWith(QStringLiteral("Não foi possível gravar o arquivo ")));
+    EXPECT_TRUE(
+        inst.dialogs.last().startsWith(QStringLiteral("Não foi possível gravar o arquivo ")));
     EXPECT_TRUE(inst.dialogs.last().endsWith(QStringLiteral("sem-pasta/etiquetas.pdf.")));
 }
 
@@ -149,10 +153,12 @@ TEST_F(Etiquet2Test, SelectionCountCaptionIsWholeAndNamesTheCount) {
     QApplication::processEvents();
     const QString caption = QStringLiteral("45000  Fichas Selecionadas Anteriormente.");
     EXPECT_EQ(w->Label5->text(), caption);
-    EXPECT_EQ(w->Check4->accessibleName(), QStringLiteral("45000 Fichas Selecionadas Anteriormente."));
+    EXPECT_EQ(w->Check4->accessibleName(),
+              QStringLiteral("45000 Fichas Selecionadas Anteriormente."));
     QLabel *l = w->Label5;
     const QRect room = l->contentsRect();
-    const QRect needed = l->fontMetrics().boundingRect(room, int(l->alignment()) | Qt::TextWordWrap, caption);
+    const QRect needed =
+        l->fontMetrics().boundingRect(room, int(l->alignment()) | Qt::TextWordWrap, caption);
     EXPECT_LE(needed.width(), room.width());
     EXPECT_LE(needed.height(), room.height());
     // The caption stays on the screen and clear of the option below it.
@@ -202,11 +208,14 @@ TEST_F(Etiquet2Test, RealClickOnTheArrowOpensTheLists) {
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = c->isEditable();
-        const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+        const QRect arrow =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
         const QPoint at = c->mapToGlobal(arrow.center());
-        ASSERT_TRUE(QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
-                                                        QString::number(at.y()), "click", "1"}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c->view()->isVisible(); }, 3000)) << c->accessibleName().toStdString();
+        ASSERT_TRUE(
+            QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                                QString::number(at.y()), "click", "1"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->view()->isVisible(); }, 3000))
+            << c->accessibleName().toStdString();
         QTest::qWait(QApplication::doubleClickInterval() + 300);
         EXPECT_TRUE(c->view()->isVisible()) << c->accessibleName().toStdString();
         c->hidePopup();

@@ -45,8 +45,9 @@ class PrintoutIsolationTest : public ReportsTest {
   protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        AddVoters(*s, {VoterRow("1", "ANA", {{Zona, "1"}}), VoterRow("2", "BIA", {{Zona, "1"}}),
-                       VoterRow("3", "CAIO", {{Zona, "266"}}), VoterRow("4", "DAVI", {{Zona, "266"}})});
+        AddVoters(*s,
+                  {VoterRow("1", "ANA", {{Zona, "1"}}), VoterRow("2", "BIA", {{Zona, "1"}}),
+                   VoterRow("3", "CAIO", {{Zona, "266"}}), VoterRow("4", "DAVI", {{Zona, "266"}})});
     }
 
     // The other workstation's program on this data folder, started with extra environment.
@@ -100,9 +101,7 @@ TEST_F(PrintoutIsolationTest, WorkingFoldersOfEndedProgramsGoAndThoseOfRunningOn
     extra.insert("XDG_CACHE_HOME", cache.path());
     extra.insert(QString::fromLatin1(kOtherWaits), "1");
     const QString base = cache.path() + "/votrana-impressao";
-    const auto folders = [&] {
-        return QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    };
+    const auto folders = [&] { return QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
     const auto waitReady = [](QProcess &p) {
         while (!p.readAll().contains("pronto") && p.state() == QProcess::Running)
             p.waitForReadyRead(1000);

@@ -16,14 +16,16 @@ struct FilterCase {
 };
 
 // A stable, readable name for each case in the test list.
-void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.what; }
+void PrintTo(const FilterCase &c, std::ostream *os) {
+    *os << c.what;
+}
 
 std::vector<Fields> born(const std::vector<std::pair<const char *, const char *>> &v) {
     std::vector<Fields> out;
     int code = 1;
     for (const auto &[name, date] : v)
         out.push_back(VoterRow(QString::number(code++), QString::fromUtf8(name),
-                            {{DataNasc, QString::fromUtf8(date)}}));
+                               {{DataNasc, QString::fromUtf8(date)}}));
     return out;
 }
 
@@ -64,9 +66,8 @@ const std::vector<Fields> kAges = born({{"A29", "01/06/1997"},
                                         {"I errada", "31/02/1980"}});
 
 // Ages that read 00: under eleven months, and past a hundred (the age wraps after 99).
-const std::vector<Fields> kZeroAges = born({{"J00", "01/06/2026"},
-                                            {"K100", "01/06/1926"},
-                                            {"L01", "01/06/2025"}});
+const std::vector<Fields> kZeroAges =
+    born({{"J00", "01/06/2026"}, {"K100", "01/06/1926"}, {"L01", "01/06/2025"}});
 
 std::vector<Fields> zones() {
     return {VoterRow("1", "Z1", {{Zona, "1"}}), VoterRow("2", "Z10", {{Zona, "10"}}),
@@ -92,126 +93,136 @@ std::vector<Fields> birthdays() {
 }
 
 std::vector<Fields> relatives() {
-    return {
-        VoterRow("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, "Maria 25/12/1950\r\nOutros"}}),
-        VoterRow("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, "Familiares\r\nJoão 25/12/1950\r\n"}}),
-        VoterRow("3", "Caio", {{DataNasc, "25/12/1970"}})};
+    return {VoterRow("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, "Maria 25/12/1950\r\nOutros"}}),
+            VoterRow("2", "Bia",
+                     {{DataNasc, "01/01/1980"}, {Obs3, "Familiares\r\nJoão 25/12/1950\r\n"}}),
+            VoterRow("3", "Caio", {{DataNasc, "25/12/1970"}})};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, FilterTable,
-    ::testing::Values(
-        FilterCase{"age 3 is thirty to thirty-nine",
-                   [](ReportCriteria &c) { c.age = "3"; },
-                   kAges,
-                   {"B30", "C39"},
-                   " Idade : 3"},
-        FilterCase{"age <30 is up to thirty",
-                   [](ReportCriteria &c) { c.age = "<30"; },
-                   kAges,
-                   {"A29", "B30"},
-                   "| Idade : <30"},
-        FilterCase{"age < with a space before it still reads its number",
-                   [](ReportCriteria &c) { c.age = " <30"; },
-                   kAges,
-                   {"A29", "B30"},
-                   "| Idade : <30"},
-        FilterCase{"age >60 is sixty and above",
-                   [](ReportCriteria &c) { c.age = ">60"; },
-                   kAges,
-                   {"F60", "G76"},
-                   " Idade : >60"},
-        FilterCase{"age 00 is kept as two digits, as the registry's hidden age is not",
-                   [](ReportCriteria &c) { c.age = "00"; },
-                   kZeroAges,
-                   {"J00", "K100"},
-                   " Idade : 00"},
-        FilterCase{"age <1 counts a wrapped age as 0",
-                   [](ReportCriteria &c) { c.age = "<1"; },
-                   kZeroAges,
-                   {"J00", "K100", "L01"},
-                   "| Idade : <1"},
-        FilterCase{"zone 1 is a prefix in exact case",
-                   [](ReportCriteria &c) { c.zone = "1"; },
-                   zones(),
-                   {"Z1", "Z10", "Z123"},
-                   "| Zona : 1"},
-        FilterCase{
-            "zone a1 does not find A1", [](ReportCriteria &c) { c.zone = "a1"; }, zones(), {}},
-        FilterCase{"sex masc is the first letter, any case",
-                   [](ReportCriteria &c) { c.sex = "masc"; },
-                   sexes(),
-                   {"Bia", "Caio"},
-                   " | masc"},
-        FilterCase{"não se sabe takes a null vote",
-                   [](ReportCriteria &c) { c.vote = 2; },
-                   votes(),
-                   {"Nulo", "Sabe"},
-                   " Voto Não se Sabe "},
-        FilterCase{"voto certo",
-                   [](ReportCriteria &c) { c.vote = 0; },
-                   votes(),
-                   {"Certo"},
-                   " Voto Certo "},
-        FilterCase{"birthdays across the year end",
-                   [](ReportCriteria &c) {
-                       c.birthdayFrom = "20/12/2017";
-                       c.birthdayTo = "10/01/2018";
-                   },
-                   birthdays(),
-                   {"Ana", "Bia", "Edu"},
-                   " | Aniv : 20/12/2017 - 10/01/2018"},
-        FilterCase{"a reversed birthday range tries no day",
-                   [](ReportCriteria &c) {
-                       c.birthdayFrom = "10/01/2018";
-                       c.birthdayTo = "20/12/2017";
-                   },
-                   birthdays(),
-                   {}},
-        FilterCase{"a relative on a later line is printed with a star",
-                   [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
-                   relatives(),
-                   {"JOÃO *", "Caio"}},
-        FilterCase{"a relative on a line ended by LF alone or CR alone is found too",
-                   [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
-                   {VoterRow("1", "Ana", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
-                    VoterRow("2", "Bia", {{DataNasc, "01/01/1980"}, {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
-                    VoterRow("3", "Caio", {{DataNasc, "01/01/1980"}, {Obs3, "Sem linha 25/12/1950"}})},
-                   {"NETA LIA *", "TIO RUI *"}},
-        FilterCase{"relatives left out when the box is clear",
-                   [](ReportCriteria &c) {
-                       c.birthdayFrom = "25/12/2020";
-                       c.includeRelatives = false;
-                   },
-                   relatives(),
-                   {"Caio"}},
-        FilterCase{"district writes its own caption",
-                   [](ReportCriteria &c) { c.district = "3"; },
-                   {VoterRow("1", "Ana", {{Distrito, "31"}}), VoterRow("2", "Bia", {{Distrito, "13"}})},
-                   {"Ana"},
-                   " | Distrito : 3"},
-        FilterCase{
-            "neighbourhood prefix in any case, before it is normalised",
-            [](ReportCriteria &c) { c.bairro = "01 - cen"; },
-            {VoterRow("1", "Ana", {{Bairro, "01 - CENTRO"}}), VoterRow("2", "Bia", {{Bairro, "CENTRO"}})},
-            {"Ana"},
-            "| Bairro : 01 - cen"},
-        FilterCase{"all records whatever the filters say",
-                   [](ReportCriteria &c) {
-                       c.allRecords = true;
-                       c.zone = "9";
-                   },
-                   zones(),
-                   {"Z1", "Z10", "Z123", "ZA1"},
-                   " Todas as Fichas "},
-        FilterCase{"no filter at all selects everyone",
-                   [](ReportCriteria &) {},
-                   zones(),
-                   {"Z1", "Z10", "Z123", "ZA1"},
-                   " Todas as Fichas "}),
-    [](const ::testing::TestParamInfo<FilterCase> &param) {
-        return "case" + std::to_string(param.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Filters, FilterTable,
+                         ::testing::Values(
+                             FilterCase{"age 3 is thirty to thirty-nine",
+                                        [](ReportCriteria &c) { c.age = "3"; },
+                                        kAges,
+                                        {"B30", "C39"},
+                                        " Idade : 3"},
+                             FilterCase{"age <30 is up to thirty",
+                                        [](ReportCriteria &c) { c.age = "<30"; },
+                                        kAges,
+                                        {"A29", "B30"},
+                                        "| Idade : <30"},
+                             FilterCase{"age < with a space before it still reads its number",
+                                        [](ReportCriteria &c) { c.age = " <30"; },
+                                        kAges,
+                                        {"A29", "B30"},
+                                        "| Idade : <30"},
+                             FilterCase{"age >60 is sixty and above",
+                                        [](ReportCriteria &c) { c.age = ">60"; },
+                                        kAges,
+                                        {"F60", "G76"},
+                                        " Idade : >60"},
+                             FilterCase{"age 00 is kept as two digits, as the registry's hidden "
+                                        "age is not",
+                                        [](ReportCriteria &c) { c.age = "00"; },
+                                        kZeroAges,
+                                        {"J00", "K100"},
+                                        " Idade : 00"},
+                             FilterCase{"age <1 counts a wrapped age as 0",
+                                        [](ReportCriteria &c) { c.age = "<1"; },
+                                        kZeroAges,
+                                        {"J00", "K100", "L01"},
+                                        "| Idade : <1"},
+                             FilterCase{"zone 1 is a prefix in exact case",
+                                        [](ReportCriteria &c) { c.zone = "1"; },
+                                        zones(),
+                                        {"Z1", "Z10", "Z123"},
+                                        "| Zona : 1"},
+                             FilterCase{"zone a1 does not find A1",
+                                        [](ReportCriteria &c) { c.zone = "a1"; },
+                                        zones(),
+                                        {}},
+                             FilterCase{"sex masc is the first letter, any case",
+                                        [](ReportCriteria &c) { c.sex = "masc"; },
+                                        sexes(),
+                                        {"Bia", "Caio"},
+                                        " | masc"},
+                             FilterCase{"não se sabe takes a null vote",
+                                        [](ReportCriteria &c) { c.vote = 2; },
+                                        votes(),
+                                        {"Nulo", "Sabe"},
+                                        " Voto Não se Sabe "},
+                             FilterCase{"voto certo",
+                                        [](ReportCriteria &c) { c.vote = 0; },
+                                        votes(),
+                                        {"Certo"},
+                                        " Voto Certo "},
+                             FilterCase{"birthdays across the year end",
+                                        [](ReportCriteria &c) {
+                                            c.birthdayFrom = "20/12/2017";
+                                            c.birthdayTo = "10/01/2018";
+                                        },
+                                        birthdays(),
+                                        {"Ana", "Bia", "Edu"},
+                                        " | Aniv : 20/12/2017 - 10/01/2018"},
+                             FilterCase{"a reversed birthday range tries no day",
+                                        [](ReportCriteria &c) {
+                                            c.birthdayFrom = "10/01/2018";
+                                            c.birthdayTo = "20/12/2017";
+                                        },
+                                        birthdays(),
+                                        {}},
+                             FilterCase{"a relative on a later line is printed with a star",
+                                        [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
+                                        relatives(),
+                                        {"JOÃO *", "Caio"}},
+                             FilterCase{
+                                 "a relative on a line ended by LF alone or CR alone is found too",
+                                 [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
+                                 {VoterRow("1", "Ana",
+                                           {{DataNasc, "01/01/1980"},
+                                            {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
+                                  VoterRow("2", "Bia",
+                                           {{DataNasc, "01/01/1980"},
+                                            {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
+                                  VoterRow("3", "Caio",
+                                           {{DataNasc, "01/01/1980"},
+                                            {Obs3, "Sem linha 25/12/1950"}})},
+                                 {"NETA LIA *", "TIO RUI *"}},
+                             FilterCase{"relatives left out when the box is clear",
+                                        [](ReportCriteria &c) {
+                                            c.birthdayFrom = "25/12/2020";
+                                            c.includeRelatives = false;
+                                        },
+                                        relatives(),
+                                        {"Caio"}},
+                             FilterCase{"district writes its own caption",
+                                        [](ReportCriteria &c) { c.district = "3"; },
+                                        {VoterRow("1", "Ana", {{Distrito, "31"}}),
+                                         VoterRow("2", "Bia", {{Distrito, "13"}})},
+                                        {"Ana"},
+                                        " | Distrito : 3"},
+                             FilterCase{"neighbourhood prefix in any case, before it is normalised",
+                                        [](ReportCriteria &c) { c.bairro = "01 - cen"; },
+                                        {VoterRow("1", "Ana", {{Bairro, "01 - CENTRO"}}),
+                                         VoterRow("2", "Bia", {{Bairro, "CENTRO"}})},
+                                        {"Ana"},
+                                        "| Bairro : 01 - cen"},
+                             FilterCase{"all records whatever the filters say",
+                                        [](ReportCriteria &c) {
+                                            c.allRecords = true;
+                                            c.zone = "9";
+                                        },
+                                        zones(),
+                                        {"Z1", "Z10", "Z123", "ZA1"},
+                                        " Todas as Fichas "},
+                             FilterCase{"no filter at all selects everyone",
+                                        [](ReportCriteria &) {},
+                                        zones(),
+                                        {"Z1", "Z10", "Z123", "ZA1"},
+                                        " Todas as Fichas "}),
+                         [](const ::testing::TestParamInfo<FilterCase> &param) {
+                             return "case" + std::to_string(param.index);
+                         });
 
 TEST_F(ReportsTest, AllRecordsSummaryEndsWithItsPiece) {
     AddVoters(*s, zones());

@@ -137,9 +137,9 @@ TEST_F(ReportsTest, RelativeNameReachesTheListing) {
 }
 
 TEST_F(ReportsTest, EmailListInBothFormsAndOverwritten) {
-    AddVoters(*s,
-              {VoterRow("1", "Ana Maria ", {{Email, "ana@x.com"}}), VoterRow("2", "Bia", {{Email, "  "}}),
-               VoterRow("3", "Caio", {{Email, "caio@x.com"}, {Obs3, "\r\nJão 13/12/2000"}})});
+    AddVoters(*s, {VoterRow("1", "Ana Maria ", {{Email, "ana@x.com"}}),
+                   VoterRow("2", "Bia", {{Email, "  "}}),
+                   VoterRow("3", "Caio", {{Email, "caio@x.com"}, {Obs3, "\r\nJão 13/12/2000"}})});
     const QString file = inst.data("emails.txt");
     ReportCriteria c;
     inst.dialogs.answerInput("s");
@@ -177,11 +177,13 @@ TEST_F(ReportsTest, EmailListTellsWhichRecordsLostLettersAndWhereTheListIs) {
     EXPECT_FALSE(bytes.contains('\x1a'));
     QList<QByteArray> lines = bytes.split('\n');
     std::sort(lines.begin(), lines.end()); // the order of the pass is not the point here
-    EXPECT_EQ(lines, QList<QByteArray>({"", "?ukasz ?\xf3?w;lukasz@x.pl;\r", "Ana;ana@x.com;\r",
-                                        "Jos\xe9 \x80 M\xfcller;jose@x.com;\r", "Wei;wei@??.jp;\r"}));
+    EXPECT_EQ(lines,
+              QList<QByteArray>({"", "?ukasz ?\xf3?w;lukasz@x.pl;\r", "Ana;ana@x.com;\r",
+                                 "Jos\xe9 \x80 M\xfcller;jose@x.com;\r", "Wei;wei@??.jp;\r"}));
     const QStringList texts = inst.dialogs.texts();
     ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString(); // question, letters, editor
-    EXPECT_TRUE(texts[1].contains(QString::fromUtf8("código 4 (Łukasz Żółw)"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QString::fromUtf8("código 4 (Łukasz Żółw)")))
+        << texts[1].toStdString();
     EXPECT_TRUE(texts[1].contains(QString::fromUtf8("código 5 (Wei)")));
     EXPECT_FALSE(texts[1].contains(QString::fromUtf8("código 6")));
     EXPECT_FALSE(texts[1].contains(QString::fromUtf8("código 1 ")));
@@ -211,8 +213,8 @@ TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
     for (const OrderCase &k : cases)
         for (int i = 0; i < 7; ++i)
             voters.push_back(VoterRow(QStringLiteral("%1%2").arg(k.field).arg(i),
-                                   QString::fromLatin1(dates[i]),
-                                   {{k.field, QString::fromLatin1(dates[i])}}));
+                                      QString::fromLatin1(dates[i]),
+                                      {{k.field, QString::fromLatin1(dates[i])}}));
     AddVoters(*s, voters);
     for (const OrderCase &k : cases) {
         ReportCriteria c;
@@ -224,8 +226,8 @@ TEST_F(ReportsTest, DateOrdersWalkByTheDateItself) {
         for (const auto &w : out.written)
             if (w.record.codigo.startsWith(k.field))
                 got << w.name;
-        EXPECT_EQ(got,
-                  (QStringList{"", "xx", "XX", "01/12/1985", "02/01/1990", "20/01/1990", "05/03/1990"}))
+        EXPECT_EQ(got, (QStringList{"", "xx", "XX", "01/12/1985", "02/01/1990", "20/01/1990",
+                                    "05/03/1990"}))
             << k.order;
         EXPECT_EQ(out.written.size(), voters.size());
     }

@@ -46,7 +46,8 @@ TEST_F(ReportsTest, NarrowPassKeepsTheOrderOfTheIndexWalk) {
         RecordingOutput some;
         ASSERT_EQ(run(some, narrow).status, ReportOutcome::Done);
         const QStringList picked = Codes(some);
-        EXPECT_EQ(picked.size(), 8) << picked.join(u' ').toStdString(); // not Vila Nova, Jardim Centro
+        EXPECT_EQ(picked.size(), 8)
+            << picked.join(u' ').toStdString(); // not Vila Nova, Jardim Centro
         QStringList expected;
         for (const QString &code : Codes(all))
             if (picked.contains(code))
@@ -59,7 +60,7 @@ TEST_F(ReportsTest, StoppedPassWritesNothingAndSaysNothing) {
     std::vector<Fields> voters;
     for (int i = 0; i < 2500; ++i)
         voters.push_back(VoterRow(QString::number(i), QStringLiteral("ELEITOR %1").arg(i),
-                               {{Bairro, "Centro"}}));
+                                  {{Bairro, "Centro"}}));
     AddVoters(*s, voters);
     ReportCriteria all;
     all.allRecords = true;
@@ -84,9 +85,10 @@ TEST_F(ReportsTest, StoppedPassWritesNothingAndSaysNothing) {
 TEST_F(ReportsTest, ListingPagesReadByPositionAreThoseOfAStraightRun) {
     std::vector<Fields> voters;
     for (int i = 0; i < 60; ++i)
-        voters.push_back(VoterRow(QString::number(i), QStringLiteral("ELEITOR %1").arg(i, 3, 10, QChar(u'0')),
-                               {{Obs, QString(i % 9 == 0 ? 3000 : 10, u'x')},
-                                {Endereco, QStringLiteral("RUA %1").arg(i)}}));
+        voters.push_back(VoterRow(QString::number(i),
+                                  QStringLiteral("ELEITOR %1").arg(i, 3, 10, QChar(u'0')),
+                                  {{Obs, QString(i % 9 == 0 ? 3000 : 10, u'x')},
+                                   {Endereco, QStringLiteral("RUA %1").arg(i)}}));
     AddVoters(*s, voters);
     ReportCriteria c;
     c.allRecords = true;
@@ -128,7 +130,8 @@ TEST_F(ReportsTest, LabelsOfVotersWithoutAddressPrintOneEmptyPage) {
     AddVoters(*s, {VoterRow("1", "ANA"), VoterRow("2", "BIA", {{Endereco, "  "}})});
     ASSERT_EQ(run(ReportKind::Labels, ReportCriteria{}).status, ReportOutcome::Done);
     ASSERT_TRUE(printerRows().empty());
-    ReportPages pages(ReportTemplate::load(inst.data("malad.rpt")), PrinterRowSourceFactory(s->services));
+    ReportPages pages(ReportTemplate::load(inst.data("malad.rpt")),
+                      PrinterRowSourceFactory(s->services));
     EXPECT_TRUE(pages.count(1000));
     EXPECT_EQ(pages.known(), 1);
 }

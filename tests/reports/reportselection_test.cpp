@@ -26,8 +26,8 @@ class SelectionFile : public ReportsTest {
 };
 
 TEST_F(SelectionFile, KeepsTheListedCodesOnly) {
-    AddVoters(*s,
-              {VoterRow("C1", "Ana"), VoterRow(" C2 ", "Bia"), VoterRow("c3", "Caio"), VoterRow("C4", "Davi")});
+    AddVoters(*s, {VoterRow("C1", "Ana"), VoterRow(" C2 ", "Bia"), VoterRow("c3", "Caio"),
+                   VoterRow("C4", "Davi")});
     writeCodes(3, QStringLiteral("  C4  \r\n"));
     EXPECT_EQ(selectedWith(QString()), (QStringList{"Ana", "Bia", "Davi"}));
 }

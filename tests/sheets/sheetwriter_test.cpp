@@ -51,7 +51,9 @@ TEST(SheetWriter, CsvAndXlsxReadBackTheSameCells) {
 
     QFile raw(csvPath);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(raw.readAll().startsWith("\xEF\xBB\xBF" "C\xC3\xB3" "digo;Nome;Fone;Obs;"));
+    EXPECT_TRUE(raw.readAll().startsWith("\xEF\xBB\xBF"
+                                         "C\xC3\xB3"
+                                         "digo;Nome;Fone;Obs;"));
 
     QString error;
     EXPECT_EQ(ReadBack(csvPath, &error), kRows);
@@ -66,8 +68,7 @@ TEST(SheetWriter, CsvAndXlsxReadBackTheSameCells) {
             xlsxRows[r].append(QString());
     EXPECT_EQ(xlsxRows, expected);
     // Only the finished files are left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"lista.csv", "lista.xlsx"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"lista.csv", "lista.xlsx"}));
 }
 
 TEST(SheetWriter, AFailedFileNeverTakesTheName) {
@@ -186,7 +187,8 @@ QByteArray OdsContent(const QList<QStringList> &rows) {
         }
         xml += "</table:table-row>";
     }
-    xml += R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
+    xml +=
+        R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
     return xml + "</table:table></office:spreadsheet></office:body></office:document-content>";
 }
 
@@ -206,10 +208,10 @@ TEST(SheetFormats, TheSameListReadsTheSameInEveryFormat) {
     for (const auto &row : rows)
         ASSERT_TRUE(xlsx.writeRow(row));
     ASSERT_TRUE(xlsx.finish());
-    const QString odsPath = WriteZip(
-        dir, "lista.ods",
-        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-         {"content.xml", OdsContent(rows)}});
+    const QString odsPath =
+        WriteZip(dir, "lista.ods",
+                 {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                  {"content.xml", OdsContent(rows)}});
 
     for (const QString &path : {csvPath, dir.filePath("lista.xlsx"), odsPath}) {
         QString error;

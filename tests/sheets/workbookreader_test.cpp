@@ -81,8 +81,12 @@ Read ReadAll(SheetReader &reader) {
     return out;
 }
 
-SheetCell T(const char *text) { return SheetCell{QString::fromUtf8(text), Kind::Text}; }
-SheetCell C(const char *text, Kind kind) { return SheetCell{QString::fromUtf8(text), kind}; }
+SheetCell T(const char *text) {
+    return SheetCell{QString::fromUtf8(text), Kind::Text};
+}
+SheetCell C(const char *text, Kind kind) {
+    return SheetCell{QString::fromUtf8(text), kind};
+}
 
 TEST(XlsxReader, ReadsStringsNumbersDatesAndSparseCells) {
     QTemporaryDir dir;
@@ -133,11 +137,17 @@ TEST(XlsxReader, ABrokenFileIsToldNotCrashedOn) {
         QString readError;
     } cases[] = {
         {"cut short", WriteBytes(dir, "cortada.xlsx", whole.left(whole.size() / 2)), damaged, {}},
-        {"not a workbook", WriteZip(dir, "fotos.zip", {{"foto.txt", "x"}}),
-         QStringLiteral("O arquivo compactado não é uma planilha (XLSX ou ODS)."), {}},
-        {"sheet XML cut short", WriteZip(dir, "meio.xlsx", XlsxMembers(cutSheet)), {},
+        {"not a workbook",
+         WriteZip(dir, "fotos.zip", {{"foto.txt", "x"}}),
+         QStringLiteral("O arquivo compactado não é uma planilha (XLSX ou ODS)."),
+         {}},
+        {"sheet XML cut short",
+         WriteZip(dir, "meio.xlsx", XlsxMembers(cutSheet)),
+         {},
          sheetDamaged},
-        {"shared string out of range", WriteZip(dir, "indice.xlsx", XlsxMembers(badIndex)), {},
+        {"shared string out of range",
+         WriteZip(dir, "indice.xlsx", XlsxMembers(badIndex)),
+         {},
          QStringLiteral("A planilha está danificada: a célula \"A1\" aponta um texto que não "
                         "existe.")},
     };
@@ -165,8 +175,7 @@ TEST(XlsxReader, HandsMacSerialsInThe1900System) {
     ASSERT_TRUE(reader) << error.toStdString();
     const Read got = ReadAll(*reader);
     ASSERT_EQ(got.rows.size(), 1);
-    EXPECT_EQ(got.rows[0].cells, (QList<SheetCell>{C("45292", Kind::Date),
-                                                   C("43830", Kind::Number),
+    EXPECT_EQ(got.rows[0].cells, (QList<SheetCell>{C("45292", Kind::Date), C("43830", Kind::Number),
                                                    C("45292.5", Kind::Date)}));
 }
 
@@ -175,7 +184,8 @@ TEST(XlsxReader, EveryCutOfASheetIsToldAsDamaged) {
     const QByteArray sheet = XlsxSheet(kSheet1Rows);
     for (qsizetype cut = 1; cut < sheet.size(); cut += 5) {
         QString error;
-        auto reader = OpenSheet(WriteZip(dir, "cortada.xlsx", XlsxMembers(sheet.left(cut))), &error);
+        auto reader =
+            OpenSheet(WriteZip(dir, "cortada.xlsx", XlsxMembers(sheet.left(cut))), &error);
         ASSERT_TRUE(reader) << error.toStdString();
         const Read got = ReadAll(*reader);
         EXPECT_FALSE(got.error.isEmpty()) << "cut at " << cut;
@@ -213,9 +223,8 @@ const QByteArray kOdsTables = R"(
 TEST(OdsReader, ExpandsRepeatsOnlyWhereTheyHoldSomething) {
     QTemporaryDir dir;
     QString error;
-    const ZipMembers members = {
-        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-        {"content.xml", Ods(kOdsTables)}};
+    const ZipMembers members = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                {"content.xml", Ods(kOdsTables)}};
     auto reader = OpenSheet(WriteZip(dir, "lista.ods", members), &error);
     ASSERT_TRUE(reader) << error.toStdString();
     EXPECT_EQ(reader->sheetNames(), (QStringList{"Eleitores", "Outra"}));
@@ -246,13 +255,15 @@ TEST(OdsReader, ABrokenFileIsToldNotCrashedOn) {
         ZipMembers members;
         QString error;
     } cases[] = {
-        {"content cut short", {{"content.xml", cut}},
+        {"content cut short",
+         {{"content.xml", cut}},
          QStringLiteral("A planilha está danificada ou incompleta: o conteúdo da folha não pode "
                         "ser lido.")},
-        {"a text document", {{"mimetype", "application/vnd.oasis.opendocument.text"},
-                              {"content.xml", Ods("")}},
+        {"a text document",
+         {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", Ods("")}},
          QStringLiteral("O arquivo é um documento OpenDocument, mas não uma planilha.")},
-        {"no sheet", {{"content.xml", Ods("")}},
+        {"no sheet",
+         {{"content.xml", Ods("")}},
          QStringLiteral("A planilha não tem nenhuma folha.")},
     };
     for (const auto &c : cases) {
@@ -275,8 +286,8 @@ TEST(OdsReader, EveryCutOfTheFirstSheetIsToldAsDamaged) {
     for (qsizetype cut = 1; cut < content.size(); cut += 7) {
         QString error;
         qsizetype rows = 0;
-        auto reader = OpenSheet(WriteZip(dir, "cortada.ods", {{"content.xml", content.left(cut)}}),
-                                &error);
+        auto reader =
+            OpenSheet(WriteZip(dir, "cortada.ods", {{"content.xml", content.left(cut)}}), &error);
         if (reader) {
             reader->sheetNames();
             const Read got = ReadAll(*reader);

@@ -79,7 +79,8 @@ TEST_F(PesquisaTest, EveryControlIsNamedAndPictureButtonsAreButtons) {
     EXPECT_FALSE(w->Text2_3->accessibleName().isEmpty());
     EXPECT_TRUE(w->Text2_3->isReadOnly());
     const QFontMetrics fm(w->Text2_3->font());
-    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("MMMM")));
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiii")),
+              fm.horizontalAdvance(QStringLiteral("MMMM")));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Estatistica e Levantamentos do Sistema"));
     const QStringList captions = {QStringLiteral("Consultar"), QString::fromUtf8("Gráfico"),
                                   QStringLiteral("Imprimir"), QStringLiteral("Saida")};
@@ -141,8 +142,8 @@ TEST_F(PesquisaTest, NoCriterionSaysSoAndEmptiesTheBox) {
     w->Text2_3->setPlainText(QStringLiteral("antes"));
     QTest::mouseClick(w->Picture5, Qt::LeftButton);
     EXPECT_TRUE(w->Text2_3->toPlainText().isEmpty());
-    EXPECT_EQ(inst.dialogs.texts(),
-              QStringList(QString::fromUtf8("selecione uma opção acima e depois clique no pesquisar")));
+    EXPECT_EQ(inst.dialogs.texts(), QStringList(QString::fromUtf8(
+                                        "selecione uma opção acima e depois clique no pesquisar")));
 }
 
 TEST_F(PesquisaTest, ChartTakesTypeFromTheListAndGroupsInCreationOrder) {
@@ -193,7 +194,7 @@ TEST_F(PesquisaTest, NewConsultWaitsForTheNextClickOnTheChart) {
     QTest::mouseClick(w->Picture4, Qt::LeftButton);
     tick(7);
     QTest::mouseClick(w->Picture5, Qt::LeftButton);
-    EXPECT_EQ(w->chart->groupNames().size(), 3); // still the neighbourhoods
+    EXPECT_EQ(w->chart->groupNames().size(), 3);    // still the neighbourhoods
     QTest::mouseClick(w->Picture4, Qt::LeftButton); // hides
     QTest::mouseClick(w->Picture4, Qt::LeftButton); // shows the new groups
     EXPECT_EQ(w->chart->groupNames(), QStringList({QStringLiteral("__ Em branco __")}));

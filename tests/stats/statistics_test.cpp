@@ -160,7 +160,9 @@ struct LineCase {
     const char *tail;
 };
 
-void PrintTo(const LineCase &c, std::ostream *os) { *os << c.count << " of " << c.total; }
+void PrintTo(const LineCase &c, std::ostream *os) {
+    *os << c.count << " of " << c.total;
+}
 
 class StatsLineTable : public ::testing::TestWithParam<LineCase> {};
 

@@ -57,20 +57,23 @@ TEST(StatsChartState, ManyGroupsDrawTheFirstOnesAndSaySo) {
     const int pie = StatsChartCapacity(kChartPie);
     ASSERT_EQ(chart.drawn().size(), pie);
     EXPECT_EQ(chart.drawn().first().key, QStringLiteral("BAIRRO 0"));
-    EXPECT_EQ(chart.omittedText(),
-              QString::fromUtf8("O gráfico mostra os %1 primeiros de 30 grupos; %2 ficaram de fora.")
-                  .arg(pie)
-                  .arg(30 - pie));
+    EXPECT_EQ(
+        chart.omittedText(),
+        QString::fromUtf8("O gráfico mostra os %1 primeiros de 30 grupos; %2 ficaram de fora.")
+            .arg(pie)
+            .arg(30 - pie));
     chart.apply(QStringLiteral(" 1  Coluna"), true, Groups(StatsChartCapacity(kChartColumn)));
     EXPECT_TRUE(chart.omittedText().isEmpty());
 }
 
 TEST(StatsPrintout, TemplatePrintsEveryLineAlignedWithHeading) {
-    const QString text = QStringLiteral("\r\n") + QString(79, u'_') +
-                         QStringLiteral("\r\n\r\n          Levantamento Estatistico por Sexo\r\n\r\n"
-                                        "    Feminino                                      - 1     33,33 %\r\n"
-                                        "\r\n\r\n\r\n   Total de  1 Fichas  e    1 linhas");
-    const QList<ReportRow> rows = StatsReportRows(text, QStringLiteral("Por Sexo - geral de todos"), {});
+    const QString text =
+        QStringLiteral("\r\n") + QString(79, u'_') +
+        QStringLiteral("\r\n\r\n          Levantamento Estatistico por Sexo\r\n\r\n"
+                       "    Feminino                                      - 1     33,33 %\r\n"
+                       "\r\n\r\n\r\n   Total de  1 Fichas  e    1 linhas");
+    const QList<ReportRow> rows =
+        StatsReportRows(text, QStringLiteral("Por Sexo - geral de todos"), {});
     ASSERT_EQ(rows.size(), 9);
     EXPECT_EQ(rows[0].value(QStringLiteral("t1")), QString(79, u'_'));
     EXPECT_EQ(rows[4].value(QStringLiteral("t1")),

@@ -26,11 +26,13 @@ void PrintTo(const ChartCase &c, std::ostream *os) {
 
 // The worst names a consult gives: a long one, the same name twice, and many long ones.
 QList<StatsGroup> Groups(int n) {
-    QList<StatsGroup> groups = {{kLong, 40}, {QStringLiteral("CENTRO"), 30},
-                                {QStringLiteral("CENTRO"), 3}, {QStringLiteral("VILA"), 2}};
+    QList<StatsGroup> groups = {{kLong, 40},
+                                {QStringLiteral("CENTRO"), 30},
+                                {QStringLiteral("CENTRO"), 3},
+                                {QStringLiteral("VILA"), 2}};
     for (int i = int(groups.size()); i < n; ++i)
-        groups.append({QStringLiteral("BAIRRO %1 COM UM NOME BEM COMPRIDO DE VERDADE").arg(i),
-                       1 + i % 3});
+        groups.append(
+            {QStringLiteral("BAIRRO %1 COM UM NOME BEM COMPRIDO DE VERDADE").arg(i), 1 + i % 3});
     return groups.mid(0, n);
 }
 

@@ -113,15 +113,33 @@ TEST(KeyOrder, AccentsOrderWithTheirLetterButStillSeparate) {
 namespace {
 
 TEST(KeyOrder, SortingAgreesWithTheStoresComparison) {
-    QStringList texts = {QString::fromUtf8("ÉDEN"), "eden", "EDEN", QString::fromUtf8("Ação"),
-                         "ACAO", "acao b", QString::fromUtf8("çá"), "CA", "", " ", "__ x",
-                         "zz", QString::fromUtf8("Ωmega"), QString::fromUtf8("ωmega"), "10",
-                         "9", QString::fromUtf8("ÀS"), "AS", "as", QString::fromUtf8("Ñ"), "N",
-                         QString::fromUtf8("中文"), "a-b", "a b"};
+    QStringList texts = {QString::fromUtf8("ÉDEN"),
+                         "eden",
+                         "EDEN",
+                         QString::fromUtf8("Ação"),
+                         "ACAO",
+                         "acao b",
+                         QString::fromUtf8("çá"),
+                         "CA",
+                         "",
+                         " ",
+                         "__ x",
+                         "zz",
+                         QString::fromUtf8("Ωmega"),
+                         QString::fromUtf8("ωmega"),
+                         "10",
+                         "9",
+                         QString::fromUtf8("ÀS"),
+                         "AS",
+                         "as",
+                         QString::fromUtf8("Ñ"),
+                         "N",
+                         QString::fromUtf8("中文"),
+                         "a-b",
+                         "a b"};
     QStringList expected = texts;
-    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
-        return CompareKeys(a, b) < 0;
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
     SortInKeyOrder(texts);
     EXPECT_EQ(texts, expected);
 }

@@ -29,9 +29,10 @@ TEST_F(StatsWalkTest, WorkedExampleToTheCharacter) {
 TEST_F(StatsWalkTest, NoCriterionAndEmptyTableGiveTheirMessages) {
     EXPECT_TRUE(stats->consult(Ticked({}), kVoteAll).isEmpty());
     EXPECT_TRUE(stats->consult(Ticked({4}), kVoteAll).isEmpty());
-    EXPECT_EQ(inst.dialogs.texts(),
-              QStringList({QString::fromUtf8("selecione uma opção acima e depois clique no pesquisar"),
-                           QStringLiteral("Sem resultados !!!")}));
+    EXPECT_EQ(
+        inst.dialogs.texts(),
+        QStringList({QString::fromUtf8("selecione uma opção acima e depois clique no pesquisar"),
+                     QStringLiteral("Sem resultados !!!")}));
     EXPECT_TRUE(stats->chartGroups().isEmpty());
 
     // Without a criterion the groups of the last consult stay for the chart.
@@ -100,14 +101,15 @@ TEST_F(StatsWalkTest, AgesByTheRegistryRuleOnTheSessionsDay) {
 TEST_F(StatsWalkTest, LongWalkToldAsItGoesAndEveryRecordCounted) {
     const int n = 9000;
     int i = 0;
-    s->services.store.bulkAdd(Area::Voters, {VoterField::Nome, VoterField::Sexo}, [&](QVariantList &row) {
-        if (i >= n)
-            return false;
-        row << QStringLiteral("ELEITOR %1").arg(i, 5, 10, QChar(u'0'))
-            << (i % 3 == 0 ? QStringLiteral("FEMININO") : QStringLiteral("MASCULINO"));
-        ++i;
-        return true;
-    });
+    s->services.store.bulkAdd(
+        Area::Voters, {VoterField::Nome, VoterField::Sexo}, [&](QVariantList &row) {
+            if (i >= n)
+                return false;
+            row << QStringLiteral("ELEITOR %1").arg(i, 5, 10, QChar(u'0'))
+                << (i % 3 == 0 ? QStringLiteral("FEMININO") : QStringLiteral("MASCULINO"));
+            ++i;
+            return true;
+        });
     QList<qint64> told;
     const QString text = stats->consult(Ticked({7}), kVoteAll, [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, n);

@@ -26,7 +26,8 @@ bool ScriptedDialogs::okCancel(const QString &text, MsgIcon icon, bool, const QS
     return a;
 }
 
-QString ScriptedDialogs::input(const QString &prompt, const QString &title, const QString &proposed) {
+QString ScriptedDialogs::input(const QString &prompt, const QString &title,
+                               const QString &proposed) {
     shown.push_back({Shown::Input, prompt, MsgIcon::None, title, proposed});
     if (onShow)
         onShow(shown.back());
@@ -79,7 +80,9 @@ ConnectionWatch::ConnectionWatch() {
     });
 }
 
-ConnectionWatch::~ConnectionWatch() { SetConnectionObserver({}); }
+ConnectionWatch::~ConnectionWatch() {
+    SetConnectionObserver({});
+}
 
 QString IntegrityCheck(const QString &file) {
     try {

@@ -2,20 +2,22 @@
 // Scripted seams: dialogs answer from a queue and record every text shown; the clock is fixed;
 // the shell records what it was asked to start or open.
 
+#include "appstate.h"
 #include "hostroot.h"
 #include "seams.h"
-#include "appstate.h"
 
 #include <QTemporaryDir>
 #include <deque>
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include <ostream>
 
 // Texts read as texts in a failed comparison.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace votrana::test {
 
@@ -29,7 +31,7 @@ struct Shown {
 };
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     void message(const QString &text, MsgIcon icon, const QString &title) override;
     bool okCancel(const QString &text, MsgIcon icon, bool cancelIsDefault,
                   const QString &title) override;
@@ -51,14 +53,14 @@ public:
 };
 
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(QDateTime t = QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0))) : at(t) {}
     QDateTime now() const override { return at; }
     QDateTime at;
 };
 
 class RecordingShell : public Shell {
-public:
+  public:
     bool start(const Command &c) override {
         started.push_back(c);
         return startSucceeds;
@@ -86,7 +88,7 @@ void RawSql(const QString &file, const QString &sql);
 QString RawValue(const QString &file, const QString &sql);
 // The synchronous mode ("0" off .. "3" extra) of every store connection opened while it lives.
 class ConnectionWatch {
-public:
+  public:
     ConnectionWatch();
     ~ConnectionWatch();
     ConnectionWatch(const ConnectionWatch &) = delete;
@@ -109,7 +111,7 @@ inline const StoreOptions kShortLockWait{200};
 
 // A fresh host root with a complete data directory, and a session over it.
 class TempInstall {
-public:
+  public:
     explicit TempInstall(const StoreOptions &storeOptions = {});
     HostRoot root() const { return HostRoot(dir.path()); }
     QString data(const QString &name) const { return root().data(name); }
@@ -122,7 +124,7 @@ public:
     FixedClock clock;
     RecordingShell shell;
 
-private:
+  private:
     std::unique_ptr<AppState> m_session;
 };
 

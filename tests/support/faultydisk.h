@@ -8,7 +8,7 @@
 namespace votrana::test {
 
 class FaultyDisk {
-public:
+  public:
     enum Kind { Full, ReadOnly };
     FaultyDisk(const QString &fileNamePart, Kind kind);
     ~FaultyDisk();

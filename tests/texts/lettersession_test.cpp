@@ -10,16 +10,16 @@ namespace {
 // Three voters in the store and the registry's logic over an in-memory screen, so that the
 // voter a letter is for is the one the registry really showed.
 class LetterSessionTest : public TextsTest {
-protected:
+  protected:
     void SetUp() override {
         TextsTest::SetUp();
         AddVoters(*s, {{{VoterField::Codigo, "1"}, {VoterField::Nome, "ANA"}},
-                             {{VoterField::Codigo, "2"},
-                              {VoterField::Nome, "JOÃO DA CONCEIÇÃO"},
-                              {VoterField::Endereco, "RUA DAS ACÁCIAS, 12"},
-                              {VoterField::Bairro, "CENTRO"},
-                              {VoterField::Zona, "105"}},
-                             {{VoterField::Codigo, "3"}, {VoterField::Nome, "BIA"}}});
+                       {{VoterField::Codigo, "2"},
+                        {VoterField::Nome, "JOÃO DA CONCEIÇÃO"},
+                        {VoterField::Endereco, "RUA DAS ACÁCIAS, 12"},
+                        {VoterField::Bairro, "CENTRO"},
+                        {VoterField::Zona, "105"}},
+                       {{VoterField::Codigo, "3"}, {VoterField::Nome, "BIA"}}});
         registry = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection,
                                                    s->currentVoter, screen);
         registry->LoadScreen();
@@ -38,7 +38,9 @@ protected:
         registry->LeaveScreen();
         dialogs().clear();
     }
-    QString merge(const QString &templateText) { return texts->MergeIntoWordProcessor(templateText); }
+    QString merge(const QString &templateText) {
+        return texts->MergeIntoWordProcessor(templateText);
+    }
 
     VoterBoxes screen;
     std::unique_ptr<VoterRegistry> registry;

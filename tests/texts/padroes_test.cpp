@@ -13,7 +13,7 @@ namespace votrana::test {
 namespace {
 
 class PadroesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s = &inst.startedSession();
         open();
@@ -44,14 +44,23 @@ TEST_F(PadroesTest, OpensOnTheObservationsWithTheHeadingTwice) {
 
 TEST_F(PadroesTest, EveryControlCarriesItsCaptionAsAccessibleName) {
     const std::pair<QWidget *, const char *> named[] = {
-        {w->Option1[OptionObservations], "Observações"}, {w->Option1[OptionRequests], "Pedidos"},
-        {w->Option1[OptionRelatives], "Familiares"},     {w->Option1[OptionCity], "Cidade / Estado."},
+        {w->Option1[OptionObservations], "Observações"},
+        {w->Option1[OptionRequests], "Pedidos"},
+        {w->Option1[OptionRelatives], "Familiares"},
+        {w->Option1[OptionCity], "Cidade / Estado."},
         {w->Option1[OptionNeighbourhoods], "Zonas ou Bairros"},
         {w->Option1[OptionLetter], "Carta aos eleitores"},
-        {w->Picture2, "Gravar"},  {w->Picture3, "Limpar tela"}, {w->Picture4, "Saida"},
-        {w->Picture1, "Abrir Word"}, {w->Command6, "Gravar"}, {w->Command3, "Limpar"},
-        {w->Command1, "Saida"},   {w->Command2, "Word"},        {w->Tsen, "Senha"},
-        {w->Text1, "Texto"},      {w->Label1[0], "Observações Gerais"}};
+        {w->Picture2, "Gravar"},
+        {w->Picture3, "Limpar tela"},
+        {w->Picture4, "Saida"},
+        {w->Picture1, "Abrir Word"},
+        {w->Command6, "Gravar"},
+        {w->Command3, "Limpar"},
+        {w->Command1, "Saida"},
+        {w->Command2, "Word"},
+        {w->Tsen, "Senha"},
+        {w->Text1, "Texto"},
+        {w->Label1[0], "Observações Gerais"}};
     for (const auto &[widget, name] : named)
         EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(name));
     for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -76,10 +85,12 @@ TEST_F(PadroesTest, SwitchingOptionsDiscardsTheEdits) {
 // shown follows the option ticked, and the keyboard's arrows do the same.
 TEST_F(PadroesTest, TheAccessibleToggleActionShowsTheOptionsText) {
     for (int option : {OptionCity, OptionRelatives, OptionLetter}) {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w->Option1[size_t(option)]);
+        QAccessibleInterface *iface =
+            QAccessible::queryAccessibleInterface(w->Option1[size_t(option)]);
         ASSERT_NE(iface, nullptr);
         ASSERT_NE(iface->actionInterface(), nullptr);
-        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
         iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         EXPECT_TRUE(w->Option1[size_t(option)]->isChecked()) << option;
         EXPECT_EQ(w->chosenOption(), option);
@@ -107,7 +118,8 @@ TEST_F(PadroesTest, GateShowsTheUnlockBoxAndTheRightPasswordLetsTheSaveThrough) 
     // The mnemonic presses its button as the event loop runs on.
     QTest::keyClick(w->Text1, Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs().texts().isEmpty(); }));
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!")});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!")});
     ASSERT_TRUE(w->Tsen->isVisible());
     EXPECT_TRUE(w->Tsen->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), w->Tsen);
@@ -141,7 +153,8 @@ TEST_F(PadroesTest, EscSavesAndLeavesButLockedLeavesWithoutWriting) {
     w->chooseOption(OptionRequests);
     w->Text1->setPlainText(QStringLiteral("outro"));
     QTest::mouseClick(w->Picture4, Qt::LeftButton);
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!")});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!")});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(s->settings.text(SettingField::ObsFia), QStringLiteral("pedido"));
 }
@@ -158,7 +171,8 @@ TEST_F(PadroesTest, AbrirWordPutsTheLetterOnTheSystemClipboard) {
     w->chooseOption(OptionLetter);
     w->Text1->setPlainText(QStringLiteral("Prezado [i01], obrigado.  "));
     QTest::mouseClick(w->Picture1, Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Prezado JOSÉ ÁVILA, obrigado."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Prezado JOSÉ ÁVILA, obrigado."));
     ASSERT_EQ(inst.shell.started.size(), 1u);
     EXPECT_EQ(inst.shell.started[0].program, QStringLiteral("soffice"));
     EXPECT_TRUE(dialogs().texts().isEmpty());

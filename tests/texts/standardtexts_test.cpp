@@ -1,8 +1,8 @@
 #include "texttesting.h"
 
 #include "cadcli.h"
-#include "entryrules.h"
 #include "defaulttexts.h"
+#include "entryrules.h"
 #include "storedtext.h"
 
 namespace votrana::test {
@@ -52,7 +52,8 @@ TEST_F(TextsTest, ClosedGateWritesNothingUntilTheRightPassword) {
     setAlterationsPassword(QStringLiteral(" Chave "));
     const QString before = s->settings.text(SettingField::ObsInq);
     EXPECT_EQ(texts->Record(OptionObservations, QStringLiteral("novo")), Saved::Locked);
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!")});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!")});
     EXPECT_EQ(s->settings.text(SettingField::ObsInq), before);
 
     dialogs().clear();

@@ -11,7 +11,7 @@
 namespace votrana::test {
 
 class KeptClipboard : public LetterClipboard {
-public:
+  public:
     void setText(const QString &text) override { texts.append(text); }
     QStringList texts;
 };
@@ -23,7 +23,7 @@ inline void SetAlterationsPassword(AppState &s, const QString &password) {
 }
 
 class TextsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s = &inst.startedSession();
         texts = std::make_unique<StandardTexts>(s->services, s->gates, s->currentVoter, clipboard);

@@ -34,7 +34,7 @@ std::vector<AccountRecord> StoredAccounts(const HostRoot &root) {
 }
 
 class AccountsGeneratorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GenerateAccounts(inst.root(), 3000, 5, kToday);
         accounts = StoredAccounts(inst.root());

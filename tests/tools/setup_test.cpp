@@ -20,7 +20,8 @@ Ran runSetup(const QString &home, const QStringList &args) {
     p.start(VOTRANA_SETUP, args);
     if (!p.waitForFinished(60000))
         return {-1, {}, {}};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 // Asked for its usage, or given what it does not know, the setup says so and lays out nothing;
@@ -35,7 +36,8 @@ TEST(SetupProgramTest, HelpPrintsUsageAndLaysOutNothing) {
         QTemporaryDir home;
         const Ran r = runSetup(home.path(), c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
-        EXPECT_TRUE((c.usageOnStdout ? r.out : r.err).contains("Uso: votrana-setup")) << r.out.toStdString();
+        EXPECT_TRUE((c.usageOnStdout ? r.out : r.err).contains("Uso: votrana-setup"))
+            << r.out.toStdString();
         if (c.usageOnStdout) {
             EXPECT_TRUE(r.out.startsWith("Uso: votrana-setup"));
         }

@@ -19,11 +19,12 @@ namespace votrana::test {
 namespace {
 
 class CadcliListsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s = &inst.startedSession();
         s->look.helpOn = false;
-        w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
+        w = std::make_unique<cadcli>(
+            RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
         w->show();
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -40,7 +41,8 @@ protected:
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = c->isEditable();
-        const QRect r = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+        const QRect r =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
         return r.isValid() ? r.center() : QPoint(c->width() - 6, c->height() / 2);
     }
 
@@ -58,10 +60,13 @@ TEST_F(CadcliListsTest, EscOnAnOpenListClosesOnlyTheList) {
         box(BoxPhones)->setText(QStringLiteral("3333-4444"));
         c->setFocus(Qt::TabFocusReason);
         c->showPopup();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); })) << c->accessibleName().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }))
+            << c->accessibleName().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOpen(c); })) << c->accessibleName().toStdString();
-        EXPECT_EQ(box(BoxName)->text(), QStringLiteral("MARIA")) << c->accessibleName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOpen(c); }))
+            << c->accessibleName().toStdString();
+        EXPECT_EQ(box(BoxName)->text(), QStringLiteral("MARIA"))
+            << c->accessibleName().toStdString();
         EXPECT_EQ(box(BoxPhones)->text(), QStringLiteral("3333-4444"));
         // The next Esc, with no list open, clears.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -106,7 +111,8 @@ TEST_F(CadcliListsTest, ResultsAndLeaderListsOpenOnTheFirstClick) {
     AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "DONA CIDA"}}});
     s->look.helpOn = true; // as a new installation has it
     w.reset();
-    w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
+    w = std::make_unique<cadcli>(
+        RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
     w->show();
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -115,7 +121,8 @@ TEST_F(CadcliListsTest, ResultsAndLeaderListsOpenOnTheFirstClick) {
     for (QComboBox *c : {w->Combo4, w->Combo1}) {
         box(BoxName)->setFocus();
         QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, arrow(c));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }, 1000)) << c->accessibleName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }, 1000))
+            << c->accessibleName().toStdString();
         c->hidePopup();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOpen(c); }));
     }
@@ -160,9 +167,11 @@ TEST_F(CadcliListsTest, RealClickOnTheArrowOpensTheLists) {
         box(BoxName)->setFocus();
         QTest::qWait(300);
         const QPoint at = c->mapToGlobal(arrow(c));
-        ASSERT_TRUE(QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
-                                                        QString::number(at.y()), "click", "1"}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }, 3000)) << c->accessibleName().toStdString();
+        ASSERT_TRUE(
+            QProcess::startDetached("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                                QString::number(at.y()), "click", "1"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popupOpen(c); }, 3000))
+            << c->accessibleName().toStdString();
         QTest::qWait(QApplication::doubleClickInterval() + 300);
         EXPECT_TRUE(popupOpen(c)) << c->accessibleName().toStdString();
         c->hidePopup();
@@ -197,7 +206,8 @@ std::vector<QWidget *> controls(cadcli &w) {
 TEST_F(CadcliListsTest, HelpPointerRestsClearOfEveryControl) {
     s->look.helpOn = true;
     w.reset();
-    w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
+    w = std::make_unique<cadcli>(
+        RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->PictureAjuda->show();
@@ -223,7 +233,8 @@ TEST_F(CadcliListsTest, UnlockBoxLiesClearOfTheResultsList) {
     ASSERT_TRUE(w->Tsen->isVisible());
     EXPECT_TRUE(w->rect().contains(w->Tsen->geometry()));
     for (QWidget *c : controls(*w))
-        EXPECT_FALSE(w->Tsen->geometry().intersects(c->geometry())) << c->accessibleName().toStdString();
+        EXPECT_FALSE(w->Tsen->geometry().intersects(c->geometry()))
+            << c->accessibleName().toStdString();
     w->addResults({QStringLiteral("ANA")});
     w->Combo1->setFocus(Qt::MouseFocusReason); // widened over the notes
     EXPECT_FALSE(w->Tsen->geometry().intersects(w->Combo1->geometry()));

@@ -13,14 +13,15 @@ namespace votrana::test {
 namespace {
 
 class CadcliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s = &inst.startedSession();
         s->look.helpOn = false; // the tour has its own tests; here it would move the focus
         open();
     }
     void open() {
-        w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
+        w = std::make_unique<cadcli>(
+            RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
         w->show();
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -124,9 +125,13 @@ TEST_F(CadcliTest, CpfIsCheckedAtTheEleventhDigit) {
     type(BoxCpf, QStringLiteral("5299822472"));
     EXPECT_TRUE(dialogs().texts().isEmpty());
     QTest::keyClick(box(BoxCpf), Qt::Key_4);
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Atenção CPF incorreto, basta digitar somente os numeros, se não for o cpf que esteja digitando basta continuar digitando.")});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{
+                  QStringLiteral("Atenção CPF incorreto, basta digitar somente os numeros, se não "
+                                 "for o cpf que esteja digitando basta continuar digitando.")});
     EXPECT_EQ(box(BoxCpf)->text(), QStringLiteral("52998224724"));
-    QTest::keyClicks(box(BoxCpf), QStringLiteral("123")); // a company number goes on without a check
+    QTest::keyClicks(box(BoxCpf),
+                     QStringLiteral("123")); // a company number goes on without a check
     EXPECT_EQ(dialogs().texts().size(), 1);
 }
 
@@ -162,8 +167,8 @@ TEST_F(CadcliTest, EscapeClearsTheScreen) {
 }
 
 TEST_F(CadcliTest, EscapeClearsFromEveryControl) {
-    const std::vector<QWidget *> controls{w->Text3[0], w->Combo3, w->Combo2, w->Combo4, w->Option2[0],
-                                          w->Picture3[0]};
+    const std::vector<QWidget *> controls{w->Text3[0], w->Combo3,     w->Combo2,
+                                          w->Combo4,   w->Option2[0], w->Picture3[0]};
     for (QWidget *c : controls) {
         box(BoxName)->setText(QStringLiteral("ANA"));
         c->setFocus(Qt::OtherFocusReason);
@@ -209,12 +214,14 @@ TEST_F(CadcliTest, AlterAfterClearIsRefusedAndTheUnlockBoxOpensTheGate) {
     type(BoxPhones, QStringLiteral("9999"));
     QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
     EXPECT_EQ(dialogs().last(), QStringLiteral("Alteração efetuada com sucesso !!!"));
-    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).fones, QStringLiteral("9999"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).fones,
+              QStringLiteral("9999"));
 
     QTest::mouseClick(w->Picture23, Qt::LeftButton);
     type(BoxName, QStringLiteral("ANA"));
     QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
-    EXPECT_EQ(dialogs().last(), QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha novamente para fazer a modificação."));
+    EXPECT_EQ(dialogs().last(), QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar "
+                                               "na ficha novamente para fazer a modificação."));
 }
 
 TEST_F(CadcliTest, DeleteNamesTheRecordAndClears) {
@@ -223,22 +230,26 @@ TEST_F(CadcliTest, DeleteNamesTheRecordAndClears) {
     QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
     dialogs().answerOk(true);
     QTest::mouseClick(w->Picture3[3], Qt::LeftButton);
-    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : BIA  (Código 2)\r\nCerteza de Apagar está Ficha "));
+    EXPECT_EQ(dialogs().shown[0].text,
+              QStringLiteral("Ficha : BIA  (Código 2)\r\nCerteza de Apagar está Ficha "));
     EXPECT_EQ(dialogs().last(), QStringLiteral("Ficha Apagada !!!"));
     EXPECT_EQ(VoterCount(*s), 1);
     EXPECT_EQ(box(BoxName)->text(), QString());
 }
 
 TEST_F(CadcliTest, SubstringConsultFillsTheListAndTheSelectionFile) {
-    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "MARIANA"}}, {{"CODIGO", "2"}, {"NOME", "BRUNO"}},
-                   {{"CODIGO", "3"}, {"NOME", "ANA"}}, {{"CODIGO", "4"}, {"NOME", "LUCIANA"}}});
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "MARIANA"}},
+                   {{"CODIGO", "2"}, {"NOME", "BRUNO"}},
+                   {{"CODIGO", "3"}, {"NOME", "ANA"}},
+                   {{"CODIGO", "4"}, {"NOME", "LUCIANA"}}});
     type(BoxName, QStringLiteral("[ana"));
     QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
     EXPECT_EQ(w->Combo1->count(), 3);
     EXPECT_EQ(w->Combo1->currentText(), QStringLiteral(" 3 Fichas Selecionadas"));
     EXPECT_EQ(box(BoxName)->text(), QStringLiteral("ANA"));
-    EXPECT_EQ(ReadTextFile(s->services.root.data(QStringLiteral("pesquisa.txt"))).value_or(QString()),
-              QStringLiteral("3\r\n4\r\n1\r\n"));
+    EXPECT_EQ(
+        ReadTextFile(s->services.root.data(QStringLiteral("pesquisa.txt"))).value_or(QString()),
+        QStringLiteral("3\r\n4\r\n1\r\n"));
 
     // Choosing an entry shows its record.
     emit w->Combo1->activated(2);
@@ -258,7 +269,8 @@ TEST_F(CadcliTest, SubstringConsultFillsTheListAndTheSelectionFile) {
 }
 
 TEST_F(CadcliTest, NamePrefixConsult) {
-    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "MARIA"}}, {{"CODIGO", "2"}, {"NOME", "MARCOS"}},
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "MARIA"}},
+                   {{"CODIGO", "2"}, {"NOME", "MARCOS"}},
                    {{"CODIGO", "3"}, {"NOME", "PEDRO"}}});
     type(BoxName, QStringLiteral("MAR"));
     QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
@@ -270,15 +282,18 @@ TEST_F(CadcliTest, NamePrefixConsult) {
 TEST_F(CadcliTest, ResultsListExplainsItselfWhenEmpty) {
     w->Combo1->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(dialogs().texts().size(), 1);
-    EXPECT_TRUE(dialogs().last().startsWith(QStringLiteral("Para listar as opções de pesquisa é preciso primeiro fazer uma pesquisa.")));
+    EXPECT_TRUE(dialogs().last().startsWith(QStringLiteral(
+        "Para listar as opções de pesquisa é preciso primeiro fazer uma pesquisa.")));
 }
 
 TEST_F(CadcliTest, LeaderListIsRefilledWithCountsOnFocus) {
-    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "DONA CIDA"}}, {{"NOME", "B"}, {"NOMELID", "DONA CIDA"}}});
+    AddVoters(
+        *s, {{{"NOME", "A"}, {"NOMELID", "DONA CIDA"}}, {{"NOME", "B"}, {"NOMELID", "DONA CIDA"}}});
     w->Combo4->setEditText(QStringLiteral("DO"));
     w->Combo4->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(w->Combo4->count(), 1);
-    EXPECT_EQ(w->Combo4->itemText(0), QStringLiteral("DONA CIDA").leftJustified(55) + QStringLiteral(" 2"));
+    EXPECT_EQ(w->Combo4->itemText(0),
+              QStringLiteral("DONA CIDA").leftJustified(55) + QStringLiteral(" 2"));
     EXPECT_EQ(w->Combo4->currentText(), QStringLiteral("DO"));
     w->Combo4->setCurrentIndex(0);
     box(BoxName)->setFocus(Qt::TabFocusReason);

@@ -6,7 +6,7 @@ namespace votrana::test {
 namespace {
 
 class CepTest : public RegistryTest {
-protected:
+  protected:
     // Streets go into the base in one transaction; cep codes follow the order given.
     void streets(const QStringList &names, const QString &bairro = QStringLiteral("CENTRO")) {
         auto cursor = s->services.store.open(Area::PostalCodes);
@@ -14,8 +14,10 @@ protected:
         Transaction tx(t);
         for (const QString &n : names) {
             t.addNew();
-            t.setValue(QStringLiteral("cep"), QStringLiteral("%1-%2").arg(10000 + m_next / 1000, 5, 10, QLatin1Char('0'))
-                                                  .arg(m_next % 1000, 3, 10, QLatin1Char('0')));
+            t.setValue(QStringLiteral("cep"),
+                       QStringLiteral("%1-%2")
+                           .arg(10000 + m_next / 1000, 5, 10, QLatin1Char('0'))
+                           .arg(m_next % 1000, 3, 10, QLatin1Char('0')));
             t.setValue(QStringLiteral("endereco"), n);
             t.setValue(QStringLiteral("bairro"), bairro);
             t.setValue(QStringLiteral("cidade"), QStringLiteral("CAMPINAS"));
@@ -56,7 +58,9 @@ TEST_F(CepTest, SmallBaseAsksForTheInstallation) {
     streets({QStringLiteral("R DAS FLORES")});
     screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES?");
     reg->LookupCepByAddress();
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("É Preciso instalar a base de dados CEP de sua região para usar este recurso.")});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral(
+                  "É Preciso instalar a base de dados CEP de sua região para usar este recurso.")});
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("RUA DAS FLORES?"));
 }
 
@@ -107,7 +111,7 @@ TEST_F(CepTest, AddressWithoutSpaceListsTheFirstThousandStreets) {
 }
 
 class InstallerTest : public RegistryTest {
-protected:
+  protected:
     void SetUp() override {
         RegistryTest::SetUp();
         s->services.endProgram = [this] { ++ended; };
@@ -120,9 +124,13 @@ TEST_F(InstallerTest, StoresTheCityOpensTheStateAddressAndEnds) {
     dialogs().answerInput(QStringLiteral(" sp "));
     reg->InstallCepBase();
     ASSERT_EQ(dialogs().shown.size(), 3u);
-    EXPECT_EQ(dialogs().shown[1].text, QStringLiteral("Digite a sigla do seu estado \r\n\r\nExemplo SP = São Paulo\r\n\r\n"
-                                                      "AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO"));
-    EXPECT_TRUE(dialogs().last().startsWith(QStringLiteral("Será iniciado a instalação do CEP de sua cidade, ")));
+    EXPECT_EQ(
+        dialogs().shown[1].text,
+        QStringLiteral(
+            "Digite a sigla do seu estado \r\n\r\nExemplo SP = São Paulo\r\n\r\n"
+            "AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO"));
+    EXPECT_TRUE(dialogs().last().startsWith(
+        QStringLiteral("Será iniciado a instalação do CEP de sua cidade, ")));
     EXPECT_EQ(s->settings.text(QStringLiteral("cidade")), QStringLiteral("Campinas - SP"));
     EXPECT_EQ(s->settings.copy().cidade, QStringLiteral("Campinas - SP"));
     ASSERT_EQ(inst.shell.opened.size(), 1u);
@@ -133,10 +141,11 @@ TEST_F(InstallerTest, StoresTheCityOpensTheStateAddressAndEnds) {
 TEST_F(InstallerTest, RefusesWrongAnswers) {
     struct Case {
         const char *city, *uf, *message;
-    } cases[] = {{"", "SP", "Digite o nome de sua cidade corretamente."},
-                 {"Campinas", "  ", "Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"},
-                 {"Campinas", "S", "Estado não encontrado"},
-                 {"Campinas", "XX", "Estado não encontrado"}};
+    } cases[] = {
+        {"", "SP", "Digite o nome de sua cidade corretamente."},
+        {"Campinas", "  ", "Sem o CEP correto não se pode fazer pesquisa pelo banco da dados"},
+        {"Campinas", "S", "Estado não encontrado"},
+        {"Campinas", "XX", "Estado não encontrado"}};
     for (const auto &c : cases) {
         dialogs().clear();
         dialogs().inputAnswers.clear();
@@ -179,10 +188,12 @@ TEST_F(RegistryTest, MapAddressIsEncodedIntoTheQuery) {
     reg->OpenMapForAddress();
     ASSERT_EQ(inst.shell.opened.size(), 1u);
     const QUrl url = inst.shell.opened[0];
-    EXPECT_EQ(url.scheme() + QStringLiteral("://") + url.host() + url.path(), QStringLiteral("https://www.google.com/maps"));
+    EXPECT_EQ(url.scheme() + QStringLiteral("://") + url.host() + url.path(),
+              QStringLiteral("https://www.google.com/maps"));
     const QUrlQuery q(url);
     EXPECT_EQ(q.queryItemValue(QStringLiteral("hl")), QStringLiteral("pt-BR"));
-    EXPECT_EQ(q.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("RUA A&B #2, 120  SÃO PAULO - SP"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+              QStringLiteral("RUA A&B #2, 120  SÃO PAULO - SP"));
     EXPECT_FALSE(url.toString(QUrl::FullyEncoded).contains(u' '));
 }
 

@@ -8,9 +8,10 @@ const QString kNotFound = QStringLiteral(" Cadastro não encontrado !!!");
 const QString kNoRecord = QStringLiteral(" Não existe está Ficha !!!");
 
 class ConsultTest : public RegistryTest {
-protected:
+  protected:
     QString selection() {
-        return ReadTextFile(s->services.root.data(QStringLiteral("pesquisa.txt"))).value_or(QStringLiteral("<none>"));
+        return ReadTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")))
+            .value_or(QStringLiteral("<none>"));
     }
     void names(const QStringList &list) {
         std::vector<Fields> records;
@@ -23,7 +24,9 @@ protected:
 
 TEST_F(ConsultTest, NothingTypedAsksForSomething) {
     reg->ConsultVoters();
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("primiro digite alguma informação para depois clciar em consultar")});
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral(
+                  "primiro digite alguma informação para depois clciar em consultar")});
 }
 
 TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
@@ -32,9 +35,11 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     reg->ConsultVoters();
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(screen.results.size(), 4);
-    EXPECT_EQ(screen.results[0], ConsultEntry(QStringLiteral("ana clara"), QStringLiteral("ANA CLARA")));
+    EXPECT_EQ(screen.results[0],
+              ConsultEntry(QStringLiteral("ana clara"), QStringLiteral("ANA CLARA")));
     EXPECT_EQ(screen.results[0].size(), 35 + 3 + 9);
-    EXPECT_EQ(screen.results[3], ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
+    EXPECT_EQ(screen.results[3],
+              ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 4 Fichas Selecionadas"));
     EXPECT_EQ(selection(), QStringLiteral("6\r\n3\r\n4\r\n1\r\n"));
     EXPECT_EQ(s->selection.entries().value(0), screen.results[0]);
@@ -74,7 +79,8 @@ TEST_F(ConsultTest, SubstringWithoutMatches) {
 TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
     std::vector<Fields> records;
     for (int i = 0; i < 3500; ++i)
-        records.push_back({{"CODIGO", QString::number(i + 1)}, {"NOME", QStringLiteral("ANA %1").arg(i, 5, 10, QLatin1Char('0'))},
+        records.push_back({{"CODIGO", QString::number(i + 1)},
+                           {"NOME", QStringLiteral("ANA %1").arg(i, 5, 10, QLatin1Char('0'))},
                            {"bairro", "VILA NOVA"}});
     records.push_back({{"CODIGO", "9999"}, {"NOME", "ZÉ"}, {"bairro", "CENTRO"}});
     AddVoters(*s, records);
@@ -82,13 +88,16 @@ TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
     reg->ConsultVoters();
     EXPECT_EQ(screen.results.size(), 3000);
     EXPECT_EQ(dialogs().texts(),
-              QStringList{QStringLiteral("Encontradas  3500 fichas, serão mostradas ate a 3.000 aqui na tela nas opçoes de pesquisa,"
-                                         "\r\n\r\n mas todas as  3500 poderao ser impressas nos relatorios caso deseje")});
+              QStringList{QStringLiteral(
+                  "Encontradas  3500 fichas, serão mostradas ate a 3.000 aqui na tela nas opçoes "
+                  "de pesquisa,"
+                  "\r\n\r\n mas todas as  3500 poderao ser impressas nos relatorios caso deseje")});
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 3500 Fichas Selecionadas - parcial"));
     EXPECT_EQ(selection().count(QStringLiteral("\r\n")), 3500);
     EXPECT_FALSE(s->selection.entries().value(999).isEmpty());
     EXPECT_EQ(s->selection.entries().value(999), screen.results[999]);
-    EXPECT_EQ(screen.results[0], ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
+    EXPECT_EQ(screen.results[0],
+              ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA 00000"));
 }
 
@@ -123,7 +132,8 @@ TEST_F(ConsultTest, NamePrefixIgnoresAccentsAndCase) {
         dialogs().clear();
         screen.boxes[BoxName] = QString::fromUtf8(c.typed);
         reg->ConsultVoters();
-        EXPECT_TRUE(dialogs().texts().isEmpty()) << c.typed << ": " << dialogs().texts().join('|').toStdString();
+        EXPECT_TRUE(dialogs().texts().isEmpty())
+            << c.typed << ": " << dialogs().texts().join('|').toStdString();
         EXPECT_EQ(reg->recordOnScreenName(), QString::fromUtf8(c.shown)) << c.typed;
         EXPECT_EQ(screen.resultsText, QString::fromUtf8(c.count)) << c.typed;
     }
@@ -132,9 +142,10 @@ TEST_F(ConsultTest, NamePrefixIgnoresAccentsAndCase) {
 // Two voters share a name: whatever found one of them shows that one, by its code, and the
 // delete confirmation says which it is.
 TEST_F(ConsultTest, TheRecordShownIsTheOneFoundEvenWhenItsNameIsShared) {
-    AddVoters(*s, {{{"CODIGO", "4"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : vôlei"}},
-                   {{"CODIGO", "11"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : futebol"}},
-                   {{"CODIGO", "12"}, {"NOME", "BRUNO"}, {"OBS", "futebol aos sábados"}}});
+    AddVoters(*s,
+              {{{"CODIGO", "4"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : vôlei"}},
+               {{"CODIGO", "11"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : futebol"}},
+               {{"CODIGO", "12"}, {"NOME", "BRUNO"}, {"OBS", "futebol aos sábados"}}});
     dialogs().answerInput(QStringLiteral("futebol"));
     reg->ConsultNotes();
     ASSERT_EQ(screen.results.size(), 2);
@@ -173,10 +184,14 @@ TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
         int box;
         const char *typed;
     };
-    const Case cases[] = {{BoxName, "ANA"}, {BoxName, "[ana"}, {BoxDistrictName, "centro"}, {BoxDistrictName, "[cen"}};
+    const Case cases[] = {{BoxName, "ANA"},
+                          {BoxName, "[ana"},
+                          {BoxDistrictName, "centro"},
+                          {BoxDistrictName, "[cen"}};
     for (const Case &c : cases) {
         reg->ClearVoterScreen();
-        WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
+        WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")),
+                      QStringLiteral("7\r\n"));
         screen.resultsText = QStringLiteral("antes");
         dialogs().clear();
         screen.boxes[size_t(c.box)] = QString::fromUtf8(c.typed);
@@ -227,14 +242,17 @@ TEST_F(ConsultTest, LeaderGoesToTheNameBoxWhenAloneAndToItsCompanionOtherwise) {
 }
 
 TEST_F(ConsultTest, NotesSearch) {
-    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"OBS", "Esporte que gosta : futebol de salão"}},
-                   {{"CODIGO", "2"}, {"NOME", "BIA"}, {"OBS", "Esporte: vôlei"}}});
+    AddVoters(*s,
+              {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"OBS", "Esporte que gosta : futebol de salão"}},
+               {{"CODIGO", "2"}, {"NOME", "BIA"}, {"OBS", "Esporte: vôlei"}}});
     reg->ClearVoterScreen();
     dialogs().answerInput(QStringLiteral(" futebol "));
     reg->ConsultNotes();
     EXPECT_EQ(dialogs().shown[0].kind, Shown::Input);
-    EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("Digite um texto que deseja pesquisar")));
-    EXPECT_EQ(screen.results, QStringList{ConsultEntry(QStringLiteral("ANA"), QStringLiteral("FUTEBOL DE SALÃO"))});
+    EXPECT_TRUE(
+        dialogs().shown[0].text.startsWith(QStringLiteral("Digite um texto que deseja pesquisar")));
+    EXPECT_EQ(screen.results,
+              QStringList{ConsultEntry(QStringLiteral("ANA"), QStringLiteral("FUTEBOL DE SALÃO"))});
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
 
     // "[" at the start of the notes panel does the same when the boxes above are empty.
@@ -245,8 +263,10 @@ TEST_F(ConsultTest, NotesSearch) {
 }
 
 TEST_F(ConsultTest, LeaderListCountsEachLeader) {
-    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "PASTOR MOISÉS"}}, {{"NOME", "B"}, {"NOMELID", "DONA CIDA"}},
-                   {{"NOME", "C"}, {"NOMELID", "PASTOR MOISÉS"}}, {{"NOME", "D"}, {"NOMELID", "   "}},
+    AddVoters(*s, {{{"NOME", "A"}, {"NOMELID", "PASTOR MOISÉS"}},
+                   {{"NOME", "B"}, {"NOMELID", "DONA CIDA"}},
+                   {{"NOME", "C"}, {"NOMELID", "PASTOR MOISÉS"}},
+                   {{"NOME", "D"}, {"NOMELID", "   "}},
                    {{"NOME", "E"}}});
     const QStringList list = reg->LeaderList();
     ASSERT_EQ(list.size(), 2);

@@ -8,8 +8,8 @@ namespace {
 
 EntryContext context() {
     EntryContext c;
-    c.neighbourhoods = {QStringLiteral("CENTRO"), QStringLiteral("VILA NOVA"), QStringLiteral("JARDIM AMÉRICA"),
-                        QString()};
+    c.neighbourhoods = {QStringLiteral("CENTRO"), QStringLiteral("VILA NOVA"),
+                        QStringLiteral("JARDIM AMÉRICA"), QString()};
     c.defaultCity = QStringLiteral("CAMPINAS - SP");
     c.today = QDate(2026, 12, 13);
     return c;
@@ -66,11 +66,13 @@ TEST(EntryRules, EnterCompletesTheBox) {
         EXPECT_EQ(!r.message.isEmpty(), c.message) << c.box << " " << c.typed;
     }
     EXPECT_TRUE(CompleteOnEnter(BoxBirth, QString(), context())
-                    .message.startsWith(QStringLiteral("Cuidado não esta no formato de data, digite 2 digitos para o "
-                                                       "dia , 2 para o mes e 4 para o ano ")));
+                    .message.startsWith(QStringLiteral(
+                        "Cuidado não esta no formato de data, digite 2 digitos para o "
+                        "dia , 2 para o mes e 4 para o ano ")));
     EntryContext growing = context();
     growing.neighbourhoods = QStringList{QStringLiteral("VILA"), QStringLiteral("VILA NOVA")};
-    EXPECT_EQ(CompleteOnEnter(BoxDistrictName, QStringLiteral("vil"), growing).text, QStringLiteral("VILA NOVA"));
+    EXPECT_EQ(CompleteOnEnter(BoxDistrictName, QStringLiteral("vil"), growing).text,
+              QStringLiteral("VILA NOVA"));
     EXPECT_TRUE(CompleteOnEnter(BoxDistrictName, QStringLiteral("X"), context())
                     .message.startsWith(QStringLiteral("Bairro não encontrado")));
 }
@@ -79,7 +81,8 @@ TEST(EntryRules, EnterOrderRunsThroughTheEmailBeforeTheId) {
     QList<int> order{0};
     for (int b = 0; b != kNotesTarget; b = NextBoxOnEnter(b))
         order << NextBoxOnEnter(b);
-    const QList<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 21, 18, 19, 20, kNotesTarget};
+    const QList<int> expected{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,          11,
+                              12, 13, 14, 15, 16, 17, 21, 18, 19, 20, kNotesTarget};
     EXPECT_EQ(order, expected);
 }
 
@@ -116,7 +119,8 @@ TEST(CpfCheck, CheckDigits) {
 TEST(NeighbourhoodList, CutAtEveryLineEnd) {
     EXPECT_EQ(ParseNeighbourhoodList(QStringLiteral("CENTRO\r\nVILA\r\n\r\nALTO")),
               (QStringList{"CENTRO", "VILA", "", "ALTO"}));
-    EXPECT_EQ(ParseNeighbourhoodList(QStringLiteral("CENTRO\r\nVILA\r\n\r\n")), (QStringList{"CENTRO", "VILA", ""}));
+    EXPECT_EQ(ParseNeighbourhoodList(QStringLiteral("CENTRO\r\nVILA\r\n\r\n")),
+              (QStringList{"CENTRO", "VILA", ""}));
     EXPECT_EQ(ParseNeighbourhoodList(QStringLiteral("A\r\n  ")), (QStringList{"A"}));
     EXPECT_TRUE(ParseNeighbourhoodList(QString()).isEmpty());
 }

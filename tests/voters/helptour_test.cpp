@@ -42,11 +42,12 @@ TEST(HelpTour, StepsPointAtBoxesNotesAndActions) {
 }
 
 class HelpWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s = &inst.startedSession();
         s->look.helpOn = true;
-        w = std::make_unique<cadcli>(RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
+        w = std::make_unique<cadcli>(
+            RegistryLinks{s->services, s->gates, s->selection, s->currentVoter}, s->look);
         w->show();
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -104,13 +105,19 @@ TEST_F(HelpWindowTest, UntickingAsksAndWritesTheSwitch) {
     inst.dialogs.clear();
     inst.dialogs.answerOk(true);
     QTest::mouseClick(w->Check1Ajuda, Qt::LeftButton);
-    EXPECT_EQ(inst.dialogs.texts(), (QStringList{QStringLiteral("Deseja desativar o quadro de ajuda ?"),
-                                                 QStringLiteral("Opção de Ajuda Desastivada !!!"),
-                                                 QStringLiteral("Para ativar basta ir em configurações do sistema e ativar a ajuda.")}));
+    EXPECT_EQ(
+        inst.dialogs.texts(),
+        (QStringList{
+            QStringLiteral("Deseja desativar o quadro de ajuda ?"),
+            QStringLiteral("Opção de Ajuda Desastivada !!!"),
+            QStringLiteral("Para ativar basta ir em configurações do sistema e ativar a ajuda.")}));
     EXPECT_FALSE(s->look.helpOn);
     EXPECT_FALSE(w->PictureAjuda->isVisible());
     EXPECT_FALSE(w->mouse->isVisible());
-    EXPECT_EQ(ReadTextFile(s->services.root.data(QStringLiteral("ajuda.mdb"))).value_or(QString()).trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(ReadTextFile(s->services.root.data(QStringLiteral("ajuda.mdb")))
+                  .value_or(QString())
+                  .trimmed(),
+              QStringLiteral("0"));
 }
 
 TEST_F(HelpWindowTest, CepBoxTypingFillsTheAddressInTheWindow) {

@@ -8,7 +8,8 @@ namespace {
 
 const QString kIncluded = QStringLiteral("Inclusão efetuada com sucesso !!!");
 const QString kNotIncluded = QStringLiteral("Ficha nao incluida");
-const QString kNameQuestion = QStringLiteral("AVISO - Este nome  já existe !!!\r\n\r\nIncluir assim mesmo ????");
+const QString kNameQuestion =
+    QStringLiteral("AVISO - Este nome  já existe !!!\r\n\r\nIncluir assim mesmo ????");
 
 QString cpfQuestion(const QString &nome) {
     return QStringLiteral("AVISO - Este CPF  já existe em nome de \r\n") + nome +
@@ -20,7 +21,10 @@ using IncludeTest = RegistryTest;
 TEST_F(IncludeTest, BlankNameIsRefused) {
     screen.boxes[BoxName] = QStringLiteral("   ");
     reg->IncludeVoter();
-    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Para incluir uma ficha primeiro digite o nome completo e todos os dados do eleitor")});
+    EXPECT_EQ(
+        dialogs().texts(),
+        QStringList{QStringLiteral(
+            "Para incluir uma ficha primeiro digite o nome completo e todos os dados do eleitor")});
     EXPECT_EQ(VoterCount(*s), 0);
 }
 
@@ -63,7 +67,8 @@ TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
     EXPECT_EQ(added.code, QStringLiteral("5"));
     EXPECT_TRUE(dialogs().texts().isEmpty()); // the success message is the window's
     EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, v.fones);
-    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).data0, QDate(2026, 12, 13));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).data0,
+              QDate(2026, 12, 13));
 
     inst.dialogs.answerInput(QStringLiteral("n"));
     EXPECT_EQ(reg->Include(v).status, SaveOutcome::Declined);
@@ -86,7 +91,7 @@ TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
 // Another workstation holds the voters' write lock past the wait: the include says so and stores
 // nothing, and the code it would have taken is still free for the next include.
 class LockedIncludeTest : public RegistryTest {
-protected:
+  protected:
     LockedIncludeTest() : RegistryTest(kShortLockWait) {}
 };
 
@@ -101,7 +106,8 @@ TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
         screen.boxes[BoxName] = QStringLiteral("BRUNO");
         reg->IncludeVoter();
         EXPECT_EQ(dialogs().texts().size(), 1);
-        EXPECT_TRUE(dialogs().last().contains(QStringLiteral("Outra estação está gravando"))) << dialogs().last().toStdString();
+        EXPECT_TRUE(dialogs().last().contains(QStringLiteral("Outra estação está gravando")))
+            << dialogs().last().toStdString();
         EXPECT_FALSE(dialogs().texts().contains(kIncluded));
         held.rollback();
     }
@@ -109,7 +115,8 @@ TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
     dialogs().clear();
     reg->IncludeVoter();
     EXPECT_EQ(dialogs().last(), kIncluded);
-    EXPECT_EQ(FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("BRUNO")).codigo, QStringLiteral("2"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("BRUNO")).codigo,
+              QStringLiteral("2"));
 }
 
 TEST_F(IncludeTest, ImpossibleBirthDateStoresEmpty) {
@@ -120,7 +127,8 @@ TEST_F(IncludeTest, ImpossibleBirthDateStoresEmpty) {
 }
 
 TEST_F(IncludeTest, SameNameTwiceAsksTwice) {
-    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}}, {{"CODIGO", "2"}, {"NOME", "ANA"}},
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}},
+                   {{"CODIGO", "2"}, {"NOME", "ANA"}},
                    {{"CODIGO", "3"}, {"NOME", "Ana"}}});
     screen.boxes[BoxName] = QStringLiteral("ANA");
     dialogs().answerInput(QStringLiteral("sim"));
@@ -139,7 +147,8 @@ TEST_F(IncludeTest, AnyAnswerNotStartingWithSRefuses) {
         screen.boxes[BoxName] = QStringLiteral("ANA");
         dialogs().answerInput(answer);
         reg->IncludeVoter();
-        EXPECT_EQ(dialogs().texts(), (QStringList{kNameQuestion, kNotIncluded})) << answer.toStdString();
+        EXPECT_EQ(dialogs().texts(), (QStringList{kNameQuestion, kNotIncluded}))
+            << answer.toStdString();
     }
     EXPECT_EQ(VoterCount(*s), 1);
 }
@@ -156,8 +165,9 @@ TEST_F(IncludeTest, CpfQuestionsComeInNameOrderAndOnlyForATypedCpf) {
     for (int i = 0; i < 5; ++i)
         dialogs().answerInput(QStringLiteral("s"));
     reg->IncludeVoter();
-    EXPECT_EQ(dialogs().texts(), (QStringList{cpfQuestion("ALICE"), kNameQuestion, kNameQuestion,
-                                              cpfQuestion("CARLOS"), cpfQuestion("ZECA"), kIncluded}));
+    EXPECT_EQ(dialogs().texts(),
+              (QStringList{cpfQuestion("ALICE"), kNameQuestion, kNameQuestion,
+                           cpfQuestion("CARLOS"), cpfQuestion("ZECA"), kIncluded}));
 
     // A voter without CPF is not compared with every other voter without CPF.
     dialogs().clear();
@@ -178,7 +188,7 @@ TEST_F(IncludeTest, RefusedCpfStopsTheInclude) {
 }
 
 class AlterTest : public RegistryTest {
-protected:
+  protected:
     void SetUp() override {
         RegistryTest::SetUp();
         AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"prox", "01/01/2027"}},
@@ -214,7 +224,8 @@ TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
                  {"uma linha só", "uma linha só"},
                  {"\n\n", "\r\n\r\n"}};
     for (const Case &c : cases) {
-        screen.notesText = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"), QString::fromUtf8(c.typed)};
+        screen.notesText = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"),
+                            QString::fromUtf8(c.typed)};
         reg->AlterVoter();
         const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
         EXPECT_EQ(r.obs3, QString::fromUtf8(c.stored)) << c.typed;
@@ -226,7 +237,8 @@ TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
 TEST_F(AlterTest, AnotherExistingCodeOverwritesThatRecord) {
     screen.boxes[BoxCode] = QStringLiteral("2");
     reg->AlterVoter();
-    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome, QStringLiteral("ANA"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome,
+              QStringLiteral("ANA"));
 }
 
 TEST_F(AlterTest, RefusalsAndTheirMessages) {
@@ -240,8 +252,10 @@ TEST_F(AlterTest, RefusalsAndTheirMessages) {
     dialogs().clear();
     reg->AlterVoter();
     EXPECT_EQ(dialogs().texts(),
-              (QStringList{QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na ficha novamente para fazer a modificação.")}));
-    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome, QStringLiteral("BETO"));
+              (QStringList{QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na "
+                                          "ficha novamente para fazer a modificação.")}));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome,
+              QStringLiteral("BETO"));
 }
 
 TEST_F(AlterTest, CodeRefusals) {
@@ -249,8 +263,9 @@ TEST_F(AlterTest, CodeRefusals) {
     reg->AlterVoter();
     screen.boxes[BoxCode].clear();
     reg->AlterVoter();
-    EXPECT_EQ(dialogs().texts(), (QStringList{QStringLiteral("Alteração NÃO VALIDA ."),
-                                              QStringLiteral("Primeiro inclua uma ficha, para depois alterar")}));
+    EXPECT_EQ(dialogs().texts(),
+              (QStringList{QStringLiteral("Alteração NÃO VALIDA ."),
+                           QStringLiteral("Primeiro inclua uma ficha, para depois alterar")}));
 }
 
 TEST_F(AlterTest, PasswordGateAndUnlock) {
@@ -258,8 +273,9 @@ TEST_F(AlterTest, PasswordGateAndUnlock) {
     StorePassword(s->gates, Slot::Alterations, QStringLiteral("SEGREDO"));
     reg->AlterVoter();
     reg->DeleteVoter();
-    EXPECT_EQ(dialogs().texts(), (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),
-                                              QStringLiteral("Após este aviso digite senha para acesso !!!")}));
+    EXPECT_EQ(dialogs().texts(),
+              (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),
+                           QStringLiteral("Após este aviso digite senha para acesso !!!")}));
     EXPECT_TRUE(screen.unlockBoxShown);
     EXPECT_FALSE(reg->UnlockWith(QStringLiteral("errada")));
     EXPECT_EQ(dialogs().last(), QStringLiteral("Senha incorreta !!!"));
@@ -270,8 +286,9 @@ TEST_F(AlterTest, PasswordGateAndUnlock) {
 }
 
 TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
-    const QString failure = QStringLiteral("Algo de errado nesta inclusão, o campo errado não sera cadastrado, "
-                                           "limpe a tela e revise essa ficha.");
+    const QString failure =
+        QStringLiteral("Algo de errado nesta inclusão, o campo errado não sera cadastrado, "
+                       "limpe a tela e revise essa ficha.");
     struct Case {
         const char *when;
         std::function<void()> act;
@@ -296,14 +313,17 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
         screen.boxes[BoxName] = QStringLiteral("ANA");
         reg->ConsultVoters();
         const QString db = s->services.root.data(QStringLiteral("cadcli.MDB"));
-        RawSql(db, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT RAISE(ABORT, 'recusado'); END")
-                    .arg(QLatin1String(c.when)));
+        RawSql(db, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT "
+                                  "RAISE(ABORT, 'recusado'); END")
+                       .arg(QLatin1String(c.when)));
         dialogs().clear();
         c.act();
         RawSql(db, QStringLiteral("DROP TRIGGER refuse"));
         EXPECT_EQ(dialogs().texts(), c.shown) << c.when;
         EXPECT_EQ(VoterCount(*s), 2) << c.when;
-        EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).nome, QStringLiteral("ANA")) << c.when;
+        EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).nome,
+                  QStringLiteral("ANA"))
+            << c.when;
     }
 }
 
@@ -312,7 +332,8 @@ using DeleteTest = AlterTest;
 TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
     reg->DeleteVoter();
     EXPECT_EQ(dialogs().shown[0].kind, Shown::OkCancel);
-    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "));
+    EXPECT_EQ(dialogs().shown[0].text,
+              QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "));
     EXPECT_EQ(dialogs().shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(VoterCount(*s), 2);
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));

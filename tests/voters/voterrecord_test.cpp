@@ -5,7 +5,9 @@ namespace {
 
 using NextCodeTest = RegistryTest;
 
-TEST_F(NextCodeTest, EmptyTableGivesOne) { EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("1")); }
+TEST_F(NextCodeTest, EmptyTableGivesOne) {
+    EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("1"));
+}
 
 TEST_F(NextCodeTest, LooksOnlyAtTheLastHundredAdded) {
     std::vector<Fields> records{{{"CODIGO", "900"}, {"NOME", "ANTIGO"}}};
@@ -19,9 +21,11 @@ TEST_F(NextCodeTest, LooksOnlyAtTheLastHundredAdded) {
 }
 
 TEST_F(NextCodeTest, MovesPastACodeAnOlderRecordCarries) {
-    std::vector<Fields> records{{{"CODIGO", "58"}, {"NOME", "ANTIGO"}}, {{"CODIGO", "59"}, {"NOME", "OUTRO"}}};
+    std::vector<Fields> records{{{"CODIGO", "58"}, {"NOME", "ANTIGO"}},
+                                {{"CODIGO", "59"}, {"NOME", "OUTRO"}}};
     for (int i = 1; i <= 100; ++i)
-        records.push_back({{"CODIGO", QString::number(i <= 57 ? i : 1)}, {"NOME", QStringLiteral("V%1").arg(i)}});
+        records.push_back(
+            {{"CODIGO", QString::number(i <= 57 ? i : 1)}, {"NOME", QStringLiteral("V%1").arg(i)}});
     AddVoters(*s, records);
     EXPECT_EQ(NextVoterCode(reg->voters()), QStringLiteral("60"));
 }
@@ -51,21 +55,42 @@ TEST(AgeRule, BirthDateBoxCarriesTheAge) {
         {"12/05/1970    55  Anos", QDate(2026, 12, 13), "12/05/1970    56  Anos"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BirthDateWithAge(QString::fromUtf8(c.birth), c.today), QString::fromUtf8(c.shown)) << c.birth;
+        EXPECT_EQ(BirthDateWithAge(QString::fromUtf8(c.birth), c.today), QString::fromUtf8(c.shown))
+            << c.birth;
 }
 
 using ShowTest = RegistryTest;
 
 TEST_F(ShowTest, ShowsEveryFieldWithItsDisplayRules) {
-    AddVoters(*s, {{{"CODIGO", "12"}, {"NOMELID", "S"}, {"NOME", "MARIA DA SILVA"}, {"ENDERECO", "RUA A, 1"},
-                    {"bairro", "CENTRO"}, {"cep", "01001-000"}, {"CIDEST", "SÃO PAULO - SP"}, {"fones", "1234"},
-                    {"sexo2", "FEMININO"}, {"estciv2", "CASADO(A)"}, {"datanasc", "12/05/1970"},
-                    {"prof", "PROFESSORA"}, {"ENDPROF", "ESCOLA"}, {"natural", "SANTOS"}, {"zona", "1"},
-                    {"secao", "2"}, {"distrito", "3"}, {"titulo", "01/01/2020"}, {"rg", "RG1"},
-                    {"cpfcgc", "529.982.247-25"}, {"prox", "10/10/2027"}, {"email", "m@x.br"},
-                    {"filiacao", "Mãe"}, {"OBS", "o1"}, {"OBS2", "o2"}, {"OBS3", "o3"}}});
+    AddVoters(*s, {{{"CODIGO", "12"},
+                    {"NOMELID", "S"},
+                    {"NOME", "MARIA DA SILVA"},
+                    {"ENDERECO", "RUA A, 1"},
+                    {"bairro", "CENTRO"},
+                    {"cep", "01001-000"},
+                    {"CIDEST", "SÃO PAULO - SP"},
+                    {"fones", "1234"},
+                    {"sexo2", "FEMININO"},
+                    {"estciv2", "CASADO(A)"},
+                    {"datanasc", "12/05/1970"},
+                    {"prof", "PROFESSORA"},
+                    {"ENDPROF", "ESCOLA"},
+                    {"natural", "SANTOS"},
+                    {"zona", "1"},
+                    {"secao", "2"},
+                    {"distrito", "3"},
+                    {"titulo", "01/01/2020"},
+                    {"rg", "RG1"},
+                    {"cpfcgc", "529.982.247-25"},
+                    {"prox", "10/10/2027"},
+                    {"email", "m@x.br"},
+                    {"filiacao", "Mãe"},
+                    {"OBS", "o1"},
+                    {"OBS2", "o2"},
+                    {"OBS3", "o3"}}});
     reg->voters().moveFirst();
-    EXPECT_EQ(ShowVoterRecord(reg->voters(), screen, QDate(2026, 12, 13)), QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(ShowVoterRecord(reg->voters(), screen, QDate(2026, 12, 13)),
+              QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(screen.boxes[0], QStringLiteral("12"));
     EXPECT_EQ(screen.leaderText, QStringLiteral("SIM"));
     EXPECT_EQ(screen.boxes[9], QStringLiteral("Casado(a)"));

@@ -26,14 +26,17 @@ inline Voter FindVoter(AppState &s, const QString &field, const QString &value) 
     return {};
 }
 
-inline qint64 VoterCount(AppState &s) { return s.services.store.open(Area::Voters)->recordCount(); }
+inline qint64 VoterCount(AppState &s) {
+    return s.services.store.open(Area::Voters)->recordCount();
+}
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     explicit RegistryTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();
-        reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter, screen);
+        reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter,
+                                              screen);
         reg->LoadScreen();
         inst.dialogs.clear();
     }

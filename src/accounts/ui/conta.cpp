@@ -33,8 +33,8 @@ constexpr int kStatusPointSize = 11;
 
 Conta::Conta(Services &services, Gates &gates, const Look &look, bool receivable, QWidget *parent)
     : WorkScreen(look, QStringLiteral("Controle de Contas"), parent), m_services(services),
-      m_gates(gates), m_editor(services, gates, m_model), m_types(services),
-      m_consult(services), m_entry(services) {
+      m_gates(gates), m_editor(services, gates, m_model), m_types(services), m_consult(services),
+      m_entry(services) {
     setObjectName(QStringLiteral("Conta"));
     layOut();
     m_types.load();
@@ -171,7 +171,9 @@ void Conta::layOut() {
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { widenToFit(first, last); });
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to) { widenToFit(from.row(), to.row()); });
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                widenToFit(from.row(), to.row());
+            });
 
     caption(QStringLiteral("Contas :"), QRect(12, 620, 60, 24));
     Label3 = caption(QString(), QRect(74, 620, 80, 24));
@@ -217,7 +219,8 @@ void Conta::layOutSettings() {
     Check4 = new QCheckBox(QStringLiteral(" Dia da Semana"), Conf);
     Check4->setGeometry(14, 200, 190, 24);
     Check4->setAccessibleName(QStringLiteral("Dia da Semana"));
-    Check4->setChecked(m_services.settings.text(SettingField::Semana).trimmed() == QStringLiteral("1"));
+    Check4->setChecked(m_services.settings.text(SettingField::Semana).trimmed() ==
+                       QStringLiteral("1"));
     connect(Check4, &QCheckBox::toggled, this, [this](bool on) {
         applyWeekdayWidth();
         m_services.settings.write(SettingField::Semana, on ? 1 : 0);
@@ -283,7 +286,8 @@ void Conta::consult() {
 
 void Conta::widenToFit(int firstRow, int lastRow) {
     // A cell's padding in the grid's style: the focus frame's margin on each side and its line.
-    const int padding = 2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid1) + 1) + 4;
+    const int padding =
+        2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid1) + 1) + 4;
     const QFontMetrics metrics(Grid1->font());
     for (int c : kWholeTextColumns) {
         int need = Grid1->columnWidth(c);
@@ -298,7 +302,8 @@ void Conta::showTotal(QLabel *label, const QString &text) {
     // The label keeps its place in the status line; a long total gets a smaller font instead.
     QFont f = label->font();
     f.setPointSize(kStatusPointSize);
-    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(text) > label->contentsRect().width())
+    while (f.pointSize() > 6 &&
+           QFontMetrics(f).horizontalAdvance(text) > label->contentsRect().width())
         f.setPointSize(f.pointSize() - 1);
     label->setFont(f);
     label->setText(text);
@@ -310,7 +315,9 @@ void Conta::closePanels() {
     TC->hide();
 }
 
-void Conta::toggleSettings() { Conf->setVisible(!Conf->isVisible()); }
+void Conta::toggleSettings() {
+    Conf->setVisible(!Conf->isVisible());
+}
 
 void Conta::rangeBoxLeft(int box) {
     QLineEdit *e = text1[size_t(box)];
@@ -333,7 +340,8 @@ bool Conta::eventFilter(QObject *watched, QEvent *event) {
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         for (int i = 0; i < 2; ++i) {
             if (watched == text1[size_t(i)] && enter) {
-                text1[size_t(i)]->setText(CompleteRangeDateOnEnter(text1[size_t(i)]->displayText()));
+                text1[size_t(i)]->setText(
+                    CompleteRangeDateOnEnter(text1[size_t(i)]->displayText()));
                 if (i == 0)
                     text1[1]->setFocus();
                 else
@@ -355,7 +363,8 @@ bool Conta::eventFilter(QObject *watched, QEvent *event) {
             if (watched == text1[size_t(i)] && text1[size_t(i)]->isVisible())
                 rangeBoxLeft(i);
         if (watched == text5 && Frame3D1->isVisible()) {
-            const QString done = CompleteEntryDateOnLeave(text5->displayText(), m_services.clock.today());
+            const QString done =
+                CompleteEntryDateOnLeave(text5->displayText(), m_services.clock.today());
             if (done != text5->displayText())
                 text5->setText(done);
         }

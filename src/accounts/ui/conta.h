@@ -30,11 +30,13 @@ struct Gates;
 struct Services;
 
 // Today's grid font is wider than the one the twips widths of the grids were made for.
-inline int GridPixels(int twips) { return twips / 12; }
+inline int GridPixels(int twips) {
+    return twips / 12;
+}
 
 class Conta : public WorkScreen {
     Q_OBJECT
-public:
+  public:
     Conta(Services &services, Gates &gates, const Look &look, bool receivable,
           QWidget *parent = nullptr);
 
@@ -58,8 +60,8 @@ public:
     void addType();
 
     // Shows a printout; the window layer's preview unless a test puts its own.
-    using Previewer = std::function<bool(const ReportTemplate &, const QList<ReportRow> &,
-                                         const QString &title)>;
+    using Previewer =
+        std::function<bool(const ReportTemplate &, const QList<ReportRow> &, const QString &title)>;
     Previewer previewer;
 
     QPushButton *Label2 = nullptr; // the kind caption; a click switches the kind
@@ -89,10 +91,10 @@ public:
     QTableView *Grid2 = nullptr;
     QPushButton *Command8 = nullptr, *Command7 = nullptr, *Command6 = nullptr;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void layOut();
     void layOutSettings();
     void layOutEntry();

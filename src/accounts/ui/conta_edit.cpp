@@ -28,7 +28,9 @@ void Conta::layOutEditing() {
     connect(Tsen, &QLineEdit::returnPressed, this, &Conta::passwordEntered);
 }
 
-void Conta::showPasswordBox() { ShowHiddenPasswordBox(Tsen); }
+void Conta::showPasswordBox() {
+    ShowHiddenPasswordBox(Tsen);
+}
 
 void Conta::passwordEntered() {
     m_editor.unlock(Tsen->text());

@@ -34,16 +34,15 @@ void Conta::layOutEntry() {
     text5->setGeometry(190, 12, 110, 24);
     text5->setAccessibleName(QStringLiteral("Data"));
     text5->installEventFilter(this);
-    auto *help = label(QStringLiteral("Para a inclusão de várias parcelas preencha."), QRect(14, 42, 440, 22));
+    auto *help = label(QStringLiteral("Para a inclusão de várias parcelas preencha."),
+                       QRect(14, 42, 440, 22));
     QFont italic = help->font();
     italic.setItalic(true);
     help->setFont(italic);
-    const QStringList captions = {QStringLiteral("Numero de parcelas :"),
-                                  QStringLiteral("Titulo ou Previsão :"),
-                                  QStringLiteral("Forma de pagamento :"),
-                                  QStringLiteral("Descreva a conta :"),
-                                  QStringLiteral("Valor de cada parcela :"),
-                                  QStringLiteral("Nº Documento :")};
+    const QStringList captions = {
+        QStringLiteral("Numero de parcelas :"),    QStringLiteral("Titulo ou Previsão :"),
+        QStringLiteral("Forma de pagamento :"),    QStringLiteral("Descreva a conta :"),
+        QStringLiteral("Valor de cada parcela :"), QStringLiteral("Nº Documento :")};
     const int widths[6] = {60, 60, 80, 260, 120, 120};
     for (int i = 0; i < 6; ++i) {
         label(captions[i], QRect(14, 68 + i * 30, 170, 24));

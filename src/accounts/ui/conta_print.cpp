@@ -19,8 +19,7 @@
 
 namespace votrana {
 
-void Conta::print(const QString &templateName, const QList<ReportRow> &rows,
-                  const QString &title) {
+void Conta::print(const QString &templateName, const QList<ReportRow> &rows, const QString &title) {
     const PrintNotices notices{[this] { TellPrintEngineFailed(m_services); },
                                [this](const QString &m) { m_services.dialogs.message(m); }};
     ReportPreviewer preview;

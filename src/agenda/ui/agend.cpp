@@ -32,7 +32,7 @@ void AgendaPageBox::mousePressEvent(QMouseEvent *e) {
 }
 
 Agend::Agend(Services &s, const Look &look, QWidget *parent)
-    : WorkScreen(look, QStringLiteral("Agenda"), parent), m_s(s), m_book(s) {
+    : WorkScreen(look, QStringLiteral("Agenda"), parent), m_services(s), m_book(s) {
     setObjectName(QStringLiteral("Agend"));
     build();
 }
@@ -65,7 +65,8 @@ void Agend::paintCells() {
         QPushButton *cell = Dia[size_t(i)];
         const int n = cells[size_t(i)];
         cell->setVisible(n > 0);
-        cell->setText(n > 0 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QStringLiteral("0"));
+        cell->setText(n > 0 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
+                            : QStringLiteral("0"));
         cell->setAccessibleName(QStringLiteral("Dia %1").arg(n));
         QString color = QStringLiteral("#30e030"), deco = QStringLiteral("none");
         if (i == m_book.todayCell()) {
@@ -74,10 +75,11 @@ void Agend::paintCells() {
         }
         if (i == m_book.chosenCell())
             color = QStringLiteral("red");
-        cell->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: %2; background: #10202c;"
-                                           " border: none; font-weight: bold; font-size: 13pt; }"
-                                           " QPushButton:focus { border: 1px dotted white; }")
-                                .arg(color, deco));
+        cell->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; text-decoration: %2; background: #10202c;"
+                           " border: none; font-weight: bold; font-size: 13pt; }"
+                           " QPushButton:focus { border: 1px dotted white; }")
+                .arg(color, deco));
     }
 }
 
@@ -88,10 +90,11 @@ bool Agend::act(const char *what, const std::function<void()> &work) {
         done = true;
     } catch (const StoreError &e) {
         LogFailure(lcStore, what, e);
-        m_s.dialogs.message(AgendaFailureMessage(e), MsgIcon::Warning);
+        m_services.dialogs.message(AgendaFailureMessage(e), MsgIcon::Warning);
     } catch (const std::exception &e) {
         LogFailure(lcApp, what, e);
-        m_s.dialogs.message(AgendaFailureMessage(StoreError(QString::fromUtf8(e.what()))), MsgIcon::Warning);
+        m_services.dialogs.message(AgendaFailureMessage(StoreError(QString::fromUtf8(e.what()))),
+                                   MsgIcon::Warning);
     }
     showBook();
     return done;
@@ -162,11 +165,13 @@ void Agend::toggleManual() {
     help->setVisible(m_book.manualShown);
 }
 
-void Agend::showArrivalInstruction() { m_s.dialogs.message(kArrivalInstruction); }
+void Agend::showArrivalInstruction() {
+    m_services.dialogs.message(kArrivalInstruction);
+}
 
 void Agend::openVersions() {
     delete m_agendbk; // loaded afresh each time
-    m_agendbk = new Agendbk(m_s, look(), m_book.owner, this);
+    m_agendbk = new Agendbk(m_services, look(), m_book.owner, this);
     m_agendbk->setWindowFlag(Qt::Window, true);
     m_agendbk->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_agendbk, &QObject::destroyed, this, [this] { m_agendbk = nullptr; });
@@ -179,14 +184,14 @@ void Agend::printPage() {
     readBoxes();
     QHash<QString, QString> row;
     try {
-        row = PreparePagePrint(m_s, m_book.owner, m_book.dateLabel(), m_book.page);
+        row = PreparePagePrint(m_services, m_book.owner, m_book.dateLabel(), m_book.page);
     } catch (const std::exception &e) {
         LogFailure(lcStore, "agenda print data", e);
-        TellPrintPreparationFailed(m_s);
+        TellPrintPreparationFailed(m_services);
         return;
     }
-    PrintReport(m_s, this, QStringLiteral("mail.rpt"), QStringLiteral("Agenda"),
-                VectorRowSourceFactory({row}), {[this] { TellPrintEngineFailed(m_s); }, {}});
+    PrintReport(m_services, this, QStringLiteral("mail.rpt"), QStringLiteral("Agenda"),
+                VectorRowSourceFactory({row}), {[this] { TellPrintEngineFailed(m_services); }, {}});
 }
 
 void Agend::keyPressEvent(QKeyEvent *e) {
@@ -203,11 +208,20 @@ bool Agend::eventFilter(QObject *watched, QEvent *e) {
         const auto *key = static_cast<QKeyEvent *>(e);
         int step = 0;
         switch (key->key()) {
-        case Qt::Key_Left: step = -1; break;
-        case Qt::Key_Right: step = 1; break;
-        case Qt::Key_Up: step = -7; break;
-        case Qt::Key_Down: step = 7; break;
-        default: break;
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        case Qt::Key_Up:
+            step = -7;
+            break;
+        case Qt::Key_Down:
+            step = 7;
+            break;
+        default:
+            break;
         }
         const auto at = std::find(Dia.begin() + 1, Dia.end(), watched);
         if (step != 0 && at != Dia.end()) {

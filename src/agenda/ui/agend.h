@@ -22,24 +22,25 @@ class Agendbk;
 // The page box: Ctrl+V stamps the arrival time while the switch is ticked; Ctrl+C clears it.
 class AgendaPageBox : public QPlainTextEdit {
     Q_OBJECT
-public:
-    AgendaPageBox(Clock &clock, QWidget *parent = nullptr) : QPlainTextEdit(parent), m_clock(clock) {}
+  public:
+    AgendaPageBox(Clock &clock, QWidget *parent = nullptr)
+        : QPlainTextEdit(parent), m_clock(clock) {}
     QCheckBox *arrivalSwitch = nullptr;
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 
-private:
+  private:
     Clock &m_clock;
 };
 
 class Agend : public WorkScreen {
     Q_OBJECT
-public:
+  public:
     Agend(Services &s, const Look &look, QWidget *parent = nullptr);
 
     // Shows the screen: the first time in the run it opens on today.
@@ -68,7 +69,7 @@ public:
 
     bool saveUnsaved() override;
 
-public slots:
+  public slots:
     void chooseDay(int cell);
     void stepMonth(int delta);
     void saveAndLeave();
@@ -78,12 +79,12 @@ public slots:
     void showArrivalInstruction();
     void toggleManual();
 
-protected:
+  protected:
     void changeEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
-private:
+  private:
     void build();
     void buildCalendar();
     void buildButtons();
@@ -96,7 +97,7 @@ private:
     bool act(const char *what, const std::function<void()> &work);
     void leftForAnotherWindow();
 
-    Services &m_s;
+    Services &m_services;
     AgendaBook m_book;
     Agendbk *m_agendbk = nullptr;
     bool m_leaving = false;

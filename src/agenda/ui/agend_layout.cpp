@@ -39,7 +39,7 @@ void Agend::build() {
     buildCalendar();
     buildButtons();
 
-    Text1 = new AgendaPageBox(m_s.clock, this);
+    Text1 = new AgendaPageBox(m_services.clock, this);
     Text1->setGeometry(QRect(332, 48, 536, 580));
     Text1->setFont(Fixed(10));
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -68,7 +68,8 @@ void Agend::buildCalendar() {
     Frame1 = new QFrame(this);
     Frame1->setGeometry(QRect(12, 48, 304, 320));
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setStyleSheet(QStringLiteral("#Frame1 { background: #10202c; border: 1px solid #6a8aa0; }"));
+    Frame1->setStyleSheet(
+        QStringLiteral("#Frame1 { background: #10202c; border: 1px solid #6a8aa0; }"));
     Frame1->setAccessibleName(QStringLiteral("Agenda Geral"));
     auto *caption = new QLabel(QStringLiteral("   Agenda Geral    "), Frame1);
     caption->setGeometry(QRect(6, 2, 200, 18));
@@ -87,7 +88,9 @@ void Agend::buildCalendar() {
 
     QString header = QStringLiteral("<table cellspacing=0 cellpadding=0><tr>");
     for (const char *d : {"Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sab"})
-        header += QStringLiteral("<td width=%1 align=center>%2</td>").arg(kCellWidth).arg(QLatin1String(d));
+        header += QStringLiteral("<td width=%1 align=center>%2</td>")
+                      .arg(kCellWidth)
+                      .arg(QLatin1String(d));
     Label2 = new QLabel(header + QStringLiteral("</tr></table>"), Frame1);
     Label2->setGeometry(QRect(12, 58, 7 * kCellWidth, 20));
     Label2->setStyleSheet(QStringLiteral("color: #e0e0a0"));
@@ -96,7 +99,8 @@ void Agend::buildCalendar() {
     for (int i = 1; i <= kCalendarCells; ++i) {
         const int row = (i - 1) / 7, col = (i - 1) % 7;
         auto *cell = new QPushButton(Frame1);
-        cell->setGeometry(QRect(12 + col * kCellWidth, kCellsTop + row * kCellHeight, kCellWidth - 2, kCellHeight - 2));
+        cell->setGeometry(QRect(12 + col * kCellWidth, kCellsTop + row * kCellHeight,
+                                kCellWidth - 2, kCellHeight - 2));
         cell->setFlat(true);
         cell->setFocusPolicy(Qt::StrongFocus);
         cell->installEventFilter(this); // arrow keys walk the calendar
@@ -147,7 +151,8 @@ void Agend::buildManual() {
     help = new QFrame(this);
     help->setGeometry(QRect(340, 300, 520, 230));
     help->setObjectName(QStringLiteral("help"));
-    help->setStyleSheet(QStringLiteral("#help { background: #fff8d0; border: 2px solid #806000; }"));
+    help->setStyleSheet(
+        QStringLiteral("#help { background: #fff8d0; border: 2px solid #806000; }"));
     help->setAccessibleName(QStringLiteral("Manual e explicações"));
     Text4 = new QPlainTextEdit(help);
     Text4->setGeometry(QRect(8, 8, 504, 176));

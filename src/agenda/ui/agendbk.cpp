@@ -19,11 +19,12 @@ QLabel *Caption(const QString &text, QWidget *parent, const QRect &g) {
 } // namespace
 
 Agendbk::Agendbk(Services &s, const Look &look, const QString &owner, QWidget *parent)
-    : WorkScreen(look, QStringLiteral("Backups da agenda"), parent), m_s(s), m_browser(s) {
+    : WorkScreen(look, QStringLiteral("Backups da agenda"), parent), m_services(s), m_browser(s) {
     setObjectName(QStringLiteral("Agendbk"));
     resize(760, 520);
-    Caption(QStringLiteral("Backups da agenda"), this, QRect(16, 8, 400, 26))->setStyleSheet(
-        QStringLiteral("color: white; font-weight: bold; font-size: 14pt; background: transparent"));
+    Caption(QStringLiteral("Backups da agenda"), this, QRect(16, 8, 400, 26))
+        ->setStyleSheet(QStringLiteral(
+            "color: white; font-weight: bold; font-size: 14pt; background: transparent"));
 
     Caption(QStringLiteral("Data Inicio :"), this, QRect(16, 44, 100, 24));
     Text2 = new QLineEdit(m_browser.initialStart(), this);
@@ -66,16 +67,20 @@ Agendbk::Agendbk(Services &s, const Look &look, const QString &owner, QWidget *p
 }
 
 void Agendbk::search() {
-    RunStep(lcStore, "agenda versions search", [&] {
-        QStringList stamps;
-        for (int i = 0; i < List1->count(); ++i)
-            stamps << List1->item(i)->text();
-        if (!m_browser.search(Text2->text(), Text3->text(), Label6->text(), stamps)) {
-            Text2->setFocus();
-            return;
-        }
-        List1->insertItems(0, stamps.mid(0, stamps.size() - List1->count()));
-    }, &m_s.dialogs, QStringLiteral("Não foi possível ler os backups da agenda agora; tente novamente."));
+    RunStep(
+        lcStore, "agenda versions search",
+        [&] {
+            QStringList stamps;
+            for (int i = 0; i < List1->count(); ++i)
+                stamps << List1->item(i)->text();
+            if (!m_browser.search(Text2->text(), Text3->text(), Label6->text(), stamps)) {
+                Text2->setFocus();
+                return;
+            }
+            List1->insertItems(0, stamps.mid(0, stamps.size() - List1->count()));
+        },
+        &m_services.dialogs,
+        QStringLiteral("Não foi possível ler os backups da agenda agora; tente novamente."));
 }
 
 void Agendbk::pickStamp(const QString &stamp) {

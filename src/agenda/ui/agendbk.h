@@ -15,7 +15,7 @@ namespace votrana {
 
 class Agendbk : public WorkScreen {
     Q_OBJECT
-public:
+  public:
     Agendbk(Services &s, const Look &look, const QString &owner, QWidget *parent = nullptr);
 
     QLineEdit *Text2 = nullptr, *Text3 = nullptr;
@@ -24,12 +24,12 @@ public:
     QListWidget *List1 = nullptr;
     QPlainTextEdit *Text1 = nullptr;
 
-public slots:
+  public slots:
     void search();
     void pickStamp(const QString &stamp);
 
-private:
-    Services &m_s;
+  private:
+    Services &m_services;
     VersionsBrowser m_browser;
 };
 

@@ -11,14 +11,19 @@
 namespace votrana {
 
 Padro2::Padro2(Services &s, const Look &look, QWidget *parent)
-    : WorkScreen(look, QStringLiteral("Padrao da agenda - Horários de Atendimentos"), parent), m_s(s) {
+    : WorkScreen(look, QStringLiteral("Padrao da agenda - Horários de Atendimentos"), parent),
+      m_services(s) {
     setObjectName(QStringLiteral("Padro2"));
     resize(620, 560);
     for (int i = 0; i < 2; ++i) {
         Label50[i] = new QLabel(windowTitle(), this);
         Label50[i]->setGeometry(QRect(16 - i * 2, 10 - i * 2, 590, 30));
-        Label50[i]->setStyleSheet(i == 0 ? QStringLiteral("color: black; font-size: 15pt; font-weight: bold; background: transparent")
-                                         : QStringLiteral("color: white; font-size: 15pt; font-weight: bold; background: transparent"));
+        Label50[i]->setStyleSheet(
+            i == 0
+                ? QStringLiteral(
+                      "color: black; font-size: 15pt; font-weight: bold; background: transparent")
+                : QStringLiteral(
+                      "color: white; font-size: 15pt; font-weight: bold; background: transparent"));
     }
     Label50[0]->setAccessibleName(QString());
     Text1 = new QPlainTextEdit(this);
@@ -41,20 +46,22 @@ Padro2::Padro2(Services &s, const Look &look, QWidget *parent)
             &QPushButton::click);
 
     QString stored;
-    RunStep(lcStore, "agenda template", [&] { stored = StoredTemplate(m_s); });
+    RunStep(lcStore, "agenda template", [&] { stored = StoredTemplate(m_services); });
     Text1->setPlainText(EditorText(stored));
 }
 
 void Padro2::generate() {
-    if (const auto text = AskAndGenerateTimes(m_s.dialogs))
+    if (const auto text = AskAndGenerateTimes(m_services.dialogs))
         Text1->setPlainText(EditorText(*text));
 }
 
 void Padro2::storeAndLeave() {
     if (!m_stored) {
-        m_stored = RunStep(lcStore, "agenda template store", [&] {
-            StoreTemplate(m_s, StoredText(Text1->toPlainText()));
-        }, &m_s.dialogs, QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
+        m_stored = RunStep(
+            lcStore, "agenda template store",
+            [&] { StoreTemplate(m_services, StoredText(Text1->toPlainText())); },
+            &m_services.dialogs,
+            QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
         if (!m_stored)
             return;
     }
@@ -64,9 +71,10 @@ void Padro2::storeAndLeave() {
 bool Padro2::saveUnsaved() {
     if (!isVisible() || m_stored)
         return true;
-    m_stored = RunStep(lcStore, "agenda template store", [&] {
-        StoreTemplate(m_s, StoredText(Text1->toPlainText()));
-    }, &m_s.dialogs, QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
+    m_stored = RunStep(
+        lcStore, "agenda template store",
+        [&] { StoreTemplate(m_services, StoredText(Text1->toPlainText())); }, &m_services.dialogs,
+        QStringLiteral("Não foi possível gravar o padrão de horários agora; tente novamente."));
     return m_stored;
 }
 

@@ -2,8 +2,8 @@
 // The standard-times screen Padro2: the template of new day pages, edited freely or generated,
 // stored whenever the screen is left.
 
-#include "workscreen.h"
 #include "services.h"
+#include "workscreen.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,24 +13,24 @@ namespace votrana {
 
 class Padro2 : public WorkScreen {
     Q_OBJECT
-public:
+  public:
     Padro2(Services &s, const Look &look, QWidget *parent = nullptr);
 
     QLabel *Label50[2] = {nullptr, nullptr};
     QPlainTextEdit *Text1 = nullptr;
     QPushButton *agendd = nullptr, *Command1 = nullptr;
 
-public slots:
+  public slots:
     void generate();
     void storeAndLeave();
 
     bool saveUnsaved() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override;
 
-private:
-    Services &m_s;
+  private:
+    Services &m_services;
     bool m_stored = false;
 };
 

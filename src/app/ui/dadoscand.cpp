@@ -4,13 +4,14 @@
 
 namespace votrana {
 
-DadosCand::DadosCand(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
+DadosCand::DadosCand(AppState &s, QWidget *parent) : QWidget(parent), m_app(s) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral(" Dados do Candidato"));
     setAccessibleName(QStringLiteral("Dados do Candidato"));
     setMinimumWidth(560);
 
-    static const char *const kLabels[4] = {"Nome :", "Endereço :", "Fone         :", "Informação :"};
+    static const char *const kLabels[4] = {
+        "Nome :", "Endereço :", "Fone         :", "Informação :"};
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(18, 18, 18, 18);
     grid->setHorizontalSpacing(10);
@@ -24,7 +25,7 @@ DadosCand::DadosCand(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
         QString name = caption;
         name.remove(u':');
         Label1[size_t(i)]->setAccessibleName(name.simplified());
-        Text2[size_t(i)] = new QLineEdit(m_s.candidate[size_t(i)], this);
+        Text2[size_t(i)] = new QLineEdit(m_app.candidate[size_t(i)], this);
         Text2[size_t(i)]->setAccessibleName(name.simplified());
         Text2[size_t(i)]->setMinimumWidth(380);
         Label1[size_t(i)]->setBuddy(Text2[size_t(i)]);
@@ -41,13 +42,13 @@ void DadosCand::confirmar() {
     CandidateLines lines;
     for (int i = 0; i < 4; ++i)
         lines[size_t(i)] = Text2[size_t(i)]->text();
-    if (!WriteCandidateData(m_s.services.root, lines)) {
-        m_s.services.dialogs.message(QStringLiteral("Não foi possível gravar o arquivo cand.txt."),
-                            MsgIcon::Warning);
+    if (!WriteCandidateData(m_app.services.root, lines)) {
+        m_app.services.dialogs.message(
+            QStringLiteral("Não foi possível gravar o arquivo cand.txt."), MsgIcon::Warning);
         return;
     }
-    m_s.candidate = lines;
-    m_s.services.dialogs.message(QStringLiteral("Dados do candidato Gravados !!!"));
+    m_app.candidate = lines;
+    m_app.services.dialogs.message(QStringLiteral("Dados do candidato Gravados !!!"));
 }
 
 } // namespace votrana

@@ -14,18 +14,18 @@ namespace votrana {
 
 class DadosCand : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DadosCand(AppState &s, QWidget *parent = nullptr);
 
     std::array<QLineEdit *, 4> Text2{};
     std::array<QLabel *, 4> Label1{};
     QPushButton *Command1 = nullptr; // "Confirmar Alteração dos Dados"
 
-public slots:
+  public slots:
     void confirmar();
 
-private:
-    AppState &m_s;
+  private:
+    AppState &m_app;
 };
 
 } // namespace votrana

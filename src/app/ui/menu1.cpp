@@ -10,15 +10,15 @@
 
 namespace votrana {
 
-Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
+Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_app(s) {
     setWindowTitle(kSplashCaption);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(780, 480);
     setMouseTracking(true);
     setAccessibleName(kSplashCaption.trimmed());
 
-    ChooseSplashBackground(m_s);
-    m_background.load(m_s.look.backgroundPath);
+    ChooseSplashBackground(m_app);
+    m_background.load(m_app.look.backgroundPath);
 
     QFont title = font();
     title.setPointSize(17);
@@ -32,7 +32,8 @@ Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     }
     Label50[1]->raise();
 
-    auto *sub = new QLabel(QStringLiteral("Cadastro de Eleitores  •  Agenda  •  Contas  •  Relatórios"), this);
+    auto *sub = new QLabel(
+        QStringLiteral("Cadastro de Eleitores  •  Agenda  •  Contas  •  Relatórios"), this);
     sub->setStyleSheet("color: #e0e0e0; font-size: 13pt;");
     sub->setGeometry(32, 96, 720, 30);
     sub->setAccessibleName(sub->text());
@@ -45,21 +46,19 @@ Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     Picture3->setGeometry(250, 250, 280, 70);
     connect(Picture3, &QAbstractButton::clicked, this, &Menu1::iniciar);
 
-    const QString email = m_s.settings.text(SettingField::SuporteEmail);
-    const QString web = m_s.settings.text(SettingField::SuporteWeb);
+    const QString email = m_app.settings.text(SettingField::SuporteEmail);
+    const QString web = m_app.settings.text(SettingField::SuporteWeb);
     linkEmail = new PictureButton(email, this);
     linkEmail->setGeometry(30, 410, 330, 36);
-    connect(linkEmail, &QAbstractButton::clicked, this,
-            [this, email] {
-                const QUrl mail = MailUrl(email);
-                if (!mail.isEmpty())
-                    OpenWebAddress(m_s.services, mail);
-            });
+    connect(linkEmail, &QAbstractButton::clicked, this, [this, email] {
+        const QUrl mail = MailUrl(email);
+        if (!mail.isEmpty())
+            OpenWebAddress(m_app.services, mail);
+    });
     linkWeb = new PictureButton(web, this);
     linkWeb->setGeometry(420, 410, 330, 36);
-    connect(linkWeb, &QAbstractButton::clicked, this, [this, web] {
-        OpenWebAddress(m_s.services, QUrl::fromUserInput(web));
-    });
+    connect(linkWeb, &QAbstractButton::clicked, this,
+            [this, web] { OpenWebAddress(m_app.services, QUrl::fromUserInput(web)); });
 
     auto *help = new QLabel(QStringLiteral("Suporte ao usuário"), this);
     help->setStyleSheet("color: #c8c8c8; font-size: 10pt;");
@@ -71,7 +70,7 @@ Menu1::Menu1(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     Command1->setAccessibleName(QStringLiteral("iniciar"));
     connect(Command1, &QPushButton::clicked, this, &Menu1::iniciar);
 
-    CopyDesktopLauncher(m_s.services.root);
+    CopyDesktopLauncher(m_app.services.root);
     Picture3->setFocus();
 }
 
@@ -79,7 +78,7 @@ void Menu1::iniciar() {
     if (m_started)
         return;
     m_started = true;
-    const bool needsPassword = StartSystemNeedsPassword(m_s);
+    const bool needsPassword = StartSystemNeedsPassword(m_app);
     emit startRequested(needsPassword);
     close();
 }
@@ -105,7 +104,7 @@ void Menu1::closeEvent(QCloseEvent *e) {
     // Closed by the window manager before "Iniciar o Sistema": no other window is left, so the
     // run ends here instead of lingering unseen with every database open.
     if (!m_started)
-        m_s.end();
+        m_app.end();
     QWidget::closeEvent(e);
 }
 

@@ -13,7 +13,7 @@ class PictureButton;
 
 class Menu1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Menu1(AppState &s, QWidget *parent = nullptr);
 
     QLabel *Label50[2] = {nullptr, nullptr};
@@ -22,21 +22,21 @@ public:
     PictureButton *linkWeb = nullptr;
     QPushButton *Command1 = nullptr; // hidden cancel button: Escape starts the system
 
-signals:
+  signals:
     // Emitted once the splash has done its part; true when the password form must show.
     void startRequested(bool passwordNeeded);
 
-public slots:
+  public slots:
     void iniciar();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     void closeEvent(QCloseEvent *) override;
 
-private:
-    AppState &m_s;
+  private:
+    AppState &m_app;
     QPixmap m_background;
     bool m_started = false;
 };

@@ -7,7 +7,8 @@ namespace votrana {
 QString NotYetAvailableText(const QString &screenName) {
     QString name = screenName.trimmed();
     name.remove(u'&');
-    return QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(name);
+    return QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.")
+        .arg(name);
 }
 
 void ShowNotYetAvailable(QWidget *parent, const QString &screenName) {

@@ -7,4 +7,4 @@ void ShowNotYetAvailable(QWidget *parent, const QString &screenName);
 // The same notice through the dialogs seam, so that tests read it back.
 void ShowNotYetAvailable(Dialogs &dialogs, const QString &screenName);
 QString NotYetAvailableText(const QString &screenName);
-}
+} // namespace votrana

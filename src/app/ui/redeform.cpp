@@ -6,7 +6,7 @@
 
 namespace votrana {
 
-ConfRede::ConfRede(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
+ConfRede::ConfRede(AppState &s, QWidget *parent) : QWidget(parent), m_app(s) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral(" Configuração da Rede"));
     setAccessibleName(QStringLiteral("Configuração da Rede"));
@@ -25,7 +25,7 @@ ConfRede::ConfRede(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("Caminho da rede :"), this);
     label->setAccessibleName(QStringLiteral("Caminho da rede"));
-    Text1 = new QLineEdit(ReadNetworkPath(m_s.services.root), this);
+    Text1 = new QLineEdit(ReadNetworkPath(m_app.services.root), this);
     Text1->setAccessibleName(QStringLiteral("Caminho da rede"));
     label->setBuddy(Text1);
     row->addWidget(label);
@@ -47,13 +47,13 @@ ConfRede::ConfRede(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
 
 void ConfRede::gravar() {
     const QString path = Text1->text().trimmed();
-    if (!WriteNetworkPath(m_s.services.root, path)) {
-        m_s.services.dialogs.message(QStringLiteral("Não foi possível gravar o arquivo rede.txt."),
-                            MsgIcon::Warning);
+    if (!WriteNetworkPath(m_app.services.root, path)) {
+        m_app.services.dialogs.message(
+            QStringLiteral("Não foi possível gravar o arquivo rede.txt."), MsgIcon::Warning);
         return;
     }
-    m_s.networkPath = path;
-    m_s.services.dialogs.message(QStringLiteral("Caminho da rede gravado !!!"));
+    m_app.networkPath = path;
+    m_app.services.dialogs.message(QStringLiteral("Caminho da rede gravado !!!"));
 }
 
 } // namespace votrana

@@ -12,18 +12,18 @@ namespace votrana {
 
 class ConfRede : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ConfRede(AppState &s, QWidget *parent = nullptr);
 
     QLineEdit *Text1 = nullptr;
     QPushButton *Gravar = nullptr;
     QPushButton *Fechar = nullptr;
 
-public slots:
+  public slots:
     void gravar();
 
-private:
-    AppState &m_s;
+  private:
+    AppState &m_app;
 };
 
 } // namespace votrana

@@ -11,7 +11,7 @@ namespace votrana {
 
 constexpr int kAttempts = 3;
 
-Senha::Senha(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
+Senha::Senha(AppState &s, QWidget *parent) : QWidget(parent), m_app(s) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Senha"));
     setAccessibleName(QStringLiteral("Segurança"));
@@ -63,7 +63,7 @@ void Senha::SenhaA_KeyPress() {
     SenhaA->repaint();
     // The digest takes a moment by design; the pointer says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = EntryPasswordMatches(m_s.gates, typed);
+    const bool ok = EntryPasswordMatches(m_app.gates, typed);
     QApplication::restoreOverrideCursor();
     if (ok) {
         m_accepted = true;
@@ -72,8 +72,8 @@ void Senha::SenhaA_KeyPress() {
         return;
     }
     if (++m_failures >= kAttempts) {
-        m_s.services.dialogs.message(QStringLiteral("ACESSO NEGADO !!!"), MsgIcon::Critical);
-        m_s.end();
+        m_app.services.dialogs.message(QStringLiteral("ACESSO NEGADO !!!"), MsgIcon::Critical);
+        m_app.end();
     }
 }
 
@@ -81,7 +81,7 @@ void Senha::closeEvent(QCloseEvent *e) {
     // Closing the form without the password is giving up: nothing else is on screen, so the
     // run ends rather than staying behind invisible.
     if (!m_accepted)
-        m_s.end();
+        m_app.end();
     QWidget::closeEvent(e);
 }
 

@@ -11,7 +11,7 @@ namespace votrana {
 
 class Senha : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Senha(AppState &s, QWidget *parent = nullptr);
 
     QLabel *LabelTitulo = nullptr; // "Segurança "
@@ -19,18 +19,18 @@ public:
     QLineEdit *SenhaA = nullptr;
     int failures() const { return m_failures; }
 
-signals:
+  signals:
     // The password opened the program; the main window shows next.
     void accepted();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
     void closeEvent(QCloseEvent *) override;
 
-private:
+  private:
     void SenhaA_KeyPress();
 
-    AppState &m_s;
+    AppState &m_app;
     int m_failures = 0;
     bool m_accepted = false;
 };

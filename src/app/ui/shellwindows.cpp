@@ -47,9 +47,9 @@ void EndOnTerminationSignals(std::function<void()> end) {
         sigaction(sig, &action, nullptr);
 }
 
-ShellWindows::ShellWindows(AppState &s) : m_s(s) {
-    if (!m_s.services.endProgram)
-        m_s.services.endProgram = [] { QCoreApplication::exit(0); };
+ShellWindows::ShellWindows(AppState &s) : m_app(s) {
+    if (!m_app.services.endProgram)
+        m_app.services.endProgram = [] { QCoreApplication::exit(0); };
 }
 
 ShellWindows::~ShellWindows() {
@@ -62,7 +62,7 @@ void ShellWindows::enter(bool passwordNeeded) {
         showMain();
         return;
     }
-    m_senha = new Senha(m_s);
+    m_senha = new Senha(m_app);
     connect(m_senha, &Senha::accepted, this, &ShellWindows::showMain);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
@@ -78,7 +78,7 @@ void ShellWindows::showMain() {
         m_senha->deleteLater();
     if (m_main)
         return;
-    m_main = new TWork(m_s);
+    m_main = new TWork(m_app);
     m_main->show();
     m_main->activateWindow();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Owns the shell's windows for the run: the password form and the main window.
 
-#include "senha.h"
 #include "appstate.h"
+#include "senha.h"
 #include "twork.h"
 
 #include <QObject>
@@ -19,19 +19,19 @@ void EndOnTerminationSignals(std::function<void()> end);
 
 class ShellWindows : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ShellWindows(AppState &s);
     ~ShellWindows() override;
 
     Senha *passwordForm() const { return m_senha; }
     TWork *mainWindow() const { return m_main; }
 
-public slots:
+  public slots:
     void enter(bool passwordNeeded);
     void showMain();
 
-private:
-    AppState &m_s;
+  private:
+    AppState &m_app;
     QPointer<Senha> m_senha;
     QPointer<TWork> m_main;
 };

@@ -1,10 +1,10 @@
 #include "twork.h"
 #include "cadcli.h"
-#include "workscreen.h"
 #include "cepinstaller.h"
 #include "exitbackup.h"
 #include "launchers.h"
 #include "picturebutton.h"
+#include "workscreen.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -50,14 +50,15 @@ PictureButton *button(const QString &caption, QWidget *parent, const QRect &geom
     return b;
 }
 
-QLabel *label(const QString &text, QWidget *parent, const QRect &geometry, int pointSize,
-              bool bold, const char *color = "white") {
+QLabel *label(const QString &text, QWidget *parent, const QRect &geometry, int pointSize, bool bold,
+              const char *color = "white") {
     auto *l = new QLabel(text, parent);
     QFont f = l->font();
     f.setPointSize(pointSize);
     f.setBold(bold);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(color)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(color)));
     l->setGeometry(geometry);
     l->setAccessibleName(text.trimmed());
     return l;
@@ -78,9 +79,9 @@ void BackgroundArea::paintEvent(QPaintEvent *) {
         p.drawPixmap(rect(), m_picture);
 }
 
-TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
+TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_app(s) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(MainWindowCaption(m_s));
+    setWindowTitle(MainWindowCaption(m_app));
     setAccessibleName(kMainCaption.trimmed());
     setFixedSize(kWidth, kHeight);
 
@@ -103,7 +104,7 @@ TWork::TWork(AppState &s, QWidget *parent) : QWidget(parent), m_s(s) {
     ScaleAsOnePiece(this, ScreenScale(this));
 
     // Load steps 1 to 7.
-    m_load = LoadMainWindow(m_s);
+    m_load = LoadMainWindow(m_app);
     move(Scaled(this, kMainPosition));
     applyLoad();
 
@@ -133,16 +134,17 @@ void TWork::buildClient() {
     titulo = label(QStringLiteral("VOTRANA  2018"), client, QRect(140, 34, 520, 44), 26, true);
     subtitulo = label(QStringLiteral("Sistema de Suporte Eleitoral do Candidato"), client,
                       QRect(142, 80, 520, 28), 14, true, "#e8e8e8");
-    contato = label(m_s.settings.text(SettingField::SuporteWeb) + QStringLiteral("   •   Fone ") +
-                        m_s.settings.text(SettingField::SuporteFone),
+    contato = label(m_app.settings.text(SettingField::SuporteWeb) + QStringLiteral("   •   Fone ") +
+                        m_app.settings.text(SettingField::SuporteFone),
                     client, QRect(142, 110, 520, 22), 10, false, "#c8d0e0");
 
     Picture5 = button(QString(), client, QRect(30, 34, 100, 100));
     Picture5->setPicture(logoPicture());
     Picture5->setAccessibleName(QStringLiteral("Votrana - página de suporte"));
-    Picture5->setToolTip(m_s.settings.text(SettingField::SuporteWeb));
+    Picture5->setToolTip(m_app.settings.text(SettingField::SuporteWeb));
     connect(Picture5, &QAbstractButton::clicked, this, [this] {
-        OpenWebAddress(m_s.services, QUrl::fromUserInput(m_s.settings.text(SettingField::SuporteWeb)));
+        OpenWebAddress(m_app.services,
+                       QUrl::fromUserInput(m_app.settings.text(SettingField::SuporteWeb)));
     });
 
     hora = label(QString(), client, QRect(810, 34, 190, 34), 18, true);
@@ -161,13 +163,15 @@ void TWork::buildClient() {
     connect(Picture1, &QAbstractButton::clicked, this, &TWork::nextBackground);
     connect(Picture6, &QAbstractButton::clicked, this, &TWork::switchHelpOn);
     connect(Picture3, &QAbstractButton::clicked, this, [this] {
-        OpenWebAddress(m_s.services, QUrl::fromUserInput(m_s.settings.text(SettingField::UrlContato)));
+        OpenWebAddress(m_app.services,
+                       QUrl::fromUserInput(m_app.settings.text(SettingField::UrlContato)));
     });
     connect(Picture8, &QAbstractButton::clicked, this, &TWork::startLessons);
     connect(Picture7, &QAbstractButton::clicked, this, &TWork::generalExit);
 
     // The lessons banners with their close marks.
-    Picture13 = button(QStringLiteral("Troque a tela de fundo"), client, QRect(30, 450, 250, 64), 12);
+    Picture13 =
+        button(QStringLiteral("Troque a tela de fundo"), client, QRect(30, 450, 250, 64), 12);
     Picture3aula = button(QStringLiteral("Aulas e treinamento do sistema"), client,
                           QRect(300, 450, 330, 64), 12);
     Picture14 = button(QStringLiteral("x"), client, QRect(258, 452, 20, 20), 9);
@@ -180,10 +184,11 @@ void TWork::buildClient() {
     connect(Picture18, &QAbstractButton::clicked, this, &TWork::toggleLessons);
 
     // Just below and left of where the tour's postal-code hint leaves the pointer.
-    Picture40 = button(QStringLiteral("Instale o CEP da sua cidade"), client,
-                       QRect(290, 540, 330, 56), 12);
+    Picture40 =
+        button(QStringLiteral("Instale o CEP da sua cidade"), client, QRect(290, 540, 330, 56), 12);
     Picture40->setFrameColor(QColor(255, 210, 0, 200));
-    connect(Picture40, &QAbstractButton::clicked, this, [this] { RunCepInstaller(m_s.services); });
+    connect(Picture40, &QAbstractButton::clicked, this,
+            [this] { RunCepInstaller(m_app.services); });
 }
 
 void TWork::applyLoad() {
@@ -195,12 +200,12 @@ void TWork::applyLoad() {
         TimerAjuda->start();
     setLessonsShown(m_load.lessonsOn);
     setCepBannerShown(m_load.cepBannerVisible);
-    dat->setText(ClockDate(m_s.services.clock.today()));
+    dat->setText(ClockDate(m_app.services.clock.today()));
 }
 
 void TWork::applyBackground() {
-    if (m_s.look.backgroundChosen)
-        client->setPicture(m_s.look.backgroundPath);
+    if (m_app.look.backgroundChosen)
+        client->setPicture(m_app.look.backgroundPath);
 }
 
 void TWork::layoutButtonColumn() {
@@ -228,18 +233,18 @@ void TWork::setCepBannerShown(bool on) {
 }
 
 void TWork::tickClock() {
-    const QDateTime now = m_s.services.clock.now();
+    const QDateTime now = m_app.services.clock.now();
     hora->setText(ClockTime(now.time()));
     dat->setText(ClockDate(now.date()));
 }
 
 void TWork::nextBackground() {
-    NextBackground(m_s);
+    NextBackground(m_app);
     applyBackground();
 }
 
 void TWork::switchHelpOn() {
-    SwitchHelpOn(m_s);
+    SwitchHelpOn(m_app);
     mouse->show();
     mouse->raise();
     Picture6->hide();
@@ -247,11 +252,17 @@ void TWork::switchHelpOn() {
     TimerAjuda->start();
 }
 
-void TWork::toggleLessons() { setLessonsShown(ToggleLessons(m_s, m_lessons)); }
+void TWork::toggleLessons() {
+    setLessonsShown(ToggleLessons(m_app, m_lessons));
+}
 
-void TWork::startLessons() { StartLessons(m_s); }
+void TWork::startLessons() {
+    StartLessons(m_app);
+}
 
-QWidget *TWork::registryScreen() const { return m_cadcli; }
+QWidget *TWork::registryScreen() const {
+    return m_cadcli;
+}
 
 // The screen paints the run's background itself; here it only takes its place and the front.
 void TWork::showWorkScreen(WorkScreen *w) {
@@ -265,8 +276,9 @@ void TWork::showWorkScreen(WorkScreen *w) {
 
 void TWork::openRegistry() {
     delete m_cadcli; // a fresh load each time
-    m_cadcli = new cadcli(RegistryLinks{m_s.services, m_s.gates, m_s.selection, m_s.currentVoter},
-                          m_s.look, this);
+    m_cadcli =
+        new cadcli(RegistryLinks{m_app.services, m_app.gates, m_app.selection, m_app.currentVoter},
+                   m_app.look, this);
     m_cadcli->setAttribute(Qt::WA_DeleteOnClose);
     showWorkScreen(m_cadcli);
     // The pointer rests by the buttons, and the next click starts the tour again.
@@ -288,7 +300,7 @@ void TWork::generalExit() {
     // What was typed is stored first, before any box of the exit can reorder the events that
     // would otherwise store it.
     if (!saveOpenScreens() &&
-        !m_s.services.dialogs.okCancel(kLeaveUnsavedQuestion, MsgIcon::Warning, true))
+        !m_app.services.dialogs.okCancel(kLeaveUnsavedQuestion, MsgIcon::Warning, true))
         return;
     m_exiting = true;
     // Screens close in a fixed order; the ones this release lacks are simply not open.
@@ -298,7 +310,7 @@ void TWork::generalExit() {
     for (WorkScreen *w : findChildren<WorkScreen *>(QString(), Qt::FindDirectChildrenOnly))
         w->hide();
     hide();
-    ExitAndBackup(m_s);
+    ExitAndBackup(m_app);
 }
 
 void TWork::closeEvent(QCloseEvent *e) {

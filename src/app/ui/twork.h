@@ -2,13 +2,13 @@
 // The main window: the menus that open every working screen, the clock, the background, the
 // column of picture buttons, the banners and the interactive help overlay.
 
+#include "appstate.h"
 #include "cadcli.h"
 #include "dadoscand.h"
 #include "helppointer.h"
-#include "maintour.h"
 #include "mainload.h"
+#include "maintour.h"
 #include "redeform.h"
-#include "appstate.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -36,31 +36,31 @@ class PictureButton;
 // The client area under the menu bar; draws the current background picture.
 class BackgroundArea : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BackgroundArea(QWidget *parent = nullptr) : QWidget(parent) {}
     void setPicture(const QString &path);
     const QPixmap &picture() const { return m_picture; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
 
-private:
+  private:
     QPixmap m_picture;
 };
 
 // The rounded balloon frame behind the help text.
 class BalloonShape : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BalloonShape(QWidget *parent = nullptr) : QWidget(parent) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
 };
 
 class TWork : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TWork(AppState &s, QWidget *parent = nullptr);
     ~TWork() override;
 
@@ -105,7 +105,7 @@ public:
     // said why). Runs before the program ends, however it ends.
     bool saveOpenScreens();
 
-public slots:
+  public slots:
     void openRegistry();
     // Each subsystem's screens, opened from the menu bar and the settings menu; one file each.
     void openReports();
@@ -124,11 +124,11 @@ public slots:
     // One tick of TimerAjuda: the pointer's next frame.
     void animatePointer();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
-private:
+  private:
     void buildMenus();
     void buildClient();
     void buildHelp();
@@ -150,7 +150,7 @@ private:
     void hideBalloon();
     QPoint pointerTwips() const;
 
-    AppState &m_s;
+    AppState &m_app;
     MainLoad m_load;
     bool m_cepBanner = true;
     bool m_lessons = false;

@@ -13,10 +13,10 @@ void TWork::openAccounts(bool receivable) {
         conta = nullptr;
     }
     if (!conta)
-        conta = new Conta(m_s.services, m_s.gates, m_s.look, receivable, this);
+        conta = new Conta(m_app.services, m_app.gates, m_app.look, receivable, this);
     conta->setKind(receivable);
     // Every opening asks the accounts password again, at the first protected action.
-    m_s.gates.accountsLocked = true;
+    m_app.gates.accountsLocked = true;
     showWorkScreen(conta);
 }
 

@@ -10,7 +10,7 @@ void TWork::openAgenda() {
     // it as a child window.
     auto *agend = findChild<Agend *>(QString(), Qt::FindDirectChildrenOnly);
     if (!agend) {
-        agend = new Agend(m_s.services, m_s.look, this);
+        agend = new Agend(m_app.services, m_app.look, this);
         agend->setWindowFlag(Qt::Window, true);
     }
     agend->placeAtWorkPosition();
@@ -19,7 +19,7 @@ void TWork::openAgenda() {
 
 void TWork::openAgendaTemplate() {
     delete findChild<Padro2 *>(QString(), Qt::FindDirectChildrenOnly); // a fresh load each time
-    showWorkScreen(new Padro2(m_s.services, m_s.look, this));
+    showWorkScreen(new Padro2(m_app.services, m_app.look, this));
 }
 
 } // namespace votrana

@@ -44,7 +44,7 @@ void TWork::buildHelp() {
     TextAjuda->hide();
 
     // The pointer is a real button that steps the tour; the white around its arrow is not drawn.
-    mouse = new HelpPointer(m_s.services.root, PointerLook{true, false}, client);
+    mouse = new HelpPointer(m_app.services.root, PointerLook{true, false}, client);
     mouse->setFocusPolicy(Qt::StrongFocus);
     mouse->setCursor(Qt::PointingHandCursor);
     mouse->setAccessibleName(QStringLiteral("Ajuda interativa"));
@@ -78,7 +78,9 @@ bool TWork::eventFilter(QObject *watched, QEvent *e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void TWork::animatePointer() { mouse->nextFrame(); }
+void TWork::animatePointer() {
+    mouse->nextFrame();
+}
 
 QPoint TWork::pointerTwips() const {
     return (QPointF(mouse->pos()) / WindowScale(this) * kTwipsPerPixel).toPoint();
@@ -89,7 +91,7 @@ void TWork::tourStep() {
     // balloon; otherwise the older glide would finish later and cover this step's text.
     mouse->finishGlide(false);
     hideBalloon();
-    m_s.look.help = LoadHelpTexts(m_s.services.root);
+    m_app.look.help = LoadHelpTexts(m_app.services.root);
     const MainTour::Action a = tour.click(m_cepBanner);
     if (!a.show)
         return;
@@ -108,7 +110,7 @@ void TWork::glideTo(QPoint targetTwips, bool showBalloonAfter, int slot) {
 }
 
 void TWork::showBalloon(QPoint atTwips, int slot) {
-    TextAjuda->setPlainText(EditorText(m_s.look.help[size_t(slot)]));
+    TextAjuda->setPlainText(EditorText(m_app.look.help[size_t(slot)]));
     QPoint frame = Scaled(this, TwipsToPixels(BalloonFramePosition(atTwips)));
     QPoint text = Scaled(this, TwipsToPixels(BalloonTextPosition(atTwips)));
     // Near the right or bottom edge the balloon moves in so that it stays readable.
@@ -119,6 +121,8 @@ void TWork::showBalloon(QPoint atTwips, int slot) {
     mouse->showBalloon(frame, text);
 }
 
-void TWork::hideBalloon() { mouse->hideBalloon(); }
+void TWork::hideBalloon() {
+    mouse->hideBalloon();
+}
 
 } // namespace votrana

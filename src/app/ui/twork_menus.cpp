@@ -22,12 +22,13 @@ void TWork::buildMenus() {
     menu->setObjectName(QStringLiteral("menu"));
     menu->setAccessibleName(QStringLiteral("Menu principal"));
     // The captions carry their own blank padding; the bar adds little so that all fit the width.
-    menu->setStyleSheet(QStringLiteral(
-        "QMenuBar { background: #0b1a3a; color: white; font-size: 8pt; border-bottom: 1px solid #c9a227; }"
-        "QMenuBar::item { padding: 4px 0px; background: transparent; }"
-        "QMenuBar::item:selected { background: #c9a227; color: #0b1a3a; }"
-        "QMenu { background: #f4f4f4; color: black; }"
-        "QMenu::item:selected { background: #c9a227; color: #0b1a3a; }"));
+    menu->setStyleSheet(
+        QStringLiteral("QMenuBar { background: #0b1a3a; color: white; font-size: 8pt; "
+                       "border-bottom: 1px solid #c9a227; }"
+                       "QMenuBar::item { padding: 4px 0px; background: transparent; }"
+                       "QMenuBar::item:selected { background: #c9a227; color: #0b1a3a; }"
+                       "QMenu { background: #f4f4f4; color: black; }"
+                       "QMenu::item:selected { background: #c9a227; color: #0b1a3a; }"));
     clientes = item(this, QStringLiteral("   &CADASTRO DE ELEITORES   "), "clientes");
     relat = item(this, QStringLiteral("  &RELATÓRIOS  "), "relat");
     AGENDA = item(this, QStringLiteral("  &AGENDA DO CANDIDATO  "), "AGENDA");
@@ -63,30 +64,30 @@ void TWork::buildMenus() {
     connect(clientes, &QAction::triggered, this, &TWork::openRegistry);
     connect(relat, &QAction::triggered, this, &TWork::openReports);
     connect(AGENDA, &QAction::triggered, this, [this] {
-        m_s.gates.alterationsUnlocked = false;
+        m_app.gates.alterationsUnlocked = false;
         openAgenda();
     });
     connect(CTAFG, &QAction::triggered, this, [this] {
-        m_s.gates.accountsLocked = true;
+        m_app.gates.accountsLocked = true;
         openAccounts(false);
     });
     connect(CONTAS, &QAction::triggered, this, [this] {
-        m_s.gates.alterationsUnlocked = false;
-        m_s.gates.accountsLocked = true;
+        m_app.gates.alterationsUnlocked = false;
+        m_app.gates.accountsLocked = true;
         openAccounts(true);
     });
     connect(est, &QAction::triggered, this, &TWork::openStatistics);
     connect(editcli, &QAction::triggered, this, [this] {
-        m_s.gates.alterationsUnlocked = false;
+        m_app.gates.alterationsUnlocked = false;
         openTexts();
     });
     connect(dimob, &QAction::triggered, this, &TWork::openCandidateForm);
     connect(cr, &QAction::triggered, this, [this] {
-        m_s.gates.alterationsUnlocked = false;
+        m_app.gates.alterationsUnlocked = false;
         openNetworkForm();
     });
     connect(wewww, &QAction::triggered, this, &TWork::openAgendaTemplate);
-    connect(cd, &QAction::triggered, this, [this] { PenDriveCopy(m_s, mountPoints()); });
+    connect(cd, &QAction::triggered, this, [this] { PenDriveCopy(m_app, mountPoints()); });
     connect(sdfsdffff, &QAction::triggered, this, &TWork::switchHelpOn);
     connect(sdfsdf, &QAction::triggered, this, &TWork::nextBackground);
     // The check mark follows the switch as toggleLessons sets it, not the click itself.
@@ -96,16 +97,18 @@ void TWork::buildMenus() {
     connect(troca2, &QAction::triggered, this, [this] { changePassword(2); });
 }
 
-void TWork::notYetAvailable(QAction *item) { ShowNotYetAvailable(m_s.services.dialogs, item->text()); }
+void TWork::notYetAvailable(QAction *item) {
+    ShowNotYetAvailable(m_app.services.dialogs, item->text());
+}
 
 void TWork::changePassword(int slot) {
     static constexpr Slot kSlots[] = {Slot::Access, Slot::Alterations, Slot::Accounts};
-    ChangePassword(m_s.gates, kSlots[slot]);
+    ChangePassword(m_app.gates, kSlots[slot]);
 }
 
 void TWork::openCandidateForm() {
     delete m_dadosCand;
-    m_dadosCand = new DadosCand(m_s, this);
+    m_dadosCand = new DadosCand(m_app, this);
     m_dadosCand->setAttribute(Qt::WA_DeleteOnClose);
     m_dadosCand->show();
     m_dadosCand->raise();
@@ -114,7 +117,7 @@ void TWork::openCandidateForm() {
 
 void TWork::openNetworkForm() {
     delete m_confRede;
-    m_confRede = new ConfRede(m_s, this);
+    m_confRede = new ConfRede(m_app, this);
     m_confRede->setAttribute(Qt::WA_DeleteOnClose);
     m_confRede->show();
     m_confRede->raise();

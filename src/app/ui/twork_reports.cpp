@@ -6,7 +6,7 @@ namespace votrana {
 
 void TWork::openReports() {
     delete findChild<Etiquet2 *>(); // a fresh load each time
-    auto *w = new Etiquet2(m_s.services, m_s.selection, m_s.look, this);
+    auto *w = new Etiquet2(m_app.services, m_app.selection, m_app.look, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     showWorkScreen(w);
 }

@@ -7,7 +7,7 @@ namespace votrana {
 void TWork::openStatistics() {
     // A fresh load each time, as the screen promises.
     delete findChild<Pesquisa *>(QString(), Qt::FindDirectChildrenOnly);
-    auto *screen = new Pesquisa(m_s.services, m_s.look, this);
+    auto *screen = new Pesquisa(m_app.services, m_app.look, this);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     showWorkScreen(screen);
 }

@@ -8,7 +8,7 @@ namespace votrana {
 void TWork::openTexts() {
     // A fresh load at each opening: the unlock box empty, the texts read again.
     delete findChild<Padroes *>(QString(), Qt::FindDirectChildrenOnly);
-    auto *w = new Padroes(m_s.services, m_s.gates, m_s.currentVoter, m_s.look, this);
+    auto *w = new Padroes(m_app.services, m_app.gates, m_app.currentVoter, m_app.look, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     showWorkScreen(w);
 }

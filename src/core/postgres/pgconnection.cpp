@@ -88,11 +88,21 @@ PgResult &PgResult::operator=(PgResult &&other) noexcept {
     return *this;
 }
 
-int PgResult::rows() const { return m_r ? PQntuples(m_r) : 0; }
-int PgResult::columns() const { return m_r ? PQnfields(m_r) : 0; }
-bool PgResult::isNull(int row, int col) const { return PQgetisnull(m_r, row, col) != 0; }
-const char *PgResult::bytes(int row, int col) const { return PQgetvalue(m_r, row, col); }
-int PgResult::length(int row, int col) const { return PQgetlength(m_r, row, col); }
+int PgResult::rows() const {
+    return m_r ? PQntuples(m_r) : 0;
+}
+int PgResult::columns() const {
+    return m_r ? PQnfields(m_r) : 0;
+}
+bool PgResult::isNull(int row, int col) const {
+    return PQgetisnull(m_r, row, col) != 0;
+}
+const char *PgResult::bytes(int row, int col) const {
+    return PQgetvalue(m_r, row, col);
+}
+int PgResult::length(int row, int col) const {
+    return PQgetlength(m_r, row, col);
+}
 
 QString PgResult::text(int row, int col) const {
     return QString::fromUtf8(bytes(row, col), length(row, col));
@@ -116,7 +126,9 @@ QVariant PgResult::value(int row, int col) const {
     return QString::fromUtf8(raw);
 }
 
-QString PgResult::commandStatus() const { return m_r ? QString::fromUtf8(PQcmdStatus(m_r)) : QString(); }
+QString PgResult::commandStatus() const {
+    return m_r ? QString::fromUtf8(PQcmdStatus(m_r)) : QString();
+}
 
 std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
                                                     const StoreOptions &options) {
@@ -128,8 +140,9 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
         const QString host = QString::fromUtf8(PQhost(conn) ? PQhost(conn) : "");
         const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
-        throw StoreError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, reason),
-                         StoreError::Io);
+        throw StoreError(
+            QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(host, reason),
+            StoreError::Io);
     }
     std::shared_ptr<PgConnection> c(new PgConnection(conn));
     c->m_lockTimeoutMs = options.busyTimeoutMs;
@@ -144,7 +157,8 @@ void PgConnection::setUp() {
         m_conn, [](void *, const char *message) { qCDebug(lcStore) << "server:" << message; },
         nullptr);
     if (PQsetClientEncoding(m_conn, "UTF8") != 0)
-        throw StoreError(QStringLiteral("O servidor não aceita textos em UTF-8"), StoreError::Other);
+        throw StoreError(QStringLiteral("O servidor não aceita textos em UTF-8"),
+                         StoreError::Other);
     // A write waits this long for another workstation's lock, then fails as Busy.
     exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
          {QString::number(m_lockTimeoutMs) + QStringLiteral("ms")});
@@ -174,7 +188,9 @@ void PgConnection::ready(const QString &sql) {
                          StoreError::Io);
 }
 
-PgConnection::~PgConnection() { PQfinish(m_conn); }
+PgConnection::~PgConnection() {
+    PQfinish(m_conn);
+}
 
 QString PgConnection::describe() const {
     return QStringLiteral("%1:%2/%3")
@@ -187,8 +203,8 @@ PgResult PgConnection::check(pg_result *result, const QString &sql) {
     const ExecStatusType st = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)
         return r;
-    const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE))
-                                    : QByteArray("08000");
+    const QByteArray state =
+        result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray("08000");
     const QString message =
         QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
     qCWarning(lcStore) << "server refused" << sql << ":" << state << message;
@@ -196,14 +212,15 @@ PgResult PgConnection::check(pg_result *result, const QString &sql) {
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         // Told now; the next statement reconnects.
         m_lostTransaction = m_lostTransaction || inTransaction;
-        throw StoreError(QStringLiteral("A conexão com o servidor %1 caiu: %2").arg(describe(), message),
-                         StoreError::Io);
+        throw StoreError(
+            QStringLiteral("A conexão com o servidor %1 caiu: %2").arg(describe(), message),
+            StoreError::Io);
     }
     if (kind == StoreError::Busy)
         throw StoreError(QStringLiteral("Registro bloqueado por outra estação: %1").arg(message),
                          kind);
-    throw StoreError(QStringLiteral("Erro no servidor (%1): %2").arg(QString::fromLatin1(state), message),
-                     kind);
+    throw StoreError(
+        QStringLiteral("Erro no servidor (%1): %2").arg(QString::fromLatin1(state), message), kind);
 }
 
 PgResult PgConnection::exec(const QString &sql, const QVariantList &params) {
@@ -237,8 +254,8 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     ready(sql);
     const QByteArray text = numbered(sql);
     const Params p(params);
-    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr,
-                           p.values.data(), nullptr, nullptr, 0))
+    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
+                           nullptr, nullptr, 0))
         check(nullptr, sql);
     PQsetSingleRowMode(m_conn);
     bool going = true;

@@ -18,7 +18,7 @@ namespace votrana {
 
 // The rows of one statement, freed with it.
 class PgResult {
-public:
+  public:
     PgResult() = default;
     explicit PgResult(pg_result *result) : m_r(result) {}
     ~PgResult();
@@ -38,12 +38,12 @@ public:
     QVariant value(int row, int col) const;
     QString commandStatus() const;
 
-private:
+  private:
     pg_result *m_r = nullptr;
 };
 
 class PgConnection {
-public:
+  public:
     // Connects with a libpq connection string or service; StoreError Io naming the server and
     // libpq's reason when it cannot.
     static std::shared_ptr<PgConnection> connect(const QString &conninfo,
@@ -67,7 +67,7 @@ public:
     // True while a Transaction of one of the connection's cursors is open.
     bool inTransaction = false;
 
-private:
+  private:
     explicit PgConnection(pg_conn *conn) : m_conn(conn) {}
     PgResult check(pg_result *result, const QString &sql);
     void setUp();

@@ -1,10 +1,10 @@
 // The areas of an office as tables of one server database, written from the same definitions
 // as the embedded files.
 #include "pgstore.h"
+#include "logging.h"
 #include "pgconnection.h"
 #include "pgtable.h"
 #include "schema.h"
-#include "logging.h"
 
 #include <algorithm>
 
@@ -40,23 +40,26 @@ QStringList createStatements(const TableDef &def) {
         if (PgHasKeyColumn(def, f))
             cols << PgQuoted(PgKeyColumn(f.name)) + QStringLiteral(" text COLLATE \"C\"");
     }
-    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", ")))};
+    QStringList out{
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", ")))};
     for (const auto &ix : def.indexes) {
         // A server index entry holds at most a third of a page, and a memo holds any length:
         // an index over a memo is left to the query's own sort, which its key column still
         // orders exactly (those tables are small).
-        const bool overMemo = std::any_of(ix.columns.begin(), ix.columns.end(), [&](const QString &col) {
-            return std::any_of(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
-                return d.type == T::Memo && d.name.compare(col, Qt::CaseInsensitive) == 0;
+        const bool overMemo =
+            std::any_of(ix.columns.begin(), ix.columns.end(), [&](const QString &col) {
+                return std::any_of(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
+                    return d.type == T::Memo && d.name.compare(col, Qt::CaseInsensitive) == 0;
+                });
             });
-        });
         if (overMemo)
             continue;
         QStringList c;
         for (const auto &col : ix.columns) {
-            const auto f = std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
-                return d.name.compare(col, Qt::CaseInsensitive) == 0;
-            });
+            const auto f =
+                std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
+                    return d.name.compare(col, Qt::CaseInsensitive) == 0;
+                });
             const bool keyed = f != def.fields.end() && PgHasKeyColumn(def, *f);
             c << PgQuoted(keyed ? PgKeyColumn(col) : col) + QStringLiteral(" NULLS FIRST");
         }
@@ -87,11 +90,12 @@ QStringList groundStatements() {
 }
 
 StoreError notYet(const char *what) {
-    return StoreError(QStringLiteral("Ainda não disponível com o servidor: %1").arg(QLatin1String(what)));
+    return StoreError(
+        QStringLiteral("Ainda não disponível com o servidor: %1").arg(QLatin1String(what)));
 }
 
 class ServerStore final : public Store {
-public:
+  public:
     ServerStore(QString conninfo, const StoreOptions &options)
         : m_conninfo(std::move(conninfo)), m_options(options) {
         // Reached once here, so that an office whose server is down fails at once and whole.
@@ -101,7 +105,8 @@ public:
         const PgResult has =
             m_admin->exec(QStringLiteral("SELECT to_regclass('votrana_esquema') IS NOT NULL"));
         if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")) {
-            const PgResult v = m_admin->exec(QStringLiteral("SELECT max(versao) FROM votrana_esquema"));
+            const PgResult v =
+                m_admin->exec(QStringLiteral("SELECT max(versao) FROM votrana_esquema"));
             if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) > kSchemaVersion)
                 throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
                                                 "programa conhece até a %2: atualize o programa")
@@ -113,7 +118,8 @@ public:
 
     std::shared_ptr<Table> open(Area area) override {
         guardWorkTable(area);
-        return std::make_shared<PgTable>(PgConnection::connect(m_conninfo, m_options), AreaDef(area));
+        return std::make_shared<PgTable>(PgConnection::connect(m_conninfo, m_options),
+                                         AreaDef(area));
     }
 
     std::vector<std::shared_ptr<Table>> openTogether(const std::vector<Area> &areas) override {
@@ -156,7 +162,8 @@ public:
                        {kSchemaVersion});
             for (const QString &sql : createStatements(def))
                 conn->exec(sql);
-            conn->exec(QStringLiteral("INSERT INTO %1 (tabela) VALUES (?)").arg(QLatin1String(kPgVersionTable)),
+            conn->exec(QStringLiteral("INSERT INTO %1 (tabela) VALUES (?)")
+                           .arg(QLatin1String(kPgVersionTable)),
                        {PgTableName(def)});
             if (fill) {
                 PgTable t(conn, def);
@@ -165,7 +172,8 @@ public:
             }
             conn->inTransaction = false;
             if (conn->exec(QStringLiteral("COMMIT")).commandStatus() != QStringLiteral("COMMIT"))
-                throw StoreError(QStringLiteral("O servidor desfez a criação de %1").arg(def.table));
+                throw StoreError(
+                    QStringLiteral("O servidor desfez a criação de %1").arg(def.table));
         } catch (const StoreError &) {
             conn->inTransaction = false;
             conn->exec(QStringLiteral("ROLLBACK"));
@@ -203,7 +211,7 @@ public:
         tx.commit();
     }
 
-private:
+  private:
     // The report working table is each workstation's own; until it has a place of its own on
     // the server it is refused rather than shared.
     static void guardWorkTable(Area area) {

@@ -81,7 +81,8 @@ QString PatternToRegex(const QString &pattern) {
 }
 
 StoreError noCurrent(const QString &table) {
-    return StoreError(QStringLiteral("Nenhum registro atual em %1").arg(table), StoreError::NoCurrent);
+    return StoreError(QStringLiteral("Nenhum registro atual em %1").arg(table),
+                      StoreError::NoCurrent);
 }
 
 } // namespace
@@ -100,7 +101,9 @@ bool PgHasKeyColumn(const TableDef &def, const FieldDef &field) {
     return false;
 }
 
-QString PgKeyColumn(const QString &field) { return field.toLower() + QStringLiteral("__chave"); }
+QString PgKeyColumn(const QString &field) {
+    return field.toLower() + QStringLiteral("__chave");
+}
 
 // The folded text, a separator below every character, then the capitals: the first part decides
 // as the collation's first pass does, and the capitals break its ties as the second pass does.
@@ -125,7 +128,8 @@ PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
     const PgResult found =
         m_conn->execPrepared(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {m_from});
     if (found.rows() != 1 || found.text(0, 0) != QStringLiteral("t"))
-        throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(m_name), StoreError::Missing);
+        throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(m_name),
+                         StoreError::Missing);
     for (const FieldDef &f : def.fields) {
         m_columnByName.insert(f.name.toLower(), int(m_columns.size()));
         m_columns.push_back({f.name, PgQuoted(f.name), f.type,
@@ -146,7 +150,8 @@ PgTable::~PgTable() = default;
 
 void PgTable::requireOpen() const {
     if (!m_conn)
-        throw StoreError(QStringLiteral("Tabela %1 está fechada").arg(m_name), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Tabela %1 está fechada").arg(m_name),
+                         StoreError::NoCurrent);
 }
 
 void PgTable::requireCurrent() const {
@@ -241,8 +246,9 @@ std::optional<QVariant> PgTable::storable(int col, const QVariant &v) const {
         return v.toString();
     case Type::Integer: {
         bool ok = false;
-        const qlonglong n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
-                                                             : v.toLongLong(&ok);
+        const qlonglong n = v.typeId() == QMetaType::QString
+                                ? v.toString().trimmed().toLongLong(&ok)
+                                : v.toLongLong(&ok);
         if (!ok) {
             const double d = v.toString().trimmed().toDouble(&ok);
             if (ok)
@@ -344,11 +350,13 @@ void PgTable::equalKeys(const std::vector<QVariant> &key, size_t upto, QString &
 
 // Nulls first, as on the embedded files, and ties by adding order.
 QString PgTable::orderBy(int firstKey, bool forward) const {
-    const QString dir = forward ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
+    const QString dir =
+        forward ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
     QString sql = QStringLiteral(" ORDER BY ");
     for (size_t k = size_t(firstKey); k < m_keyColumns.size(); ++k)
         sql += m_columns[size_t(m_keyColumns[k])].sorted() + dir + QStringLiteral(", ");
-    return sql + QLatin1String(kPgRowidColumn) + (forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return sql + QLatin1String(kPgRowidColumn) +
+           (forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
 }
 
 int PgTable::runQuery(Batch &out, const QString &where, const QVariantList &binds,
@@ -536,9 +544,13 @@ void PgTable::moveToEnd(bool first) {
     positionAt(std::move(b), 0);
 }
 
-void PgTable::moveFirst() { moveToEnd(true); }
+void PgTable::moveFirst() {
+    moveToEnd(true);
+}
 
-void PgTable::moveLast() { moveToEnd(false); }
+void PgTable::moveLast() {
+    moveToEnd(false);
+}
 
 void PgTable::moveNext() {
     requireOpen();
@@ -784,7 +796,9 @@ void PgTable::update() {
     reloadRow(rowid);
 }
 
-void PgTable::cancelUpdate() { m_editMode = NoEdit; }
+void PgTable::cancelUpdate() {
+    m_editMode = NoEdit;
+}
 
 void PgTable::remove() {
     requireCurrent();
@@ -868,8 +882,9 @@ void PgTable::scanUtf8(const QStringList &fields,
     std::vector<QByteArrayView> values(cols.size());
     m_conn->forEachRow(sql, {}, [&](const PgResult &r) {
         for (size_t i = 0; i < cols.size(); ++i)
-            values[i] = r.isNull(0, int(i)) ? QByteArrayView()
-                                            : QByteArrayView(r.bytes(0, int(i)), r.length(0, int(i)));
+            values[i] = r.isNull(0, int(i))
+                            ? QByteArrayView()
+                            : QByteArrayView(r.bytes(0, int(i)), r.length(0, int(i)));
         visit(values.data());
         return true;
     });
@@ -905,9 +920,10 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
     });
 }
 
-void PgTable::countAlike(const QStringList &fields,
-                         const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
-                         const std::function<void(qint64 read)> &progress) const {
+void PgTable::countAlike(
+    const QStringList &fields,
+    const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
+    const std::function<void(qint64 read)> &progress) const {
     requireOpen();
     // The texts as stored, so that the key collation does not put JOSE and jose together.
     QStringList raw, exact, positions;

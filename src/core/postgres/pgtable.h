@@ -29,7 +29,7 @@ QString PgKeyColumn(const QString &field);
 QString PgKeyText(const QString &text);
 
 class PgTable final : public Table {
-public:
+  public:
     // together: the other tables whose write locks a Transaction on this cursor also takes.
     PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
             std::vector<QString> together = {});
@@ -66,7 +66,8 @@ public:
     QVariant value(ColumnHandle column) const override;
     void setValue(ColumnHandle column, const QVariant &value) override;
     bool nextMatching(const FieldFilter &filter, bool includeCurrent) override;
-    QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
+    QStringList fieldTexts(const QString &field,
+                           const FieldFilter *filter = nullptr) const override;
     void scanUtf8(const QStringList &fields,
                   const std::function<void(const QByteArrayView *values)> &visit) const override;
     void visitOrdered(const QStringList &fields, const FieldFilter *filter,
@@ -79,7 +80,7 @@ public:
     bool isOpen() const override { return m_conn != nullptr; }
     void setMaxBatch(int n) override { m_maxBatch = n; }
 
-private:
+  private:
     void beginWrite() override;
     void endWrite(bool commit) override;
 

@@ -203,7 +203,8 @@ void containsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
                               sqlite3_value_bytes(argv[1]));
         pat = new ContainsPattern{p, u'*' + p + u'*', hasWildcards(p), {}};
         const QByteArray u = p.toUtf8();
-        if (!pat->wild && isAscii(reinterpret_cast<const unsigned char *>(u.constData()), int(u.size())))
+        if (!pat->wild &&
+            isAscii(reinterpret_cast<const unsigned char *>(u.constData()), int(u.size())))
             pat->ascii = u.toUpper();
         sqlite3_set_auxdata(ctx, 1, pat, [](void *x) { delete static_cast<ContainsPattern *>(x); });
         pat = static_cast<ContainsPattern *>(sqlite3_get_auxdata(ctx, 1));
@@ -226,8 +227,7 @@ void containsFunc(sqlite3_context *ctx, int, sqlite3_value **argv) {
         text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
                                  sqlite3_value_bytes(argv[0]))
                    .toUpper();
-    const bool hit =
-        pat->wild ? MatchesPattern(text, pat->wrapped) : text.contains(pat->pattern);
+    const bool hit = pat->wild ? MatchesPattern(text, pat->wrapped) : text.contains(pat->pattern);
     sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 

@@ -1,14 +1,14 @@
 #include "connection.h"
-#include "store_internal.h"
 #include "logging.h"
+#include "store_internal.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <iterator>
 
@@ -87,7 +87,9 @@ thread_local bool t_waiting = false;
 
 } // namespace
 
-void WatchLockWaits(std::function<void(bool waiting)> watcher) { g_lockWaitWatcher = std::move(watcher); }
+void WatchLockWaits(std::function<void(bool waiting)> watcher) {
+    g_lockWaitWatcher = std::move(watcher);
+}
 
 LockWaitScope::~LockWaitScope() {
     if (!t_waiting)
@@ -255,7 +257,8 @@ void SetConnectionObserver(std::function<void(sqlite3 *)> observer) {
     connectionObserver() = std::move(observer);
 }
 
-std::shared_ptr<Database> OpenDatabase(const QString &path, int flags, const StoreOptions &options) {
+std::shared_ptr<Database> OpenDatabase(const QString &path, int flags,
+                                       const StoreOptions &options) {
     const bool isNew = (flags & SQLITE_OPEN_CREATE) && !QFileInfo::exists(path);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
@@ -289,7 +292,8 @@ std::shared_ptr<Database> OpenDatabase(const QString &path, int flags, const Sto
 
 std::shared_ptr<Database> Database::open(const QString &path, const StoreOptions &options) {
     if (!QFileInfo(path).isFile())
-        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path), StoreError::Missing);
+        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path),
+                         StoreError::Missing);
     return OpenDatabase(path, SQLITE_OPEN_READWRITE, options);
 }
 
@@ -305,7 +309,9 @@ Database::~Database() {
     sqlite3_close_v2(m_db);
 }
 
-void Database::exec(const QString &sql) { execSql(m_db, sql); }
+void Database::exec(const QString &sql) {
+    execSql(m_db, sql);
+}
 
 bool Database::hasTable(const QString &table) const {
     Stmt s(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
@@ -317,19 +323,23 @@ bool Database::hasTable(const QString &table) const {
 void Database::attach(const QString &path, const QString &schema) {
     // ATTACH would create a missing file; an area that is not there is missing, as on opening.
     if (!QFileInfo(path).isFile())
-        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path), StoreError::Missing);
+        throw StoreError(QStringLiteral("Arquivo não encontrado: %1").arg(path),
+                         StoreError::Missing);
     Stmt a(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quoted(schema)));
     a.bind(1, QFileInfo(path).absoluteFilePath());
     a.step();
     // The attached file commits as durably as the connection's own.
     Stmt sync(m_db, QStringLiteral("PRAGMA main.synchronous"));
     sync.step();
-    exec(QStringLiteral("PRAGMA %1.synchronous = %2").arg(Quoted(schema)).arg(sqlite3_column_int(sync.get(), 0)));
+    exec(QStringLiteral("PRAGMA %1.synchronous = %2")
+             .arg(Quoted(schema))
+             .arg(sqlite3_column_int(sync.get(), 0)));
 }
 
 qint64 Database::dataVersion(const QString &schemaPrefix) const {
     if (!schemaPrefix.isEmpty()) {
-        Stmt s(const_cast<Database &>(*this), QStringLiteral("PRAGMA %1data_version").arg(schemaPrefix));
+        Stmt s(const_cast<Database &>(*this),
+               QStringLiteral("PRAGMA %1data_version").arg(schemaPrefix));
         s.step();
         return sqlite3_column_int64(s.get(), 0);
     }

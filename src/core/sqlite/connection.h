@@ -26,7 +26,7 @@ struct LockWaitScope {
 };
 
 class Database {
-public:
+  public:
     // Opens an existing file; a missing file is an error (the installation creates them).
     static std::shared_ptr<Database> open(const QString &path, const StoreOptions &options = {});
     // Creates the file when missing (used by the installation only).
@@ -54,7 +54,7 @@ public:
     // Keeps what the file depends on (its working folder) until the connection is closed.
     void keepWhileOpen(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
 
-private:
+  private:
     Database(sqlite3 *db, QString path, int busyTimeoutMs);
     friend std::shared_ptr<Database> OpenDatabase(const QString &, int, const StoreOptions &);
     sqlite3 *m_db;
@@ -71,7 +71,7 @@ private:
 };
 
 class Stmt {
-public:
+  public:
     Stmt(sqlite3 *db, const QString &sql);
     // A statement the connection keeps between uses: walks run the same few again and again,
     // and preparing them anew each time costs more than reading a batch.
@@ -85,7 +85,7 @@ public:
     sqlite3_stmt *get() const { return m_s; }
     QString text(int col) const;
 
-private:
+  private:
     sqlite3 *m_db;
     sqlite3_stmt *m_s = nullptr;
     Database *m_keeper = nullptr;

@@ -108,7 +108,8 @@ struct FirstKey {
             cells[size_t(k)] = ReadCell(s, from + k);
             if (cells[size_t(k)].data) {
                 at[size_t(k)] = text.size();
-                text.append(static_cast<const char *>(cells[size_t(k)].data), cells[size_t(k)].size);
+                text.append(static_cast<const char *>(cells[size_t(k)].data),
+                            cells[size_t(k)].size);
             }
         }
         for (int k = 0; k < n; ++k)
@@ -119,7 +120,7 @@ struct FirstKey {
 };
 
 int CompareKeyCells(const std::vector<KeyCell> &a, const std::vector<KeyCell> &b,
-                const std::vector<bool> &keyOrder) {
+                    const std::vector<bool> &keyOrder) {
     for (size_t k = 0; k < keyOrder.size(); ++k)
         if (const int c = CompareCells(a[k], b[k], keyOrder[k]))
             return c;
@@ -160,9 +161,9 @@ std::optional<std::vector<bool>> SqliteTable::keyCollations() const {
     for (int k : m_keyColumns) {
         const QByteArray col = m_columns[size_t(k)].name.toUtf8();
         const char *collation = nullptr;
-        if (sqlite3_table_column_metadata(m_db->handle(), schema.isEmpty() ? nullptr : schema.constData(), table.constData(),
-                                          col.constData(), nullptr, &collation, nullptr, nullptr,
-                                          nullptr) != SQLITE_OK ||
+        if (sqlite3_table_column_metadata(
+                m_db->handle(), schema.isEmpty() ? nullptr : schema.constData(), table.constData(),
+                col.constData(), nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK ||
             !collation)
             return std::nullopt;
         if (sqlite3_stricmp(collation, kCollation) == 0)

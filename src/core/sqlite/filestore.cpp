@@ -48,7 +48,8 @@ QStringList createStatements(const TableDef &def, const QString &tableName) {
         }
         cols << Quoted(f.name) + u' ' + type;
     }
-    return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(tableName), cols.join(QStringLiteral(", ")))};
+    return {QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(Quoted(tableName), cols.join(QStringLiteral(", ")))};
 }
 
 QStringList indexStatements(const TableDef &def) {
@@ -67,7 +68,8 @@ QStringList indexStatements(const TableDef &def) {
 QStringList dropIndexStatements(const TableDef &def) {
     QStringList out;
     for (const auto &ix : def.indexes)
-        out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(Quoted(QLatin1String(kIndexPrefix) + ix.name));
+        out << QStringLiteral("DROP INDEX IF EXISTS %1")
+                   .arg(Quoted(QLatin1String(kIndexPrefix) + ix.name));
     return out;
 }
 
@@ -103,7 +105,8 @@ void upgrade(Database &db, const TableDef &def) {
     try {
         if (userVersion(db) < kSchemaVersion) {
             const QString old = def.table + QStringLiteral("_anterior");
-            db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(def.table), Quoted(old)));
+            db.exec(
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quoted(def.table), Quoted(old)));
             for (const QString &sql : dropIndexStatements(def))
                 db.exec(sql);
             for (const QString &sql : createStatements(def, def.table))
@@ -128,12 +131,14 @@ void upgrade(Database &db, const TableDef &def) {
                     highest = sqlite3_column_int64(seq.get(), 0);
             }
             {
-                Stmt drop(db.handle(), QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
+                Stmt drop(db.handle(),
+                          QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
                 drop.bind(1, def.table);
                 drop.step();
             }
             if (highest >= 0) {
-                Stmt set(db.handle(), QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+                Stmt set(db.handle(),
+                         QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
                 set.bind(1, def.table);
                 set.bind(2, highest);
                 set.step();
@@ -156,7 +161,7 @@ void upgrade(Database &db, const TableDef &def) {
 // system lets the lock go however the program ends, so folders left by a crash or a power cut
 // are removed by the next program, and never one in use.
 class WorkFolder {
-public:
+  public:
     WorkFolder() = default;
     WorkFolder(const WorkFolder &) = delete;
     WorkFolder &operator=(const WorkFolder &) = delete;
@@ -174,7 +179,7 @@ public:
         return m_path;
     }
 
-private:
+  private:
     static constexpr const char *kLockName = "/dono.lock";
 
     // The lock on folder's lock file, as an open descriptor; -1 when another program holds it.
@@ -191,7 +196,8 @@ private:
     }
 
     static QString base() {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
         for (const QString &place : {cache, QDir::tempPath()}) {
             if (place.isEmpty())
                 continue;
@@ -223,10 +229,10 @@ private:
     void make() {
         const QString dir = base();
         sweep(dir);
-        const QString name = QStringLiteral("%1-%2")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                      QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1-%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
         const QString making = dir + QStringLiteral("/.") + name;
         const QString path = dir + u'/' + name;
         int fd = -1;
@@ -239,8 +245,9 @@ private:
         }
         if (fd < 0) {
             QDir(making).removeRecursively();
-            throw StoreError(QStringLiteral("Não foi possível criar a pasta de trabalho em %1").arg(dir),
-                             StoreError::Io);
+            throw StoreError(
+                QStringLiteral("Não foi possível criar a pasta de trabalho em %1").arg(dir),
+                StoreError::Io);
         }
         m_lock = fd;
         m_path = path;
@@ -251,7 +258,7 @@ private:
 };
 
 class FileStore final : public Store {
-public:
+  public:
     FileStore(const HostRoot &root, const StoreOptions &options)
         : m_root(root), m_dataDir(root.dataDir()), m_secondDir(root.secondDir()),
           m_options(options) {}
@@ -339,7 +346,8 @@ public:
         }
         if (!QFile::rename(tmp, target)) {
             QFile::remove(tmp);
-            throw StoreError(QStringLiteral("Não foi possível criar %1").arg(target), StoreError::Io);
+            throw StoreError(QStringLiteral("Não foi possível criar %1").arg(target),
+                             StoreError::Io);
         }
         return true;
     }
@@ -429,8 +437,9 @@ public:
             for (const auto &f : def.fields)
                 cols << Quoted(f.name);
             const QString list = cols.join(QStringLiteral(", "));
-            db->exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM incoming.%1 ORDER BY rowid")
-                         .arg(Quoted(def.table), list));
+            db->exec(
+                QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM incoming.%1 ORDER BY rowid")
+                    .arg(Quoted(def.table), list));
             for (const auto &sql : indexStatements(def))
                 db->exec(sql);
             db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -442,7 +451,8 @@ public:
         }
         QFile::remove(target);
         if (!QFile::rename(tmp, target))
-            throw StoreError(QStringLiteral("Não foi possível instalar %1").arg(target), StoreError::Io);
+            throw StoreError(QStringLiteral("Não foi possível instalar %1").arg(target),
+                             StoreError::Io);
         return PostalImport::Taken;
     }
 
@@ -463,7 +473,8 @@ public:
             // writes a million rows in batches) would rebuild them over all the rows again.
             bool empty = false;
             {
-                Stmt any(db->handle(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Quoted(def.table)));
+                Stmt any(db->handle(),
+                         QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Quoted(def.table)));
                 empty = !any.step();
             }
             if (empty)
@@ -490,7 +501,7 @@ public:
         }
     }
 
-private:
+  private:
     // From the empty copy of the data directory, as the installation keeps it; laid out afresh
     // from the schema when that copy is gone or broken.
     void layOutWorkingTable(const QString &file) {

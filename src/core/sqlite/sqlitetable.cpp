@@ -40,15 +40,18 @@ SqliteTable::SqliteTable(std::shared_ptr<Database> db, const QString &table, con
     : m_db(std::move(db)), m_schema(schema.isEmpty() ? QString() : Quoted(schema) + u'.'),
       m_schemaName(schema) {
     Stmt find(m_db->handle(), QStringLiteral("SELECT name FROM %1sqlite_master WHERE type='table' "
-                                             "AND lower(name)=lower(?)").arg(m_schema));
+                                             "AND lower(name)=lower(?)")
+                                  .arg(m_schema));
     find.bind(1, table);
     if (!find.step())
-        throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(table), StoreError::Missing);
+        throw StoreError(QStringLiteral("Tabela não encontrada: %1").arg(table),
+                         StoreError::Missing);
     m_table = find.text(0);
     m_from = m_schema + Quoted(m_table);
     m_rid = QStringLiteral("rowid");
 
-    Stmt info(m_db->handle(), QStringLiteral("PRAGMA %1table_info(%2)").arg(m_schema, Quoted(m_table)));
+    Stmt info(m_db->handle(),
+              QStringLiteral("PRAGMA %1table_info(%2)").arg(m_schema, Quoted(m_table)));
     while (info.step()) {
         const QString name =
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
@@ -62,8 +65,8 @@ SqliteTable::SqliteTable(std::shared_ptr<Database> db, const QString &table, con
         Column::Type t = Column::Text;
         if (type.contains(QStringLiteral("INT")))
             t = Column::Integer;
-        else if (type.contains(QStringLiteral("REAL")) || type.contains(QStringLiteral("DOUB")) || type.contains(QStringLiteral("CURR")) ||
-                 type.contains(QStringLiteral("NUM")))
+        else if (type.contains(QStringLiteral("REAL")) || type.contains(QStringLiteral("DOUB")) ||
+                 type.contains(QStringLiteral("CURR")) || type.contains(QStringLiteral("NUM")))
             t = Column::Real;
         else if (type.contains(QStringLiteral("DATE")))
             t = Column::Date;
@@ -90,13 +93,15 @@ Database &SqliteTable::database() const {
 
 void SqliteTable::requireOpen() const {
     if (!m_db)
-        throw StoreError(QStringLiteral("Tabela %1 está fechada").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Tabela %1 está fechada").arg(m_table),
+                         StoreError::NoCurrent);
 }
 
 void SqliteTable::requireCurrent() const {
     requireOpen();
     if (m_state != OnRecord)
-        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table),
+                         StoreError::NoCurrent);
 }
 
 QStringList SqliteTable::fieldNames() const {
@@ -106,12 +111,15 @@ QStringList SqliteTable::fieldNames() const {
     return out;
 }
 
-bool SqliteTable::hasField(const QString &field) const { return m_columnByName.contains(field.toLower()); }
+bool SqliteTable::hasField(const QString &field) const {
+    return m_columnByName.contains(field.toLower());
+}
 
 int SqliteTable::columnIndex(const QString &field) const {
     const auto it = m_columnByName.constFind(field.toLower());
     if (it == m_columnByName.cend())
-        throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(field, m_table), StoreError::Missing);
+        throw StoreError(QStringLiteral("Campo %1 não existe em %2").arg(field, m_table),
+                         StoreError::Missing);
     return *it;
 }
 
@@ -129,14 +137,17 @@ void SqliteTable::setIndex(const QString &name) {
     if (!name.isEmpty()) {
         Stmt find(m_db->handle(),
                   QStringLiteral("SELECT name FROM %1sqlite_master WHERE type='index' AND "
-                                 "lower(tbl_name)=lower(?) AND lower(name)=lower(?)").arg(m_schema));
+                                 "lower(tbl_name)=lower(?) AND lower(name)=lower(?)")
+                      .arg(m_schema));
         find.bind(1, m_table);
         find.bind(2, QLatin1String(kIndexPrefix) + name);
         if (!find.step())
-            throw StoreError(QStringLiteral("Índice %1 não existe em %2").arg(name, m_table), StoreError::Missing);
-        const QString physical = QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(find.get(), 0)));
-        Stmt info(m_db->handle(), QStringLiteral("PRAGMA %1index_info(%2)").arg(m_schema, Quoted(physical)));
+            throw StoreError(QStringLiteral("Índice %1 não existe em %2").arg(name, m_table),
+                             StoreError::Missing);
+        const QString physical =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(find.get(), 0)));
+        Stmt info(m_db->handle(),
+                  QStringLiteral("PRAGMA %1index_info(%2)").arg(m_schema, Quoted(physical)));
         while (info.step()) {
             const QString col = QString::fromUtf8(
                 reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 2)));
@@ -200,8 +211,9 @@ std::optional<QVariant> SqliteTable::storable(int col, const QVariant &v) const 
         return v.toString();
     case Column::Integer: {
         bool ok = false;
-        const qlonglong n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
-                                                             : v.toLongLong(&ok);
+        const qlonglong n = v.typeId() == QMetaType::QString
+                                ? v.toString().trimmed().toLongLong(&ok)
+                                : v.toLongLong(&ok);
         if (!ok) {
             const double d = v.toString().trimmed().toDouble(&ok);
             if (ok)
@@ -278,7 +290,7 @@ QString SqliteTable::filterCondition(const FieldFilter &filter) const {
 
 // Equality on the first upto key columns, a null key matching null.
 void SqliteTable::equalKeys(const std::vector<QVariant> &key, size_t upto, QString &where,
-                      QVariantList &binds) const {
+                            QVariantList &binds) const {
     for (size_t k = 0; k < upto; ++k) {
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");
@@ -293,9 +305,9 @@ void SqliteTable::equalKeys(const std::vector<QVariant> &key, size_t upto, QStri
 }
 
 // Runs one ordered query and appends its rows to out; returns the rows added.
-int SqliteTable::runQuery(Batch &out, const QString &where, const QVariantList &binds, int firstOrderCol,
-                    bool forward, int limit, const FieldFilter *filter,
-                    const std::vector<bool> *columns) const {
+int SqliteTable::runQuery(Batch &out, const QString &where, const QVariantList &binds,
+                          int firstOrderCol, bool forward, int limit, const FieldFilter *filter,
+                          const std::vector<bool> *columns) const {
     QString sql = QStringLiteral("SELECT ") + m_rid;
     for (size_t c = 0; c < m_columns.size(); ++c)
         if (!columns || (*columns)[c])
@@ -366,9 +378,9 @@ int SqliteTable::runQuery(Batch &out, const QString &where, const QVariantList &
 // Reads up to limit records next to a key in index order. The lexicographic "after" is split
 // into pieces that each use the index (equal leading columns, a range on the next one), which
 // also handles null keys, where SQL row values would not.
-int SqliteTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
-                      bool forward, bool inclusive, int limit, const FieldFilter *filter,
-                      const std::vector<bool> *columns) const {
+int SqliteTable::fetchRange(Batch &out, const std::vector<QVariant> &key,
+                            std::optional<qint64> rowid, bool forward, bool inclusive, int limit,
+                            const FieldFilter *filter, const std::vector<bool> *columns) const {
     const size_t m = key.size();
     auto col = [&](size_t k) { return Quoted(m_columns[size_t(m_keyColumns[k])].name); };
     const QString rid = m_rid;
@@ -393,7 +405,9 @@ int SqliteTable::fetchRange(Batch &out, const std::vector<QVariant> &key, std::o
         if (rowid) {
             if (!where.isEmpty())
                 where += QStringLiteral(" AND ");
-            where += rid + (forward ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) : (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
+            where +=
+                rid + (forward ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
+                               : (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
             binds << *rowid;
         }
         run(where, binds, int(m));
@@ -475,7 +489,8 @@ void SqliteTable::stepFrom(bool forward, bool inclusive, const FieldFilter *filt
         std::vector<Cell> cells;
         cells.reserve(b.cells.size());
         for (size_t r = b.rowids.size(); r-- > 0;)
-            cells.insert(cells.end(), b.cells.begin() + long(r * nc), b.cells.begin() + long((r + 1) * nc));
+            cells.insert(cells.end(), b.cells.begin() + long(r * nc),
+                         b.cells.begin() + long((r + 1) * nc));
         b.cells = std::move(cells);
         positionAt(std::move(b), got - 1);
     } else {
@@ -514,14 +529,19 @@ void SqliteTable::moveToEnd(bool first) {
     if (got == 0) {
         setNoCurrent(AfterEnd);
         m_empty = true;
-        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table),
+                         StoreError::NoCurrent);
     }
     positionAt(std::move(b), 0);
 }
 
-void SqliteTable::moveFirst() { moveToEnd(true); }
+void SqliteTable::moveFirst() {
+    moveToEnd(true);
+}
 
-void SqliteTable::moveLast() { moveToEnd(false); }
+void SqliteTable::moveLast() {
+    moveToEnd(false);
+}
 
 void SqliteTable::moveNext() {
     requireOpen();
@@ -529,7 +549,8 @@ void SqliteTable::moveNext() {
         cancelUpdate();
     switch (m_state) {
     case AfterEnd:
-        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table),
+                         StoreError::NoCurrent);
     case BeforeStart:
         if (!m_haveAnchor) {
             moveFirst();
@@ -561,7 +582,8 @@ void SqliteTable::movePrevious() {
         cancelUpdate();
     switch (m_state) {
     case BeforeStart:
-        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table),
+                         StoreError::NoCurrent);
     case AfterEnd:
         if (!m_haveAnchor) {
             moveLast();
@@ -679,7 +701,8 @@ void SqliteTable::moveToBookmark(qint64 mark) {
     m_nextBatch = 32; // a jump is usually followed by a short read, not a long walk
     reloadRow(mark);
     if (m_state != OnRecord)
-        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Nenhum registro atual em %1").arg(m_table),
+                         StoreError::NoCurrent);
 }
 
 void SqliteTable::addNew() {
@@ -706,7 +729,8 @@ void SqliteTable::setValue(ColumnHandle column, const QVariant &value) {
     requireOpen();
     const int c = checkedIndex(column);
     if (m_editMode == NoEdit)
-        throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table),
+                         StoreError::NoCurrent);
     m_buffer[size_t(c)] = toStore(c, value);
     m_dirty[size_t(c)] = true;
 }
@@ -714,7 +738,8 @@ void SqliteTable::setValue(ColumnHandle column, const QVariant &value) {
 void SqliteTable::update() {
     requireOpen();
     if (m_editMode == NoEdit)
-        throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table), StoreError::NoCurrent);
+        throw StoreError(QStringLiteral("Atualização sem AddNew ou Edit em %1").arg(m_table),
+                         StoreError::NoCurrent);
     QStringList cols;
     QVariantList binds;
     for (size_t c = 0; c < m_columns.size(); ++c) {
@@ -733,7 +758,8 @@ void SqliteTable::update() {
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
-            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
         }
         Stmt s(m_db->handle(), sql);
         for (int i = 0; i < binds.size(); ++i)
@@ -753,7 +779,8 @@ void SqliteTable::update() {
     if (!cols.isEmpty()) {
         QString sql = QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ");
         for (int i = 0; i < cols.size(); ++i)
-            sql += (i ? QStringLiteral(", ") : QStringLiteral("")) + cols[i] + QStringLiteral(" = ?");
+            sql +=
+                (i ? QStringLiteral(", ") : QStringLiteral("")) + cols[i] + QStringLiteral(" = ?");
         sql += QStringLiteral(" WHERE ") + m_rid + QStringLiteral(" = ?");
         Stmt s(m_db->handle(), sql);
         int i = 1;
@@ -765,7 +792,9 @@ void SqliteTable::update() {
     reloadRow(rowid);
 }
 
-void SqliteTable::cancelUpdate() { m_editMode = NoEdit; }
+void SqliteTable::cancelUpdate() {
+    m_editMode = NoEdit;
+}
 
 void SqliteTable::remove() {
     requireCurrent();
@@ -804,8 +833,7 @@ void SqliteTable::loadColumn(int col) const {
     Batch one;
     std::vector<bool> only(m_columns.size(), false);
     only[size_t(col)] = true;
-    const QString where = m_rid + QStringLiteral(" IN (") +
-                          ids.join(u',') + u')';
+    const QString where = m_rid + QStringLiteral(" IN (") + ids.join(u',') + u')';
     runQuery(one, where, {}, int(m_keyColumns.size()), true, m_batch.size(), nullptr, &only);
     const size_t ncol = m_columns.size();
     for (int r = 0; r < one.size(); ++r) {
@@ -934,8 +962,8 @@ void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *fil
                 default: {
                     const char *t = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), c));
                     const int n = sqlite3_column_bytes(s.get(), c);
-                    const QDate d = m_columns[size_t(cols[i])].type == Column::Date ? IsoDate(t, n)
-                                                                                   : QDate();
+                    const QDate d =
+                        m_columns[size_t(cols[i])].type == Column::Date ? IsoDate(t, n) : QDate();
                     values << (d.isValid() ? QVariant(d) : QVariant(QString::fromUtf8(t, n)));
                 }
                 }

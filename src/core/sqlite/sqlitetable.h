@@ -13,9 +13,10 @@
 namespace votrana {
 
 class SqliteTable final : public Table {
-public:
+  public:
     // schema names an attached database of the connection; empty for its main file.
-    SqliteTable(std::shared_ptr<Database> db, const QString &table, const QString &schema = QString());
+    SqliteTable(std::shared_ptr<Database> db, const QString &table,
+                const QString &schema = QString());
     ~SqliteTable() override;
 
     QString name() const override { return m_table; }
@@ -49,7 +50,8 @@ public:
     QVariant value(ColumnHandle column) const override;
     void setValue(ColumnHandle column, const QVariant &value) override;
     bool nextMatching(const FieldFilter &filter, bool includeCurrent) override;
-    QStringList fieldTexts(const QString &field, const FieldFilter *filter = nullptr) const override;
+    QStringList fieldTexts(const QString &field,
+                           const FieldFilter *filter = nullptr) const override;
     void scanUtf8(const QStringList &fields,
                   const std::function<void(const QByteArrayView *values)> &visit) const override;
     void visitOrdered(const QStringList &fields, const FieldFilter *filter,
@@ -64,7 +66,7 @@ public:
 
     Database &database() const;
 
-private:
+  private:
     void beginWrite() override;
     void endWrite(bool commit) override;
 

@@ -21,8 +21,8 @@ struct PrintNotices {
 };
 
 // Stands in for the preview window (tests); returns false when printing failed.
-using ReportPreviewer = std::function<bool(const ReportTemplate &, const RowSourceFactory &,
-                                           const QString &title)>;
+using ReportPreviewer =
+    std::function<bool(const ReportTemplate &, const RowSourceFactory &, const QString &title)>;
 
 // Where the template of that file name lives: the second directory for the templates installed
 // there, the data directory for every other.

@@ -47,8 +47,9 @@ class StepProgress {
     bool operator()(int done) {
         if (m_total > 0)
             m_dialog.setValue(std::min(done, m_total));
-        m_dialog.setLabelText(m_total > 0 ? QStringLiteral("%1 %2 de %3").arg(m_label).arg(done).arg(m_total)
-                                          : QStringLiteral("%1 %2").arg(m_label).arg(done));
+        m_dialog.setLabelText(
+            m_total > 0 ? QStringLiteral("%1 %2 de %3").arg(m_label).arg(done).arg(m_total)
+                        : QStringLiteral("%1 %2").arg(m_label).arg(done));
         // Clicks reach only the box, once it is up: the step must not be started again meanwhile.
         QCoreApplication::processEvents(m_dialog.isVisible() ? QEventLoop::AllEvents
                                                              : QEventLoop::ExcludeUserInputEvents);
@@ -65,7 +66,9 @@ class StepProgress {
 // The pages are not counted while the whole report is painted: the two would share the time.
 class PauseCounting {
   public:
-    explicit PauseCounting(QTimer &timer) : m_timer(timer), m_was(timer.isActive()) { timer.stop(); }
+    explicit PauseCounting(QTimer &timer) : m_timer(timer), m_was(timer.isActive()) {
+        timer.stop();
+    }
     ~PauseCounting() {
         if (m_was)
             m_timer.start(0);
@@ -99,7 +102,8 @@ class ReportPageView : public QWidget {
     }
     // Pixels of the paper at zoom 1.
     QSizeF paperPixels() const {
-        return QSizeF(m_paper.width() * logicalDpiX() / 25.4, m_paper.height() * logicalDpiY() / 25.4);
+        return QSizeF(m_paper.width() * logicalDpiX() / 25.4,
+                      m_paper.height() * logicalDpiY() / 25.4);
     }
     QSize sizeHint() const override {
         const QSizeF p = paperPixels() * m_zoom;
@@ -195,17 +199,19 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate &tpl, const RowSou
            [this] { setZoom(m_zoom * 1.25); });
     action(QStyle::SP_TitleBarMaxButton, QStringLiteral("Largura da página"), QKeySequence(),
            [this] { fitWidth(); });
-    action(QStyle::SP_TitleBarNormalButton, QStringLiteral("Página inteira"), QKeySequence(), [this] {
-        const QSizeF p = m_view->paperPixels();
-        const QSize room = m_scroll->viewport()->size() - QSize(2 * kPaperMargin, 2 * kPaperMargin);
-        setZoom(std::min(room.width() / p.width(), room.height() / p.height()));
-    });
+    action(QStyle::SP_TitleBarNormalButton, QStringLiteral("Página inteira"), QKeySequence(),
+           [this] {
+               const QSizeF p = m_view->paperPixels();
+               const QSize room =
+                   m_scroll->viewport()->size() - QSize(2 * kPaperMargin, 2 * kPaperMargin);
+               setZoom(std::min(room.width() / p.width(), room.height() / p.height()));
+           });
     bar->addSeparator();
     action(QStyle::SP_DialogSaveButton, QStringLiteral("Imprimir"), QKeySequence::Print,
            [this] { print(); });
-    action(QStyle::SP_DriveFDIcon, QStringLiteral("Salvar PDF"), QKeySequence(),
-           [this] { savePdf(); })
-        ->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
+    action(QStyle::SP_DriveFDIcon, QStringLiteral("Salvar PDF"), QKeySequence(), [this] {
+        savePdf();
+    })->setToolTip(QStringLiteral("Salvar o relatório como PDF"));
     action(QStyle::SP_DialogCloseButton, QStringLiteral("Fechar"), QKeySequence(),
            [this] { reject(); });
 
@@ -337,8 +343,8 @@ void ReportPreviewDialog::print() {
 void ReportPreviewDialog::savePdf() {
     const QString suggested = QDir::home().filePath(
         (m_title.isEmpty() ? QStringLiteral("relatorio") : m_title) + QStringLiteral(".pdf"));
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salvar PDF"), suggested, QStringLiteral("Documento PDF (*.pdf)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), suggested,
+                                                      QStringLiteral("Documento PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const PauseCounting pause(m_counting);
@@ -346,7 +352,8 @@ void ReportPreviewDialog::savePdf() {
                           m_pages.counted() ? m_pages.known() : 0);
     QString error;
     std::unique_ptr<RowSource> source = m_rows();
-    if (source && SaveReportPdf(path, m_tpl, *source, &error, [&](int page) { return progress(page); }))
+    if (source &&
+        SaveReportPdf(path, m_tpl, *source, &error, [&](int page) { return progress(page); }))
         return;
     if (progress.cancelled())
         return; // nothing written, as the user asked

@@ -22,7 +22,7 @@ const char *const kTitles[] = {"Etiquetas", "Listagem", "Geral"};
 
 Etiquet2::Etiquet2(Services &services, const VoterSelection &selection, const Look &look,
                    QWidget *parent)
-    : WorkScreen(look, QStringLiteral("   Relatórios e Mala Direta"), parent), m_s(services),
+    : WorkScreen(look, QStringLiteral("   Relatórios e Mala Direta"), parent), m_services(services),
       m_selection(selection), m_pass(services, selection) {
     setObjectName(QStringLiteral("Etiquet2"));
     build();
@@ -38,7 +38,7 @@ Etiquet2::Etiquet2(Services &services, const VoterSelection &selection, const Lo
     // Toggled, not clicked: a tick from the keyboard, the caption or a screen reader counts too.
     connect(Check4, &QAbstractButton::toggled, this, [this] {
         if (!m_selection.foundAny())
-            m_s.dialogs.message(SelectionHelpMessage());
+            m_services.dialogs.message(SelectionHelpMessage());
     });
     // Esc leaves the screen, as on the other working screens.
     auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -61,7 +61,7 @@ void Etiquet2::prepare() {
         b->clear();
     for (auto *b : Text2)
         b->clear();
-    Combo2->addItems(NeighbourhoodItems(m_s.settings.text(SettingField::Zona)));
+    Combo2->addItems(NeighbourhoodItems(m_services.settings.text(SettingField::Zona)));
     Combo3->addItems(FiliacaoItems());
     Combo4->addItems(ReportOrders());
     for (auto *c : {Combo1, Combo2, Combo3})
@@ -103,7 +103,7 @@ void Etiquet2::refreshLeaders() {
     Combo1->clear();
     RunStep(lcStore, "leadership list", [&] {
         if (!m_voters)
-            m_voters = m_s.store.open(Area::Voters);
+            m_voters = m_services.store.open(Area::Voters);
         Combo1->addItems(LeaderCounts(*m_voters));
     });
     FitPopupToEntries(Combo1);
@@ -138,8 +138,8 @@ void Etiquet2::runReport(ReportKind kind) {
     Text20->show();
     // The pass keeps the screen painting: the counter moves and the events are handled; a long
     // pass shows a box whose button stops it, and the box keeps the screen's controls still.
-    QProgressDialog stop(QStringLiteral("Selecionando as fichas..."), QStringLiteral("Cancelar"), 0, 0,
-                         this);
+    QProgressDialog stop(QStringLiteral("Selecionando as fichas..."), QStringLiteral("Cancelar"), 0,
+                         0, this);
     stop.setWindowTitle(QStringLiteral("Aguarde"));
     stop.setWindowModality(Qt::ApplicationModal);
     stop.setMinimumDuration(800);
@@ -168,10 +168,10 @@ void Etiquet2::runReport(ReportKind kind) {
 
 void Etiquet2::showPrintout(ReportKind kind) {
     const int k = int(kind);
-    const PrintNotices notices{[this] { m_s.dialogs.message(SomethingWrongMessage()); },
-                               [this](const QString &m) { m_s.dialogs.message(m); }};
-    PrintReport(m_s, this, QString::fromLatin1(kTemplates[k]), QString::fromLatin1(kTitles[k]),
-                PrinterRowSourceFactory(m_s), notices);
+    const PrintNotices notices{[this] { m_services.dialogs.message(SomethingWrongMessage()); },
+                               [this](const QString &m) { m_services.dialogs.message(m); }};
+    PrintReport(m_services, this, QString::fromLatin1(kTemplates[k]),
+                QString::fromLatin1(kTitles[k]), PrinterRowSourceFactory(m_services), notices);
 }
 
 } // namespace votrana

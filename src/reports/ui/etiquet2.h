@@ -54,7 +54,7 @@ class Etiquet2 : public WorkScreen {
     void showPrintout(ReportKind kind);
     void setBusy(bool busy);
 
-    Services &m_s;
+    Services &m_services;
     const VoterSelection &m_selection;
     ReportPass m_pass;
     std::shared_ptr<Table> m_voters; // the leadership list's own cursor

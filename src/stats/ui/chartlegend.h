@@ -3,11 +3,11 @@
 // many lines as it needs; the letters get smaller before a name would be cut.
 
 #include <QFont>
-#include <functional>
 #include <QList>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QFontMetricsF;
 

@@ -7,8 +7,8 @@
 #include "statsprint.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>

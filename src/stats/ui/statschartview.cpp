@@ -92,7 +92,9 @@ StatsChartView::StatsChartView(QWidget *parent) : QWidget(parent) {
     outer->addWidget(m_note);
 }
 
-QChart *StatsChartView::chart() const { return m_view->chart(); }
+QChart *StatsChartView::chart() const {
+    return m_view->chart();
+}
 
 void StatsChartView::display(const StatsChartState &state) {
     const QList<StatsGroup> groups = state.drawn();
@@ -204,8 +206,8 @@ void StatsChartView::placePieNames() {
         double wide = 0;
         for (const QString &line : n.lines)
             wide = std::max(wide, fm.horizontalAdvance(line));
-        const double x = n.right ? centre.x() + radius + kArm + 6
-                                 : centre.x() - radius - kArm - 6 - wide;
+        const double x =
+            n.right ? centre.x() + radius + kArm + 6 : centre.x() - radius - kArm - 6 - wide;
         auto *text = new QGraphicsSimpleTextItem(n.lines.join(u'\n'), c);
         text->setFont(font);
         text->setPos(x, n.y);
@@ -220,7 +222,9 @@ void StatsChartView::placePieNames() {
     }
 }
 
-QStringList StatsChartView::legendNames() const { return m_legend ? m_key->names() : QStringList(); }
+QStringList StatsChartView::legendNames() const {
+    return m_legend ? m_key->names() : QStringList();
+}
 
 QStringList StatsChartView::groupNames() const {
     if (m_type == kChartBars3d)
@@ -268,9 +272,13 @@ QList<QRectF> StatsChartView::legendRects() const {
     return rects;
 }
 
-QList<qint64> StatsChartView::values() const { return m_values; }
+QList<qint64> StatsChartView::values() const {
+    return m_values;
+}
 
-QString StatsChartView::note() const { return m_note->isVisible() ? m_note->text() : QString(); }
+QString StatsChartView::note() const {
+    return m_note->isVisible() ? m_note->text() : QString();
+}
 
 QImage StatsChartView::picture() const {
     QImage image(size() * 2, QImage::Format_ARGB32_Premultiplied);

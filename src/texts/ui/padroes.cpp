@@ -77,9 +77,13 @@ void Padroes::leave() {
         close();
 }
 
-void Padroes::openWord() { m_texts->MergeIntoWordProcessor(Text1->toPlainText()); }
+void Padroes::openWord() {
+    m_texts->MergeIntoWordProcessor(Text1->toPlainText());
+}
 
-void Padroes::showUnlockBox() { ShowHiddenPasswordBox(Tsen); }
+void Padroes::showUnlockBox() {
+    ShowHiddenPasswordBox(Tsen);
+}
 
 void Padroes::unlockEntered() {
     const QString typed = Tsen->text();

@@ -21,13 +21,13 @@ class PictureButton;
 
 // The system clipboard, as the letters use it.
 class SystemLetterClipboard : public LetterClipboard {
-public:
+  public:
     void setText(const QString &text) override;
 };
 
 class Padroes : public WorkScreen {
     Q_OBJECT
-public:
+  public:
     Padroes(Services &s, Gates &gates, const CurrentVoter &current, const Look &look,
             QWidget *parent = nullptr);
     ~Padroes() override;
@@ -52,7 +52,7 @@ public:
     QPushButton *Command2 = nullptr; // &Word
     QLineEdit *Tsen = nullptr;       // the unlock box
 
-private:
+  private:
     void build();
     void buildButtons();
     void wire();

@@ -12,7 +12,7 @@
 namespace votrana {
 
 cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
-    : WorkScreen(look, QStringLiteral("Cadastro de Eleitores"), parent), m_s(links.services),
+    : WorkScreen(look, QStringLiteral("Cadastro de Eleitores"), parent), m_services(links.services),
       m_look(look) {
     m_title = windowTitle();
     setFixedSize(1010, 620);
@@ -58,9 +58,11 @@ void cadcli::wire() {
     connect(Picture2, &QAbstractButton::clicked, this, &QWidget::close);
     connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
     for (int i = 0; i < 4; ++i)
-        connect(Picture9[size_t(i)], &QAbstractButton::clicked, this, [this, i] { m_registry->Navigate(i); });
+        connect(Picture9[size_t(i)], &QAbstractButton::clicked, this,
+                [this, i] { m_registry->Navigate(i); });
     connect(Picture3d, &QAbstractButton::clicked, this, [this] { m_registry->ConsultNotes(); });
-    connect(Picture3mapa, &QAbstractButton::clicked, this, [this] { m_registry->OpenMapForAddress(); });
+    connect(Picture3mapa, &QAbstractButton::clicked, this,
+            [this] { m_registry->OpenMapForAddress(); });
     connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
     connect(Picture15, &QAbstractButton::clicked, this, [this] {
         Text2[BoxAddress]->setText(Text2[BoxAddress]->text() + u'?');
@@ -87,9 +89,10 @@ void cadcli::wire() {
 }
 
 void cadcli::loadScreen() {
-    Combo2->addItems(ParseNeighbourhoodList(m_s.settings.text(SettingField::Zona)));
+    Combo2->addItems(ParseNeighbourhoodList(m_services.settings.text(SettingField::Zona)));
     Combo2->setCurrentIndex(-1);
-    Combo3->addItems({QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"), QStringLiteral("Tia")});
+    Combo3->addItems({QStringLiteral("Pai"), QStringLiteral("Mãe"), QStringLiteral("Tio"),
+                      QStringLiteral("Tia")});
     Combo3->setCurrentIndex(-1);
     showPanel(0);
     m_registry->LoadScreen();
@@ -100,17 +103,39 @@ void cadcli::loadScreen() {
     m_arrowTimer.start(60);
 }
 
-QString cadcli::box(int i) const { return Text2[size_t(i)]->text(); }
-void cadcli::setBox(int i, const QString &text) { Text2[size_t(i)]->setText(text); }
-QString cadcli::leader() const { return Combo4->currentText(); }
-void cadcli::setLeader(const QString &text) { Combo4->setEditText(text); }
-QString cadcli::relation() const { return Combo3->currentText(); }
-void cadcli::setRelation(const QString &text) { Combo3->setEditText(text); }
-QString cadcli::notes(int panel) const { return Text3[size_t(panel)]->toPlainText(); }
-void cadcli::setNotes(int panel, const QString &text) { Text3[size_t(panel)]->setPlainText(text); }
-int cadcli::vote() const { return std::max(0, voteGroup->checkedId()); }
-void cadcli::setVote(int v) { Option2[size_t(std::clamp(v, 0, 2))]->setChecked(true); }
-void cadcli::setStatus(const QString &text) { Instru->setText(text); }
+QString cadcli::box(int i) const {
+    return Text2[size_t(i)]->text();
+}
+void cadcli::setBox(int i, const QString &text) {
+    Text2[size_t(i)]->setText(text);
+}
+QString cadcli::leader() const {
+    return Combo4->currentText();
+}
+void cadcli::setLeader(const QString &text) {
+    Combo4->setEditText(text);
+}
+QString cadcli::relation() const {
+    return Combo3->currentText();
+}
+void cadcli::setRelation(const QString &text) {
+    Combo3->setEditText(text);
+}
+QString cadcli::notes(int panel) const {
+    return Text3[size_t(panel)]->toPlainText();
+}
+void cadcli::setNotes(int panel, const QString &text) {
+    Text3[size_t(panel)]->setPlainText(text);
+}
+int cadcli::vote() const {
+    return std::max(0, voteGroup->checkedId());
+}
+void cadcli::setVote(int v) {
+    Option2[size_t(std::clamp(v, 0, 2))]->setChecked(true);
+}
+void cadcli::setStatus(const QString &text) {
+    Instru->setText(text);
+}
 
 void cadcli::focusBox(int i) {
     if (i == BoxLeader)
@@ -119,14 +144,20 @@ void cadcli::focusBox(int i) {
         Text2[size_t(i)]->setFocus();
 }
 
-int cadcli::resultCount() const { return Combo1->count(); }
-QString cadcli::result(int i) const { return Combo1->itemText(i); }
+int cadcli::resultCount() const {
+    return Combo1->count();
+}
+QString cadcli::result(int i) const {
+    return Combo1->itemText(i);
+}
 void cadcli::addResults(const QStringList &entries) {
     const QString caption = Combo1->currentText();
     Combo1->addItems(entries);
     setResultsText(caption);
 }
-void cadcli::clearResults() { Combo1->clear(); }
+void cadcli::clearResults() {
+    Combo1->clear();
+}
 void cadcli::setResultsText(const QString &text) {
     m_settingResultsText = true;
     Combo1->setCurrentIndex(-1);
@@ -153,9 +184,13 @@ void cadcli::showAddressList(const QStringList &entries, const QString &text) {
     Combo9->setFocus();
 }
 
-void cadcli::hideAddressList() { Combo9->hide(); }
+void cadcli::hideAddressList() {
+    Combo9->hide();
+}
 
-void cadcli::showUnlockBox() { ShowHiddenPasswordBox(Tsen); }
+void cadcli::showUnlockBox() {
+    ShowHiddenPasswordBox(Tsen);
+}
 
 void cadcli::resetOverlays() {
     hideHelpPointer();
@@ -177,8 +212,9 @@ void cadcli::showPanel(int i) {
         Picture1[size_t(p)]->setVisible(p == i);
         Picture4[size_t(p)]->setHighlighted(false);
     }
-    Shape3->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 2px solid #d0d0d0; border-radius: 4px; }")
-                              .arg(colours[i].name()));
+    Shape3->setStyleSheet(
+        QStringLiteral("QFrame { background: %1; border: 2px solid #d0d0d0; border-radius: 4px; }")
+            .arg(colours[i].name()));
 }
 
 void cadcli::paintEvent(QPaintEvent *event) {

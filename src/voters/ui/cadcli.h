@@ -3,9 +3,9 @@
 // registry's logic (VoterRegistry) and applies the entry rules as the user types.
 
 #include "helptour.h"
-#include "workscreen.h"
 #include "registry.h"
 #include "services.h"
+#include "workscreen.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,8 +14,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,7 +31,7 @@ class PictureButton;
 
 class cadcli : public WorkScreen, public VoterScreen {
     Q_OBJECT
-public:
+  public:
     cadcli(const RegistryLinks &links, Look &look, QWidget *parent = nullptr);
     ~cadcli() override;
 
@@ -104,17 +104,17 @@ public:
 
     int visiblePanel() const { return m_panel; }
 
-public slots:
+  public slots:
     void showPanel(int i);
     void showHelpStep();
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void changeEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *) override;
 
-private:
+  private:
     void buildBoxes();
     void buildNotes();
     void buildActions();
@@ -144,7 +144,7 @@ private:
     void helpToggled(bool on);
     void animateArrow();
 
-    Services &m_s;
+    Services &m_services;
     Look &m_look;
     std::unique_ptr<VoterRegistry> m_registry;
     HelpTour m_tour;

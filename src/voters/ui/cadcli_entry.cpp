@@ -21,7 +21,9 @@ bool userFocus(QEvent *event) {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent *k) {
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -38,7 +40,8 @@ bool cadcli::opensOnPress(QComboBox *list, QEvent *event) {
 // On a real desktop the popup takes the mouse, so the release of the press that opened it
 // arrives at the popup; outside its list that release would close it again at once.
 bool cadcli::pressReleaseOnOpenedList(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::MouseButtonRelease || !m_pressOpenedList || !m_pressOpened.isValid())
+    if (event->type() != QEvent::MouseButtonRelease || !m_pressOpenedList ||
+        !m_pressOpened.isValid())
         return false;
     QAbstractItemView *view = m_pressOpenedList->view();
     if (watched != view->parentWidget() && watched != view->viewport())
@@ -54,7 +57,8 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (pressReleaseOnOpenedList(watched, event))
         return true;
-    if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (type == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Esc on an open list belongs to the list, which closes; the form's Esc must not clear.
         auto *list = qobject_cast<QAbstractItemView *>(watched);
         if (list && list->isVisible()) {
@@ -127,7 +131,8 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     if (watched == Combo1 || watched == Combo1->lineEdit()) {
-        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched == Combo1 && userFocus(event))
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched == Combo1 &&
+            userFocus(event))
             resultsFocused(type == QEvent::FocusIn);
         // The focus widens the list under the pointer, so the press that gave the focus no longer
         // lies on its arrow; any press on this read-only list opens it.
@@ -148,7 +153,8 @@ bool cadcli::eventFilter(QObject *watched, QEvent *event) {
             Combo9->hide();
         return false;
     }
-    if ((watched == mouse || watched == TextAjuda->viewport()) && type == QEvent::MouseButtonPress) {
+    if ((watched == mouse || watched == TextAjuda->viewport()) &&
+        type == QEvent::MouseButtonPress) {
         helpClicked();
         return true;
     }
@@ -193,13 +199,13 @@ void cadcli::enterInBox(int i) {
     EntryContext context;
     for (int k = 0; k < Combo2->count(); ++k)
         context.neighbourhoods << Combo2->itemText(k);
-    context.defaultCity = m_s.settings.copy().cidade;
-    context.today = m_s.clock.today();
+    context.defaultCity = m_services.settings.copy().cidade;
+    context.today = m_services.clock.today();
     const Completion c = CompleteOnEnter(i, Text2[size_t(i)]->text(), context);
     if (c.text != Text2[size_t(i)]->text())
         Text2[size_t(i)]->setText(c.text);
     if (!c.message.isEmpty())
-        m_s.dialogs.message(c.message);
+        m_services.dialogs.message(c.message);
     moveTo(NextBoxOnEnter(i));
 }
 
@@ -219,7 +225,7 @@ void cadcli::boxEdited(int i) {
         if (check.valid)
             e->setText(check.text);
         else
-            m_s.dialogs.message(CpfErrorMessage());
+            m_services.dialogs.message(CpfErrorMessage());
     }
     if (i == BoxCep) {
         const QString cep = e->text();
@@ -227,7 +233,8 @@ void cadcli::boxEdited(int i) {
             m_registry->LookupAddressByCep();
             return;
         }
-        if (!Text2[BoxAddress]->text().isEmpty() && (cep == QStringLiteral("?") || cep == QStringLiteral("/"))) {
+        if (!Text2[BoxAddress]->text().isEmpty() &&
+            (cep == QStringLiteral("?") || cep == QStringLiteral("/"))) {
             m_registry->LookupCepByAddress();
             return;
         }
@@ -255,7 +262,9 @@ void cadcli::widenNeighbourhoods(bool wide) {
         Combo2->raise();
 }
 
-void cadcli::leaderFocused() { setLeaderList(m_registry->LeaderList()); }
+void cadcli::leaderFocused() {
+    setLeaderList(m_registry->LeaderList());
+}
 
 void cadcli::resultsFocused(bool in) {
     if (in) {
@@ -267,16 +276,17 @@ void cadcli::resultsFocused(bool in) {
             Combo1->view()->setMinimumWidth(Combo1->width());
             return;
         }
-        m_s.dialogs.message(
-            QStringLiteral("Para listar as opções de pesquisa é preciso primeiro fazer uma pesquisa.\r\n\r\n"
-                           "1) Primeiro vá ao campo que deseja pesquisar a informação, por exemplo o nome \r\n"
-                           "2) Digite chave [ e a informação que quer consultar, exemplo: [ana \r\n"
-                           "3) Clique no botão de consultar e todas as fichas que tem a palavra ana \r\n"
-                           "digitada em qualquer local do nome seram selecionada e colocadas nestas opções de "
-                           "pesquisa para consultas e impressões."));
+        m_services.dialogs.message(QStringLiteral(
+            "Para listar as opções de pesquisa é preciso primeiro fazer uma pesquisa.\r\n\r\n"
+            "1) Primeiro vá ao campo que deseja pesquisar a informação, por exemplo o nome \r\n"
+            "2) Digite chave [ e a informação que quer consultar, exemplo: [ana \r\n"
+            "3) Clique no botão de consultar e todas as fichas que tem a palavra ana \r\n"
+            "digitada em qualquer local do nome seram selecionada e colocadas nestas opções de "
+            "pesquisa para consultas e impressões."));
         return;
     }
-    Combo1->setGeometry(Picture3d->x(), Combo1->y(), Scaled(this, 1000) - Picture3d->x(), Combo1->height());
+    Combo1->setGeometry(Picture3d->x(), Combo1->y(), Scaled(this, 1000) - Picture3d->x(),
+                        Combo1->height());
     setResultsText(QStringLiteral(" Opções de pesquisa :"));
 }
 

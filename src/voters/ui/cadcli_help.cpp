@@ -27,8 +27,9 @@ void cadcli::showHelpStep() {
     mouse->show();
     mouse->raise();
     mouse->hideBalloon();
-    TextAjuda->setPlainText(
-        EditorText(step.number >= 0 && step.number < kHelpSlots ? m_look.help[size_t(step.number)] : QString()));
+    TextAjuda->setPlainText(EditorText(step.number >= 0 && step.number < kHelpSlots
+                                           ? m_look.help[size_t(step.number)]
+                                           : QString()));
     glideTo(helpTarget(step));
 }
 
@@ -42,7 +43,9 @@ void cadcli::glideTo(const QPoint &target) {
     });
 }
 
-void cadcli::finishGlide() { mouse->finishGlide(); }
+void cadcli::finishGlide() {
+    mouse->finishGlide();
+}
 
 void cadcli::helpClicked() {
     if (PictureAjuda->isVisible())
@@ -52,17 +55,19 @@ void cadcli::helpClicked() {
 void cadcli::helpToggled(bool on) {
     if (on)
         return;
-    if (!m_s.dialogs.okCancel(QStringLiteral("Deseja desativar o quadro de ajuda ?"), MsgIcon::Question, true)) {
+    if (!m_services.dialogs.okCancel(QStringLiteral("Deseja desativar o quadro de ajuda ?"),
+                                     MsgIcon::Question, true)) {
         const QSignalBlocker block(Check1Ajuda);
         Check1Ajuda->setChecked(true);
         return;
     }
-    m_s.dialogs.message(QStringLiteral("Opção de Ajuda Desastivada !!!"));
-    m_s.dialogs.message(QStringLiteral("Para ativar basta ir em configurações do sistema e ativar a ajuda."));
+    m_services.dialogs.message(QStringLiteral("Opção de Ajuda Desastivada !!!"));
+    m_services.dialogs.message(
+        QStringLiteral("Para ativar basta ir em configurações do sistema e ativar a ajuda."));
     PictureAjuda->hide();
     hideHelpPointer();
     m_look.helpOn = false;
-    WriteSwitch(m_s.root, QStringLiteral("ajuda.mdb"), 0);
+    WriteSwitch(m_services.root, QStringLiteral("ajuda.mdb"), 0);
 }
 
 void cadcli::animateArrow() {

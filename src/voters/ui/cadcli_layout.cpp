@@ -17,16 +17,18 @@ constexpr int kRightLabelX = 492, kRightLabelW = 168, kRightBoxX = 662, kRightBo
 constexpr int kPointerSize = kBoxHeight;
 
 // Rows of the two columns: box numbers, -1 for the leader list.
-constexpr int kLeftColumn[] = {BoxCode, BoxName, BoxAddress, BoxDistrictName, BoxCep, BoxCity,
-                               BoxPhones, BoxEmail, BoxSex, BoxMarital, BoxBirth};
-constexpr int kRightColumn[] = {-1, BoxProfession, BoxPollingPlace, BoxBirthplace, BoxZone, BoxSection,
-                                BoxDistrict, BoxCardDate, BoxId, BoxCpf, BoxNextContact};
+constexpr int kLeftColumn[] = {BoxCode,   BoxName,  BoxAddress, BoxDistrictName, BoxCep,  BoxCity,
+                               BoxPhones, BoxEmail, BoxSex,     BoxMarital,      BoxBirth};
+constexpr int kRightColumn[] = {-1,      BoxProfession, BoxPollingPlace, BoxBirthplace,
+                                BoxZone, BoxSection,    BoxDistrict,     BoxCardDate,
+                                BoxId,   BoxCpf,        BoxNextContact};
 
 const char *kLabelStyle = "color: white; background: transparent; font-weight: bold;";
 // Option and check marks drawn light, so that the unselected ones show on the dark picture.
 const char *kMarkStyle =
     "QRadioButton, QCheckBox { color: white; background: transparent; font-weight: bold; }"
-    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid white;"
+    "QRadioButton::indicator, QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid "
+    "white;"
     " background: #1a2438; }"
     "QRadioButton::indicator { border-radius: 8px; }"
     "QRadioButton::indicator:checked, QCheckBox::indicator:checked { background: #ffd24a; }";
@@ -66,7 +68,8 @@ void cadcli::buildBoxes() {
     auto place = [&](int box, int x, int labelW, int boxX, int boxW, int row) {
         const int y = kTop + row * kRow;
         const Qt::Alignment align = x == kLeftLabelX ? Qt::AlignLeft : Qt::AlignRight;
-        QLabel *l = label(this, box < 0 ? BoxCaption(BoxLeader) : BoxCaption(box), QRect(x, y, labelW, kBoxHeight), align);
+        QLabel *l = label(this, box < 0 ? BoxCaption(BoxLeader) : BoxCaption(box),
+                          QRect(x, y, labelW, kBoxHeight), align);
         if (box < 0)
             return QRect(boxX, y, boxW, kBoxHeight);
         Label1[size_t(box)] = l;
@@ -76,7 +79,8 @@ void cadcli::buildBoxes() {
     };
     for (int r = 0; r < 11; ++r) {
         place(kLeftColumn[r], kLeftLabelX, kLeftLabelW, kLeftBoxX, kLeftBoxW, r);
-        const QRect g = place(kRightColumn[r], kRightLabelX, kRightLabelW, kRightBoxX, kRightBoxW, r);
+        const QRect g =
+            place(kRightColumn[r], kRightLabelX, kRightLabelW, kRightBoxX, kRightBoxW, r);
         if (kRightColumn[r] < 0) {
             Combo4 = new QComboBox(this);
             Combo4->setEditable(true);
@@ -120,7 +124,8 @@ void cadcli::buildBoxes() {
     Combo9->hide();
 
     const int lastRow = kTop + 11 * kRow;
-    label(this, QStringLiteral("Tem filiação como :"), QRect(kLeftLabelX, lastRow, 150, kBoxHeight), Qt::AlignLeft);
+    label(this, QStringLiteral("Tem filiação como :"), QRect(kLeftLabelX, lastRow, 150, kBoxHeight),
+          Qt::AlignLeft);
     Combo3 = new QComboBox(this);
     Combo3->setEditable(true);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
@@ -153,14 +158,15 @@ void cadcli::buildNotes() {
         Picture4[size_t(i)]->setGeometry(8 + i * 128, top, 112, 26);
         Picture1[size_t(i)] = new QFrame(this);
         Picture1[size_t(i)]->setGeometry(8 + i * 128 + 112, top + 4, 10, 20);
-        Picture1[size_t(i)]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #c0c0c0;")
-                                               .arg(colours[i].name()));
+        Picture1[size_t(i)]->setStyleSheet(
+            QStringLiteral("background: %1; border: 1px solid #c0c0c0;").arg(colours[i].name()));
         Text3[size_t(i)] = new QPlainTextEdit(this);
         Text3[size_t(i)]->setGeometry(12, top + 32, 476, 134);
         Text3[size_t(i)]->setAccessibleName(QString::fromUtf8(tabs[i]));
-        Text3[size_t(i)]->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: white; "
-                                                       "border: none; font-size: 10pt; }")
-                                            .arg(colours[i].name()));
+        Text3[size_t(i)]->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: %1; color: white; "
+                           "border: none; font-size: 10pt; }")
+                .arg(colours[i].name()));
         connect(Picture4[size_t(i)], &QAbstractButton::clicked, this, [this, i] { showPanel(i); });
     }
 
@@ -238,11 +244,13 @@ void cadcli::buildHelp() {
     Check1Ajuda->setChecked(true);
 
     ShapeAjuda = new QFrame(this);
-    ShapeAjuda->setStyleSheet(QStringLiteral("background: #fff8c8; border: 1px solid #806000; border-radius: 10px;"));
+    ShapeAjuda->setStyleSheet(
+        QStringLiteral("background: #fff8c8; border: 1px solid #806000; border-radius: 10px;"));
     ShapeAjuda->setGeometry(kRightBoxX - 160, 471, kRightBoxW + 160, 54);
     TextAjuda = new QPlainTextEdit(this);
     TextAjuda->setReadOnly(true);
-    TextAjuda->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #202020; border: none; }"));
+    TextAjuda->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: transparent; color: #202020; border: none; }"));
     TextAjuda->resize(kRightBoxW + 144, 48);
     QFont helpFont = TextAjuda->font();
     helpFont.setPointSizeF(8.5);
@@ -250,7 +258,7 @@ void cadcli::buildHelp() {
     TextAjuda->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TextAjuda->setAccessibleName(QStringLiteral("Ajuda"));
     TextAjuda->viewport()->installEventFilter(this);
-    mouse = helpPointer(m_s.root);
+    mouse = helpPointer(m_services.root);
     mouse->resize(kPointerSize, kPointerSize);
     mouse->setBalloon(ShapeAjuda, TextAjuda);
     mouse->setAccessibleName(QStringLiteral("Seta da ajuda"));
@@ -263,7 +271,8 @@ QPoint cadcli::helpTarget(const HelpStep &step) const {
     QRect spot(QPoint(), QSize(kPointerSize, kPointerSize));
     switch (step.target) {
     case HelpStep::Box: {
-        const QWidget *w = step.box == BoxLeader ? static_cast<QWidget *>(Combo4) : Text2[size_t(step.box)];
+        const QWidget *w =
+            step.box == BoxLeader ? static_cast<QWidget *>(Combo4) : Text2[size_t(step.box)];
         spot.moveTo(w->geometry().right() + 3, w->geometry().top());
         break;
     }
