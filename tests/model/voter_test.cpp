@@ -10,7 +10,7 @@ namespace {
 
 class VoterStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override { voters = inst.startedSession().store.open(Area::Voters); }
+    void SetUp() override { voters = inst.startedSession().services.store.open(Area::Voters); }
     // Adds the voter as a new record with its code, and reads it back by that code.
     Voter roundTrip(const Voter &v) {
         voters->addNew();
