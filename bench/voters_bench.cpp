@@ -26,6 +26,10 @@ struct Desk {
                    screen) {
         registry.voters();
     }
+    void consult() {
+        ShowVoterConsult(registry.Consult(VoterQuery::of(screen)), screen, dialogs,
+                         registry.today());
+    }
     QuietDialogs dialogs;
     SystemClock clock;
     NoShell shell;
@@ -76,7 +80,7 @@ void ConsultSubstring(benchmark::State &state) {
     for (auto _ : state) {
         desk.screen.results.clear();
         desk.screen.boxes[BoxName] = QStringLiteral("[ana");
-        desk.registry.ConsultVoters();
+        desk.consult();
         benchmark::DoNotOptimize(desk.screen.boxes[BoxCode]);
         state.counters["matches"] =
             desk.screen.resultsText.split(u' ', Qt::SkipEmptyParts).value(0).toDouble();
@@ -123,7 +127,7 @@ void consultNameOn(benchmark::State &state, const HostRoot &root) {
     const QString name = firstGenerated(root).nome;
     for (auto _ : state) {
         desk.screen.boxes[BoxName] = name;
-        desk.registry.ConsultVoters();
+        desk.consult();
         benchmark::DoNotOptimize(desk.screen.resultsText);
     }
 }

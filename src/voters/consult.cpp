@@ -34,15 +34,40 @@ QString ConsultEntry(const QString &nome, const QString &value) {
     return nome.leftJustified(kListNameWidth, u' ', true) + QStringLiteral(" | ") + value;
 }
 
-// Lists every record whose field contains the box's text; returns the name to show, if any.
-QString VoterRegistry::consultSubstring(int box, const QString &field, const QString &text,
-                                        int &count) {
+VoterQuery VoterQuery::of(const VoterScreen &screen) {
+    VoterQuery q;
+    for (int b = 0; b < kVoterBoxes; ++b)
+        q.boxes.at(size_t(b)) = screen.box(b);
+    q.leader = screen.leader();
+    q.notes = screen.notes(0);
+    return q;
+}
+
+void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
+                      const QDate &today) {
+    for (const auto &[box, text] : result.boxes)
+        screen.setBox(box, text);
+    if (!result.entries.isEmpty())
+        screen.addResults(result.entries);
+    if (!result.resultsText.isNull())
+        screen.setResultsText(result.resultsText);
+    if (result.record)
+        ShowVoter(*result.record, screen, today);
+    for (const VoterMessage &m : result.messages)
+        dialogs.message(m.text, m.icon);
+    if (result.focus >= 0)
+        screen.focusBox(result.focus);
+}
+
+// Lists every record whose field contains the box's text.
+void VoterRegistry::consultSubstring(int box, const QString &field, const QString &text,
+                                     VoterConsult &out) {
     Table &t = voters();
     const QString raw = text.mid(1);
     const QString fragment = raw.left(100).trimmed().toUpper();
     const bool notes = box == BoxSection;
-    QStringList listed, codes;
-    count = 0;
+    QStringList codes;
+    qint64 count = 0;
     try {
         const ColumnHandle value = t.column(field), nome = t.column(VoterField::Nome),
                            codigo = t.column(VoterField::Codigo);
@@ -51,16 +76,14 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
         while (on) {
             ++count;
             // Past the list only the code is kept, so nothing else is read.
-            if (listed.size() < kListLimit) {
+            if (out.entries.size() < kListLimit) {
                 QString shown = t.text(value).toUpper();
                 if (notes) {
                     const qsizetype at = shown.indexOf(raw.toUpper());
                     shown = shown.mid(std::max<qsizetype>(at, 0), 100);
                 }
-                const QString entry = ConsultEntry(t.text(nome), shown);
-                listed << entry;
-                m_listedEntries << entry;
-                m_listedCodes << t.text(codigo);
+                out.entries << ConsultEntry(t.text(nome), shown);
+                out.codes << t.text(codigo);
             }
             codes << t.text(codigo).toUpper();
             on = t.nextMatching(filter, false);
@@ -68,25 +91,39 @@ QString VoterRegistry::consultSubstring(int box, const QString &field, const QSt
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
-    m_screen.addResults(listed);
+    out.count = count;
+    m_listedEntries << out.entries;
+    m_listedCodes << out.codes;
     // The results keep the first entries of the list, the selection every code.
-    m_selection.replace(codes, listed);
-    m_screen.setResultsText(countText(count) + QStringLiteral(" Fichas Selecionadas"));
+    m_selection.replace(codes, out.entries);
+    out.resultsText = countText(count) + QStringLiteral(" Fichas Selecionadas");
     if (count > kListLimit) {
-        m_services.dialogs.message(
-            QStringLiteral("Encontradas ") + countText(count) +
-            QStringLiteral(" fichas, serão mostradas ate a 3.000 aqui na tela nas "
-                           "opçoes de pesquisa,\r\n\r\n mas todas as ") +
-            countText(count) + QStringLiteral(" poderao ser impressas nos relatorios caso deseje"));
-        m_screen.setResultsText(countText(count) +
-                                QStringLiteral(" Fichas Selecionadas - parcial"));
+        out.messages.push_back(
+            {QStringLiteral("Encontradas ") + countText(count) +
+             QStringLiteral(" fichas, serão mostradas ate a 3.000 aqui na tela nas "
+                            "opçoes de pesquisa,\r\n\r\n mas todas as ") +
+             countText(count) +
+             QStringLiteral(" poderao ser impressas nos relatorios caso deseje")});
+        out.resultsText = countText(count) + QStringLiteral(" Fichas Selecionadas - parcial");
     }
-    return count > 0 && m_screen.resultCount() > 0 ? m_screen.result(0).left(kListNameWidth)
-                                                   : QString();
 }
 
-void VoterRegistry::ConsultVoters() {
-    m_screen.setBox(BoxName, m_screen.box(BoxName).trimmed());
+VoterConsult VoterRegistry::Consult(const VoterQuery &query) {
+    VoterConsult out;
+    consult(query, out);
+    return out;
+}
+
+void VoterRegistry::consult(VoterQuery query, VoterConsult &out) {
+    auto setBox = [&](int b, const QString &text) {
+        query.boxes.at(size_t(b)) = text;
+        out.boxes.emplace_back(b, text);
+    };
+    auto box = [&](int b) { return query.boxes.at(size_t(b)); };
+    auto tell = [&](const QString &text, MsgIcon icon = MsgIcon::None) {
+        out.messages.push_back({text, icon});
+    };
+    setBox(BoxName, box(BoxName).trimmed());
     try {
         reopenVoters();
         voters().setIndex(VoterIndex::Nome);
@@ -94,28 +131,27 @@ void VoterRegistry::ConsultVoters() {
         LogFailure(lcStore, __func__, e);
     }
     Table &t = voters();
-    if (m_screen.notes(0).startsWith(u'['))
-        m_screen.setBox(BoxSection, m_screen.notes(0));
-    const QString leader = m_screen.leader();
+    if (query.notes.startsWith(u'['))
+        setBox(BoxSection, query.notes);
+    const QString &leader = query.leader;
     if (!leader.isEmpty()) {
         bool anyBox = leader.startsWith(u'[');
         for (int b = 1; b <= 20 && !anyBox; ++b)
-            anyBox = !m_screen.box(b).trimmed().isEmpty();
-        m_screen.setBox(anyBox ? BoxLeader : BoxName, leader);
+            anyBox = !box(b).trimmed().isEmpty();
+        setBox(anyBox ? BoxLeader : BoxName, leader);
     }
     int chosen = -1;
     for (int b = 1; b <= 20 && chosen < 0; ++b)
-        if (b != BoxCardDate && !m_screen.box(b).trimmed().isEmpty())
+        if (b != BoxCardDate && !box(b).trimmed().isEmpty())
             chosen = b;
     if (chosen < 0) {
-        m_services.dialogs.message(
-            QStringLiteral("primiro digite alguma informação para depois clciar em consultar"));
+        tell(QStringLiteral("primiro digite alguma informação para depois clciar em consultar"));
         return;
     }
     emptyConsultResults();
     // Surrounding blanks would make the prefix test fail on every record.
-    const QString text = m_screen.box(chosen).trimmed().toUpper();
-    m_screen.setBox(chosen, text);
+    const QString text = box(chosen).trimmed().toUpper();
+    setBox(chosen, text);
     const QString field = ConsultField(chosen);
     bool seekFailed = false;
     bool matched = false;
@@ -127,7 +163,7 @@ void VoterRegistry::ConsultVoters() {
     }
     if (!t.hasCurrent()) {
         // An empty table has nothing to search: the selection file and the list stay as they are.
-        m_services.dialogs.message(noRecord, MsgIcon::Warning);
+        tell(noRecord, MsgIcon::Warning);
         return;
     }
     try {
@@ -137,7 +173,7 @@ void VoterRegistry::ConsultVoters() {
             // too: "JOSE" finds "JOSÉ", and "MAR" passes "MÁRCIA" on its way to "MARCOS".
             if (t.noMatch() || !FoldForKey(t.text(VoterField::Nome)).startsWith(FoldForKey(text))) {
                 seekFailed = t.noMatch();
-                m_services.dialogs.message(QStringLiteral(" Cadastro não encontrado !!!"));
+                tell(QStringLiteral(" Cadastro não encontrado !!!"));
                 t.setIndex(QString());
                 try {
                     t.moveFirst();
@@ -149,19 +185,24 @@ void VoterRegistry::ConsultVoters() {
                 matched = true;
             }
         } else if (text.startsWith(u'[')) {
-            int count = 0;
-            const QString first = consultSubstring(chosen, field, text, count);
+            consultSubstring(chosen, field, text, out);
+            // The record shown is the first of the results list, by its code, not another of
+            // its name; the list keeps the entries of earlier consults until the screen is
+            // cleared.
+            const QString first =
+                out.count > 0 ? m_listedEntries.value(0).left(kListNameWidth) : QString();
             if (!first.isEmpty()) {
-                // The record shown is the first one found, by its code, not another of its name.
-                seekFailed = !showByCode(m_listedCodes.value(0));
+                seekFailed = !findByCode(m_listedCodes.value(0), out);
                 if (seekFailed) {
                     QString key = first;
                     while (key.endsWith(u' '))
                         key.chop(1);
                     t.seek(QStringLiteral(">="), key);
                     seekFailed = t.noMatch();
-                    if (!seekFailed)
-                        showCurrent();
+                    if (!seekFailed) {
+                        out.record = Voter::read(t);
+                        m_recordOnScreen = out.record->nome;
+                    }
                 }
             } else {
                 try {
@@ -191,25 +232,28 @@ void VoterRegistry::ConsultVoters() {
                 ++run;
                 t.moveNext();
             }
-            m_screen.setResultsText(countText(run) + QStringLiteral(" Fichas encontradas"));
+            out.count = run;
+            out.resultsText = countText(run) + QStringLiteral(" Fichas encontradas");
             // The record shown is the one found, by its code, even when others share its name.
-            seekFailed = !showByCode(code);
+            seekFailed = !findByCode(code, out);
             if (seekFailed) {
                 t.setIndex(VoterIndex::Nome);
                 t.seek(QStringLiteral("="), name);
                 seekFailed = t.noMatch();
-                if (!seekFailed)
-                    showCurrent();
+                if (!seekFailed) {
+                    out.record = Voter::read(t);
+                    m_recordOnScreen = out.record->nome;
+                }
             }
         }
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
     if (!t.hasCurrent() || seekFailed)
-        m_services.dialogs.message(noRecord, MsgIcon::Warning);
+        tell(noRecord, MsgIcon::Warning);
 }
 
-bool VoterRegistry::showByCode(const QString &code) {
+bool VoterRegistry::findByCode(const QString &code, VoterConsult &out) {
     if (code.isEmpty())
         return false;
     Table &t = voters();
@@ -218,8 +262,10 @@ bool VoterRegistry::showByCode(const QString &code) {
         t.seek(QStringLiteral("="), code);
         const bool found = !t.noMatch() && t.hasCurrent();
         t.setIndex(VoterIndex::Nome); // keeps the record, so the arrows walk by name from it
-        if (found)
-            showCurrent();
+        if (found) {
+            out.record = Voter::read(t);
+            m_recordOnScreen = out.record->nome;
+        }
         return found;
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
@@ -227,26 +273,37 @@ bool VoterRegistry::showByCode(const QString &code) {
     return false;
 }
 
-void VoterRegistry::ChooseResult(const QString &entry) {
+VoterConsult VoterRegistry::Choose(const QString &entry, const VoterQuery &query) {
+    VoterConsult out;
     const QString code = m_listedCodes.value(int(m_listedEntries.indexOf(entry)));
-    m_screen.setBox(BoxCode, QString());
-    m_screen.setBox(BoxLeader, QString());
-    m_screen.setBox(BoxName, entry.left(kListNameWidth));
-    ConsultVoters();
+    VoterQuery chosen = query;
+    for (const auto &[b, text] :
+         {std::pair{int(BoxCode), QString()}, std::pair{int(BoxLeader), QString()},
+          std::pair{int(BoxName), entry.left(kListNameWidth)}}) {
+        chosen.boxes.at(size_t(b)) = text;
+        out.boxes.emplace_back(b, text);
+    }
+    consult(chosen, out);
     // The entry chosen is one record: shown by its code, not the first of its name.
-    showByCode(code);
-    m_screen.focusBox(BoxName);
+    findByCode(code, out);
+    out.focus = BoxName;
+    return out;
 }
 
-void VoterRegistry::ConsultNotes() {
+VoterConsult VoterRegistry::ConsultNotes(const VoterQuery &query) {
+    VoterConsult out;
     const QString answer = m_services.dialogs.input(QStringLiteral(
         "Digite um texto que deseja pesquisar e todas as fichas com esse texto serão "
         "selecionadas no campo de opções de pesquisa :\r\nExemplo , escreva 'Esporte que "
         "gosta : futebol' e todas as fichas preenchidas dessa forma serão mostradas."));
     if (answer.isEmpty())
-        return;
-    m_screen.setBox(BoxSection, u'[' + answer.trimmed());
-    ConsultVoters();
+        return out;
+    VoterQuery notes = query;
+    const QString typed = u'[' + answer.trimmed();
+    notes.boxes.at(size_t(BoxSection)) = typed;
+    out.boxes.emplace_back(int(BoxSection), typed);
+    consult(notes, out);
+    return out;
 }
 
 void VoterRegistry::Navigate(int arrow) {

@@ -8,7 +8,10 @@
 #include "voterscreen.h"
 #include "voterselection.h"
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace votrana {
@@ -34,6 +37,38 @@ struct SaveOutcome {
     } status = Refused;
     QString code; // the record's code; for an include, set once the record was added
 };
+
+// What a consult reads off the screen: the 22 boxes, the leader list's text and the first notes
+// panel (a "[" there searches the notes).
+struct VoterQuery {
+    std::array<QString, 22> boxes;
+    QString leader;
+    QString notes;
+    static VoterQuery of(const VoterScreen &screen);
+};
+
+// A message a consult tells the user, in the order it tells them.
+struct VoterMessage {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// What a consult came to, for the screen to show in this order: the boxes it rewrote, the entries
+// it adds to the results list and the list's caption, the record found, the messages, the focus.
+struct VoterConsult {
+    std::vector<std::pair<int, QString>> boxes; // box number and its new text, in order
+    QStringList entries;                        // added to the results list
+    QStringList codes;                          // the codes of those entries, in list order
+    qint64 count = -1;                          // records found; -1 when no search ran
+    QString resultsText;                        // the list's caption; null leaves it as it is
+    std::optional<Voter> record;                // the record to show
+    std::vector<VoterMessage> messages;
+    int focus = -1; // the box that takes the focus, -1 for none
+};
+
+// Shows a consult's result on the screen and tells its messages.
+void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
+                      const QDate &today);
 
 // What the application hands the registry.
 struct RegistryLinks {
@@ -66,10 +101,13 @@ class VoterRegistry {
     void LeaveScreen();
     QString recordOnScreenName() const { return m_recordOnScreen; }
 
-    // Consult and search.
-    void ConsultVoters();
-    void ChooseResult(const QString &entry);
-    void ConsultNotes();
+    // Consult and search: each takes what the screen holds and answers what it should show;
+    // the selection is handed to VoterSelection on the way.
+    VoterConsult Consult(const VoterQuery &query);
+    // An entry chosen in the results list: its record, by the code listed with it.
+    VoterConsult Choose(const QString &entry, const VoterQuery &query);
+    // "Consultar pela Obs.": asks the text, then consults the notes for it.
+    VoterConsult ConsultNotes(const VoterQuery &query);
     void Navigate(int arrow); // 0 first, 1 previous, 2 next, 3 last
     QStringList LeaderList();
 
@@ -103,10 +141,11 @@ class VoterRegistry {
     void seekName(const QString &name);
     Table *cepTable();
     void fillFromCep(const Table &cep, bool withAddress);
-    QString consultSubstring(int box, const QString &field, const QString &text, int &count);
+    void consultSubstring(int box, const QString &field, const QString &text, VoterConsult &out);
+    void consult(VoterQuery query, VoterConsult &out);
+    bool findByCode(const QString &code, VoterConsult &out);
 
     void reopenVoters();
-    bool showByCode(const QString &code);
 
     Services &m_services;
     Gates &m_gates;

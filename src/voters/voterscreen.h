@@ -28,13 +28,10 @@ class VoterScreen {
     virtual void focusBox(int i) = 0;
 
     // Results list Combo1.
-    virtual int resultCount() const = 0;
-    virtual QString result(int i) const = 0;
     virtual void addResults(const QStringList &entries) = 0;
     virtual void clearResults() = 0;
     virtual void setResultsText(const QString &text) = 0;
 
-    virtual void setLeaderList(const QStringList &entries) = 0; // Combo4's entries
     virtual void showAddressList(const QStringList &entries, const QString &text) = 0; // Combo9
     virtual void hideAddressList() = 0;
     virtual void showUnlockBox() = 0; // Tsen: visible, empty, focused
@@ -57,13 +54,10 @@ class VoterBoxes : public VoterScreen {
     void setStatus(const QString &text) override { status = text; }
     void focusBox(int i) override { focused = i; }
 
-    int resultCount() const override { return int(results.size()); }
-    QString result(int i) const override { return results.at(i); }
     void addResults(const QStringList &entries) override { results += entries; }
     void clearResults() override { results.clear(); }
     void setResultsText(const QString &text) override { resultsText = text; }
 
-    void setLeaderList(const QStringList &entries) override { leaderList = entries; }
     void showAddressList(const QStringList &entries, const QString &text) override {
         addressList = entries;
         addressListText = text;
@@ -81,7 +75,6 @@ class VoterBoxes : public VoterScreen {
     int focused = -1;
     QStringList results;
     QString resultsText;
-    QStringList leaderList;
     QStringList addressList;
     QString addressListText;
     bool addressListVisible = false;

@@ -23,7 +23,7 @@ class ConsultTest : public RegistryTest {
 };
 
 TEST_F(ConsultTest, NothingTypedAsksForSomething) {
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(dialogs().texts(),
               QStringList{QStringLiteral(
                   "primiro digite alguma informação para depois clciar em consultar")});
@@ -32,7 +32,7 @@ TEST_F(ConsultTest, NothingTypedAsksForSomething) {
 TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     names({"MARIANA", "BRUNO", "ANA PAULA", "JULIANA", "PEDRO", "ana clara"});
     screen.boxes[BoxName] = QStringLiteral("[ana");
-    reg->ConsultVoters();
+    consult();
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(screen.results.size(), 4);
     EXPECT_EQ(screen.results[0],
@@ -51,7 +51,7 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
 
     // A second consult adds to the list; the record shown is the one the list names first.
     screen.boxes[BoxName] = QStringLiteral("[PED");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.results.size(), 5);
     EXPECT_EQ(screen.results[4].left(5), QStringLiteral("PEDRO"));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
@@ -62,14 +62,14 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
 TEST_F(ConsultTest, SubstringKeepsItsWildcards) {
     names({"ANA1", "ANA22", "ANAB"});
     screen.boxes[BoxName] = QStringLiteral("[ANA#");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(selection(), QStringLiteral("1\r\n2\r\n"));
 }
 
 TEST_F(ConsultTest, SubstringWithoutMatches) {
     names({"BRUNO"});
     screen.boxes[BoxName] = QStringLiteral("[xyz");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 0 Fichas Selecionadas"));
     EXPECT_EQ(dialogs().texts(), QStringList{kNoRecord});
     EXPECT_EQ(dialogs().shown[0].icon, MsgIcon::Warning);
@@ -85,7 +85,7 @@ TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
     records.push_back({{"CODIGO", "9999"}, {"NOME", "ZÉ"}, {"bairro", "CENTRO"}});
     AddVoters(*s, records);
     screen.boxes[BoxDistrictName] = QStringLiteral("[nova");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.results.size(), 3000);
     EXPECT_EQ(dialogs().texts(),
               QStringList{QStringLiteral(
@@ -104,7 +104,7 @@ TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
 TEST_F(ConsultTest, NamePrefixShowsTheFirstAndCountsTheRun) {
     names({"MARIA", "MARCOS", "BRUNO", "PEDRO"});
     screen.boxes[BoxName] = QStringLiteral("  mar ");
-    reg->ConsultVoters();
+    consult();
     EXPECT_TRUE(dialogs().texts().isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("MARCOS"));
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 2 Fichas encontradas"));
@@ -131,7 +131,7 @@ TEST_F(ConsultTest, NamePrefixIgnoresAccentsAndCase) {
         reg->ClearVoterScreen();
         dialogs().clear();
         screen.boxes[BoxName] = QString::fromUtf8(c.typed);
-        reg->ConsultVoters();
+        consult();
         EXPECT_TRUE(dialogs().texts().isEmpty())
             << c.typed << ": " << dialogs().texts().join('|').toStdString();
         EXPECT_EQ(reg->recordOnScreenName(), QString::fromUtf8(c.shown)) << c.typed;
@@ -147,15 +147,15 @@ TEST_F(ConsultTest, TheRecordShownIsTheOneFoundEvenWhenItsNameIsShared) {
                {{"CODIGO", "11"}, {"NOME", "ANA SOUZA"}, {"OBS", "Esporte que gosta : futebol"}},
                {{"CODIGO", "12"}, {"NOME", "BRUNO"}, {"OBS", "futebol aos sábados"}}});
     dialogs().answerInput(QStringLiteral("futebol"));
-    reg->ConsultNotes();
+    consultNotes();
     ASSERT_EQ(screen.results.size(), 2);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("11"));
     EXPECT_TRUE(screen.notesText[0].contains(QStringLiteral("futebol")));
 
     // Choosing the list entry of BRUNO, then of ANA SOUZA (code 11), shows each.
-    reg->ChooseResult(screen.results[1]);
+    choose(screen.results[1]);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("12"));
-    reg->ChooseResult(screen.results[0]);
+    choose(screen.results[0]);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("11"));
 
     dialogs().clear();
@@ -170,12 +170,12 @@ TEST_F(ConsultTest, NamePrefixNotFound) {
     names({"MARIA", "PEDRO"});
     WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")), QStringLiteral("7\r\n"));
     screen.boxes[BoxName] = QStringLiteral("NINA");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(dialogs().texts(), QStringList{kNotFound});
     EXPECT_EQ(selection(), QStringLiteral("7\r\n"));
     dialogs().clear();
     screen.boxes[BoxName] = QStringLiteral("ZULEICA");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(dialogs().texts(), (QStringList{kNotFound, kNoRecord}));
 }
 
@@ -195,7 +195,7 @@ TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
         screen.resultsText = QStringLiteral("antes");
         dialogs().clear();
         screen.boxes[size_t(c.box)] = QString::fromUtf8(c.typed);
-        reg->ConsultVoters();
+        consult();
         EXPECT_EQ(dialogs().texts(), QStringList{kNoRecord}) << c.typed;
         EXPECT_EQ(selection(), QStringLiteral("7\r\n")) << c.typed;
         EXPECT_EQ(screen.resultsText, QStringLiteral("antes")) << c.typed;
@@ -205,7 +205,7 @@ TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
 TEST_F(ConsultTest, SubstringShowsANameStoredWithLeadingBlanks) {
     names({"  ZULMIRA", "ANA", "BIA"});
     screen.boxes[BoxName] = QStringLiteral("[zul");
-    reg->ConsultVoters();
+    consult();
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("1"));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("  ZULMIRA"));
@@ -217,7 +217,7 @@ TEST_F(ConsultTest, OtherBoxPrefixWalksInNameOrder) {
                    {{"CODIGO", "3"}, {"NOME", "CAIO"}, {"bairro", "VILA"}},
                    {{"CODIGO", "4"}, {"NOME", "DANI"}, {"bairro", "CENTRO"}}});
     screen.boxes[BoxDistrictName] = QStringLiteral("cent");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
     EXPECT_EQ(screen.resultsText, QStringLiteral(" 1 Fichas encontradas")); // CAIO ends the run
 }
@@ -227,16 +227,16 @@ TEST_F(ConsultTest, LeaderGoesToTheNameBoxWhenAloneAndToItsCompanionOtherwise) {
                    {{"CODIGO", "2"}, {"NOME", "ZÉ DA FEIRA"}}});
     screen.boxes[BoxCardDate].clear();
     screen.leaderText = QStringLiteral("ZÉ");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ZÉ DA FEIRA"));
 
     // From the results list: the leader box comes before the name box.
     reg->ClearVoterScreen();
     screen.leaderText = QStringLiteral("[FEIRA");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
     EXPECT_EQ(screen.results.size(), 1);
-    reg->ChooseResult(screen.results[0]);
+    choose(screen.results[0]);
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
     EXPECT_EQ(screen.focused, int(BoxName));
 }
@@ -247,7 +247,7 @@ TEST_F(ConsultTest, NotesSearch) {
                {{"CODIGO", "2"}, {"NOME", "BIA"}, {"OBS", "Esporte: vôlei"}}});
     reg->ClearVoterScreen();
     dialogs().answerInput(QStringLiteral(" futebol "));
-    reg->ConsultNotes();
+    consultNotes();
     EXPECT_EQ(dialogs().shown[0].kind, Shown::Input);
     EXPECT_TRUE(
         dialogs().shown[0].text.startsWith(QStringLiteral("Digite um texto que deseja pesquisar")));
@@ -258,7 +258,7 @@ TEST_F(ConsultTest, NotesSearch) {
     // "[" at the start of the notes panel does the same when the boxes above are empty.
     reg->ClearVoterScreen();
     screen.notesText[0] = QStringLiteral("[vôlei");
-    reg->ConsultVoters();
+    consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
 

@@ -194,7 +194,7 @@ class AlterTest : public RegistryTest {
         AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"prox", "01/01/2027"}},
                        {{"CODIGO", "2"}, {"NOME", "BETO"}}});
         screen.boxes[BoxName] = QStringLiteral("ANA");
-        reg->ConsultVoters();
+        consult();
         dialogs().clear();
     }
 };
@@ -311,7 +311,7 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
     };
     for (const Case &c : cases) {
         screen.boxes[BoxName] = QStringLiteral("ANA");
-        reg->ConsultVoters();
+        consult();
         const QString db = s->services.root.data(QStringLiteral("cadcli.MDB"));
         RawSql(db, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON cad_inq BEGIN SELECT "
                                   "RAISE(ABORT, 'recusado'); END")

@@ -41,6 +41,13 @@ class RegistryTest : public ::testing::Test {
         inst.dialogs.clear();
     }
     ScriptedDialogs &dialogs() { return inst.dialogs; }
+    // A consult of what the screen holds, shown on it.
+    void consult() { show(reg->Consult(VoterQuery::of(screen))); }
+    void choose(const QString &entry) { show(reg->Choose(entry, VoterQuery::of(screen))); }
+    void consultNotes() { show(reg->ConsultNotes(VoterQuery::of(screen))); }
+    void show(const VoterConsult &result) {
+        ShowVoterConsult(result, screen, s->services.dialogs, reg->today());
+    }
 
     TempInstall inst;
     AppState *s = nullptr;

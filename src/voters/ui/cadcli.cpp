@@ -37,7 +37,8 @@ cadcli::~cadcli() {
 }
 
 void cadcli::wire() {
-    connect(Picture3[0], &QAbstractButton::clicked, this, [this] { m_registry->ConsultVoters(); });
+    connect(Picture3[0], &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->Consult(VoterQuery::of(*this))); });
     connect(Picture3[1], &QAbstractButton::clicked, this, [this] { m_registry->IncludeVoter(); });
     connect(Picture3[2], &QAbstractButton::clicked, this, [this] { m_registry->AlterVoter(); });
     connect(Picture3[3], &QAbstractButton::clicked, this, [this] { m_registry->DeleteVoter(); });
@@ -60,7 +61,8 @@ void cadcli::wire() {
     for (int i = 0; i < 4; ++i)
         connect(Picture9[size_t(i)], &QAbstractButton::clicked, this,
                 [this, i] { m_registry->Navigate(i); });
-    connect(Picture3d, &QAbstractButton::clicked, this, [this] { m_registry->ConsultNotes(); });
+    connect(Picture3d, &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->ConsultNotes(VoterQuery::of(*this))); });
     connect(Picture3mapa, &QAbstractButton::clicked, this,
             [this] { m_registry->OpenMapForAddress(); });
     connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
@@ -74,7 +76,7 @@ void cadcli::wire() {
         if (m_settingResultsText || index < 0)
             return;
         const QString entry = Combo1->itemText(index);
-        m_registry->ChooseResult(entry);
+        showConsult(m_registry->Choose(entry, VoterQuery::of(*this)));
     });
     connect(Combo2, &QComboBox::activated, this, [this](int index) {
         Text2[BoxDistrictName]->setText(Combo2->itemText(index).toUpper());
@@ -144,12 +146,6 @@ void cadcli::focusBox(int i) {
         Text2[size_t(i)]->setFocus();
 }
 
-int cadcli::resultCount() const {
-    return Combo1->count();
-}
-QString cadcli::result(int i) const {
-    return Combo1->itemText(i);
-}
 void cadcli::addResults(const QStringList &entries) {
     const QString caption = Combo1->currentText();
     Combo1->addItems(entries);
@@ -163,6 +159,10 @@ void cadcli::setResultsText(const QString &text) {
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(text);
     m_settingResultsText = false;
+}
+
+void cadcli::showConsult(const VoterConsult &result) {
+    ShowVoterConsult(result, *this, m_services.dialogs, m_registry->today());
 }
 
 void cadcli::setLeaderList(const QStringList &entries) {

@@ -55,12 +55,9 @@ class cadcli : public WorkScreen, public VoterScreen {
     void setVote(int v) override;
     void setStatus(const QString &text) override;
     void focusBox(int i) override;
-    int resultCount() const override;
-    QString result(int i) const override;
     void addResults(const QStringList &entries) override;
     void clearResults() override;
     void setResultsText(const QString &text) override;
-    void setLeaderList(const QStringList &entries) override;
     void showAddressList(const QStringList &entries, const QString &text) override;
     void hideAddressList() override;
     void showUnlockBox() override;
@@ -136,6 +133,10 @@ class cadcli : public WorkScreen, public VoterScreen {
     bool pressReleaseOnOpenedList(QObject *watched, QEvent *event);
     void resultsFocused(bool in);
     void unlockEntered();
+    void setLeaderList(const QStringList &entries); // Combo4's entries, the typed text kept
+
+    // Consults: what the screen holds goes to the registry, what it answers is shown.
+    void showConsult(const VoterConsult &result);
 
     // Help (cadcli_help.cpp).
     void glideTo(const QPoint &target);
