@@ -278,7 +278,7 @@ TEST_F(ConsultTest, LeaderListCountsEachLeader) {
 TEST_F(ConsultTest, LoadingPutsTheCursorOnTheFirstRecord) {
     names({"CARLA", "ANA", "BIA"});
     reg->voters().setIndex(QStringLiteral("nome"));
-    reg->voters().moveLast(); // where another screen may have left the shared cursor
+    reg->voters().moveLast(); // where the last consult or walk may have left it
     reg->LoadScreen();
     EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 3 Cadastros "));
     reg->Navigate(2);
