@@ -33,9 +33,8 @@ QString streetAndNumber(const QString &address) {
 
 } // namespace
 
-QString VoterRegistry::MapText() {
-    QString text = streetAndNumber(m_screen.box(BoxAddress).toUpper());
-    const QString city = m_screen.box(BoxCity);
+QString VoterRegistry::MapText(const QString &address, const QString &city) {
+    QString text = streetAndNumber(address.toUpper());
     if (!city.isEmpty()) {
         text += u' ' + city;
     } else {
@@ -48,8 +47,8 @@ QString VoterRegistry::MapText() {
     return text;
 }
 
-void VoterRegistry::OpenMapForAddress() {
-    const QString text = MapText();
+void VoterRegistry::OpenMapForAddress(const QString &address, const QString &city) {
+    const QString text = MapText(address, city);
     QString base = m_services.settings.text(SettingField::UrlMapa).trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
@@ -63,14 +62,12 @@ void VoterRegistry::OpenMapForAddress() {
     OpenWebAddress(m_services, url);
 }
 
-void VoterRegistry::DialPhone() {
-    const QString name = m_screen.box(BoxName), phone = m_screen.box(BoxPhones);
+void VoterRegistry::DialPhone(const QString &name, const QString &phone) {
     if (!name.trimmed().isEmpty() && !phone.trimmed().isEmpty())
         DialContact(m_services, name, phone);
 }
 
-void VoterRegistry::WriteEmail() {
-    const QString name = m_screen.box(BoxName), email = m_screen.box(BoxEmail);
+void VoterRegistry::WriteEmail(const QString &name, const QString &email) {
     if (!name.trimmed().isEmpty() && !email.trimmed().isEmpty())
         OpenAddress(m_services, email);
 }

@@ -119,10 +119,11 @@ class VoterRegistry {
     void InstallCepBase();
 
     // Map, phone and e-mail.
-    QString MapText();
-    void OpenMapForAddress();
-    void DialPhone();
-    void WriteEmail();
+    // The address boxes as the map searches them; asks the city when there is none.
+    QString MapText(const QString &address, const QString &city);
+    void OpenMapForAddress(const QString &address, const QString &city);
+    void DialPhone(const QString &name, const QString &phone);
+    void WriteEmail(const QString &name, const QString &email);
 
     QDate today() const { return m_services.clock.today(); }
     Services &services() { return m_services; }

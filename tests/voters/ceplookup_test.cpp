@@ -176,7 +176,9 @@ TEST_F(RegistryTest, MapTextKeepsStreetAndNumber) {
         dialogs().answerInput(QString::fromUtf8(c.answer));
         screen.boxes[BoxAddress] = QString::fromUtf8(c.address);
         screen.boxes[BoxCity] = QString::fromUtf8(c.city);
-        EXPECT_EQ(reg->MapText(), QString::fromUtf8(c.text)) << c.address;
+        EXPECT_EQ(reg->MapText(screen.boxes[BoxAddress], screen.boxes[BoxCity]),
+                  QString::fromUtf8(c.text))
+            << c.address;
         EXPECT_EQ(dialogs().shown.size(), *c.city ? 0u : 1u);
         dialogs().inputAnswers.clear();
     }
@@ -185,7 +187,7 @@ TEST_F(RegistryTest, MapTextKeepsStreetAndNumber) {
 TEST_F(RegistryTest, MapAddressIsEncodedIntoTheQuery) {
     screen.boxes[BoxAddress] = QStringLiteral("RUA A&B #2, 120 APTO 3");
     screen.boxes[BoxCity] = QStringLiteral("SÃO PAULO - SP");
-    reg->OpenMapForAddress();
+    reg->OpenMapForAddress(screen.boxes[BoxAddress], screen.boxes[BoxCity]);
     ASSERT_EQ(inst.shell.opened.size(), 1u);
     const QUrl url = inst.shell.opened[0];
     EXPECT_EQ(url.scheme() + QStringLiteral("://") + url.host() + url.path(),

@@ -64,7 +64,7 @@ void cadcli::wire() {
     connect(Picture3d, &QAbstractButton::clicked, this,
             [this] { showConsult(m_registry->ConsultNotes(VoterQuery::of(*this))); });
     connect(Picture3mapa, &QAbstractButton::clicked, this,
-            [this] { m_registry->OpenMapForAddress(); });
+            [this] { m_registry->OpenMapForAddress(box(BoxAddress), box(BoxCity)); });
     connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
     connect(Picture15, &QAbstractButton::clicked, this, [this] {
         Text2[BoxAddress]->setText(Text2[BoxAddress]->text() + u'?');

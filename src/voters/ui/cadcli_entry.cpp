@@ -251,9 +251,9 @@ void cadcli::boxLeft(int i) {
 
 void cadcli::boxDoubleClicked(int i) {
     if (i == BoxPhones)
-        m_registry->DialPhone();
+        m_registry->DialPhone(box(BoxName), box(BoxPhones));
     else if (i == BoxEmail)
-        m_registry->WriteEmail();
+        m_registry->WriteEmail(box(BoxName), box(BoxEmail));
 }
 
 void cadcli::widenNeighbourhoods(bool wide) {
