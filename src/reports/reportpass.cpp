@@ -241,6 +241,7 @@ void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filte
     m_voters->setIndex(ReportOrderIndex(filters.criteria().order));
     QStringList texts = m_voters->fieldTexts(dateField, pre ? &*pre : nullptr);
     texts.removeDuplicates();
+    const ColumnHandle date = m_voters->column(dateField);
     struct Key {
         int day; // yyyymmdd, or 0 when the text is no date
         QString text;
@@ -270,10 +271,9 @@ void ReportPass::walkByDate(const QString &dateField, const ReportFilters &filte
         if (k > 0 && CompareKeys(keys[k - 1].text, text) == 0)
             continue;
         if (text.isEmpty())
-            runOf(QVariant(), [&] { return m_voters->isNull(dateField); });
+            runOf(QVariant(), [&] { return m_voters->isNull(date); });
         runOf(text, [&] {
-            return !m_voters->isNull(dateField) &&
-                   CompareKeys(m_voters->text(dateField), text) == 0;
+            return !m_voters->isNull(date) && CompareKeys(m_voters->text(date), text) == 0;
         });
     }
 }
