@@ -1,5 +1,6 @@
 // Votrana: starts the run and hands over to the splash screen.
 #include "alarmsound.h"
+#include "logging.h"
 #include "menu1.h"
 #include "qtseams.h"
 #include "shellwindows.h"
@@ -20,7 +21,18 @@ int main(int argc, char *argv[]) {
     votrana::QtDialogs dialogs;
     votrana::SystemClock clock;
     votrana::ProcessShell shell;
-    votrana::AppState app(votrana::HostRoot::home(), dialogs, clock, shell);
+    // An office whose server cannot be reached does not start: nothing would be saved.
+    std::unique_ptr<votrana::AppState> state;
+    try {
+        state =
+            std::make_unique<votrana::AppState>(votrana::HostRoot::home(), dialogs, clock, shell);
+    } catch (const votrana::StoreError &e) {
+        votrana::LogFailure(votrana::lcStore, "open the office's store", e);
+        static_cast<votrana::Dialogs &>(dialogs).message(
+            votrana::ServerFailureMessage(QString::fromUtf8(e.what())), votrana::MsgIcon::Critical);
+        return 1;
+    }
+    votrana::AppState &app = *state;
     app.agendaOpened = [](votrana::AppState &s) { votrana::RingAgendaAlarm(s.services); };
 
     const QScreen *primary = application.primaryScreen();

@@ -5,6 +5,7 @@
 
 #include "gates.h"
 #include "look.h"
+#include "officestore.h"
 #include "services.h"
 #include "smallfiles.h"
 #include "voterselection.h"
@@ -15,9 +16,10 @@
 namespace votrana {
 
 struct AppState {
+    // StoreError when the office's server cannot be used: the run does not start without it.
     AppState(HostRoot r, Dialogs &d, Clock &c, Shell &sh, const StoreOptions &storeOptions = {},
              const GateOptions &gateOptions = {})
-        : storeOwned(OpenFileStore(r, storeOptions)), settings(*storeOwned),
+        : storeOwned(OpenOfficeStore(r, storeOptions)), settings(*storeOwned),
           services(std::move(r), d, c, sh, *storeOwned, settings), gates(services, gateOptions),
           selection(services.root) {}
     AppState(const AppState &) = delete;

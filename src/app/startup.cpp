@@ -2,6 +2,7 @@
 #include "fields.h"
 #include "install.h"
 #include "logging.h"
+#include "officestore.h"
 #include "registry.h"
 #include "schema.h"
 
@@ -80,7 +81,7 @@ QString SupportContactLine(const HostRoot &root) {
             email = d.value;
     }
     try {
-        auto store = OpenFileStore(root);
+        auto store = OpenOfficeStore(root);
         auto t = store->open(Area::Settings);
         t->moveFirst();
         if (!t->text(SettingField::SuporteFone).isEmpty())
@@ -136,6 +137,11 @@ QString StartUpFailureMessage(const QString &networkPath, const QString &code) {
     return m;
 }
 
+QString ServerFailureMessage(const QString &reason) {
+    return reason + QStringLiteral("\r\n\r\nO programa não foi iniciado. Verifique a rede e o "
+                                   "arquivo servidor.txt da pasta brumaldo.");
+}
+
 QSize DevicePixelSize(const QSize &logical, qreal pixelRatio) {
     return QSize(qRound(logical.width() * pixelRatio), qRound(logical.height() * pixelRatio));
 }
@@ -162,6 +168,7 @@ bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
     s.startCode = QStringLiteral("M02");
     s.startCode = QStringLiteral("M03");
     AppendTrace(s.services.root, QStringLiteral("acesso M03"));
+    qCInfo(lcApp) << "records kept in" << s.services.store.where();
 
     if (screenWidth == 640) {
         s.services.dialogs.message(ScreenMessage(SupportContactLine(s.services.root)));

@@ -22,6 +22,8 @@ void ResetPrintTable(AppState &s);
 
 QString ScreenMessage(const QString &supportLine);
 QString StartUpFailureMessage(const QString &networkPath, const QString &code);
+// What the user is told when the office's server cannot be used, with the store's reason.
+QString ServerFailureMessage(const QString &reason);
 // The support contact line (phone and e-mail) read straight from the settings file.
 QString SupportContactLine(const HostRoot &root);
 

@@ -236,6 +236,8 @@ class Store {
     // (in the order of fields) and returns false when there are no more.
     virtual void bulkAdd(Area area, const QStringList &fields,
                          const std::function<bool(QVariantList &)> &next) = 0;
+    // Where the areas live, as the start-up trace names it (never a password).
+    virtual QString where() const = 0;
 };
 
 // How a store is opened.

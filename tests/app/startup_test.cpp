@@ -1,5 +1,6 @@
 #include "fakes.h"
 #include "install.h"
+#include "officestore.h"
 #include "startup.h"
 #include "textfile.h"
 
@@ -217,6 +218,33 @@ TEST(StartUpTest, MissingAndStandInReportTemplatesAreWrittenAtStartKeepingEdited
     EXPECT_TRUE(QFile::exists(t.data("malad.rpt")));
     EXPECT_FALSE(ReadTextFile(t.data("relres.rpt")).value_or("").contains("preparado pela"));
     EXPECT_EQ(ReadTextFile(t.data("reltot.rpt")).value_or(""), "# a nossa versão\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// An office whose servidor.txt names a server that does not answer never starts half-connected:
+// the session is not made, and the reason names the server.
+TEST(StartUpTest, AnOfficeWhoseServerIsUnreachableDoesNotStart) {
+    QTemporaryDir dir;
+    const HostRoot root(dir.path());
+    InstallDataDirectory(root);
+    ASSERT_TRUE(WriteTextFile(root.data(QLatin1String(kServerFile)),
+                              QStringLiteral("host=/nao/existe port=1 dbname=votrana")));
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingShell shell;
+    try {
+        AppState s(root, dialogs, clock, shell);
+        FAIL() << "a session started without its server";
+    } catch (const StoreError &e) {
+        const QString shown = ServerFailureMessage(QString::fromUtf8(e.what()));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Não foi possível conectar ao servidor "
+                                                    "/nao/existe:")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("servidor.txt"))) << shown.toStdString();
+    }
 }
 
 } // namespace

@@ -6,8 +6,12 @@
 #include "install.h"
 #include "pgconnection.h"
 #include "postgres/pgstore.h"
+#include "schema.h"
 #include "store.h"
+#include "storecopy.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -662,6 +666,233 @@ TEST_P(ServerOnlyTest, AWriteCutByADroppedConnectionKeepsNothingAndSaysSo) {
     add(*t, "NOVA");
     tx.commit();
     EXPECT_EQ(open()->recordCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Every record of a cursor's table in adding order, each as its fields' texts.
+std::vector<QStringList> rowsOf(const std::shared_ptr<Table> &t,
+                                const QStringList &fields = AreaFieldNames(Area::Voters)) {
+    std::vector<QStringList> out;
+    const auto next = RecordsInAddingOrder(t, fields);
+    QVariantList values;
+    while (next(values)) {
+        QStringList texts;
+        for (const QVariant &v : values)
+            texts << (v.isValid() ? Table::textOf(v) : QStringLiteral("<nulo>"));
+        out.push_back(texts);
+    }
+    return out;
+}
+
+QStringList reportTexts(Table &t) {
+    QStringList out;
+    t.setIndex(QString());
+    for (t.moveFirst(); !t.eof(); t.moveNext())
+        out << t.text(ReportField::T(1));
+    return out;
+}
+
+void fillReport(Store &s, const QStringList &rows) {
+    s.resetReport();
+    qsizetype i = 0;
+    s.bulkAdd(Area::Report, {ReportField::T(1), ReportField::Memo1}, [&](QVariantList &v) {
+        if (i == rows.size())
+            return false;
+        v = {rows[i++], QStringLiteral("linha\r\ncom\ttab, \\ barra e \\N")};
+        return true;
+    });
+}
+
+// A printout reads back the rows its own pass wrote; another workstation's pass or reset never
+// changes them, and a new pass of its own is seen by a walk already under way.
+TEST_P(BothStoresTest, TheReportWorkingTableIsEachWorkstationsOwn) {
+    auto other = openStore();
+    fillReport(*store, {"A1", "A2", "A3"});
+    auto mine = store->open(Area::Report);
+    fillReport(*other, {"B1"});
+    EXPECT_EQ(reportTexts(*mine), QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(reportTexts(*other->open(Area::Report)), QStringList({"B1"}));
+    mine->moveFirst();
+    EXPECT_EQ(mine->text(ReportField::Memo1), QStringLiteral("linha\r\ncom\ttab, \\ barra e \\N"));
+    other->resetReport();
+    EXPECT_EQ(reportTexts(*mine), QStringList({"A1", "A2", "A3"}));
+
+    mine->moveFirst();
+    fillReport(*store, {"C1", "C2"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    mine->moveNext();
+    EXPECT_EQ(mine->text(ReportField::T(1)), "C1");
+    EXPECT_EQ(store->exists(Area::Report), true);
+    EXPECT_FALSE(store->create(Area::Report));
+}
+
+// Texts added in bulk are kept byte for byte and ordered and found by the one key rule.
+TEST_P(BothStoresTest, BulkAddsKeepTextsByteForByteAndOrderThemByTheKeyRule) {
+    const QStringList names{QStringLiteral("0800"),
+                            QStringLiteral("+55 (11) 4000-1234"),
+                            QStringLiteral("tab\taqui"),
+                            QStringLiteral("barra \\ invertida \\N"),
+                            QStringLiteral("CR\r\nLF"),
+                            QString::fromUtf8("josé"),
+                            QStringLiteral("JOSE"),
+                            QString(),
+                            QString(20, u'9')};
+    qsizetype i = 0;
+    store->bulkAdd(Area::Voters, {VoterField::Nome, VoterField::Fones, VoterField::Voto},
+                   [&](QVariantList &v) {
+                       if (i == names.size())
+                           return false;
+                       v = {names[i], i % 2 ? QVariant() : QVariant(names[i]), QVariant(int(i))};
+                       ++i;
+                       return true;
+                   });
+    auto t = open();
+    const ColumnHandle fones = t->column(VoterField::Fones);
+    QStringList added;
+    for (t->moveFirst(); !t->eof(); t->moveNext()) {
+        added << t->text(VoterField::Nome);
+        const int at = int(t->number(VoterField::Voto));
+        EXPECT_EQ(t->isNull(fones), at % 2 == 1) << at;
+        if (at % 2 == 0) {
+            EXPECT_EQ(t->text(fones), names[at]);
+        }
+    }
+    EXPECT_EQ(added, names);
+    QStringList ordered = names;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const QString &a, const QString &b) { return CompareKeys(a, b) < 0; });
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t), ordered);
+    t->seek("=", QStringLiteral("TAB\tAQUI"));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text(VoterField::Nome), names[2]);
+}
+
+// A copy of an area, made while another workstation writes, opens as an embedded file holding
+// what was committed.
+TEST_P(BothStoresTest, ACopyOfAnAreaOpensAsAFileWithTheCommittedRecords) {
+    auto t = open();
+    for (const char *n : {"ANA", "0800", "JOSÉ"})
+        add(*t, QString::fromUtf8(n), "12", "0034");
+    t->setIndex(VoterIndex::Nome);
+    t->seek("=", QStringLiteral("0800"));
+    t->remove();
+    const auto elsewhere = openStore();
+    auto writer = open(elsewhere.get());
+    Transaction pending(*writer);
+    add(*writer, "NÃO GRAVADO");
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("cadcli.mdb.novo"));
+    store->backup(Area::Voters, file);
+    pending.rollback();
+    EXPECT_EQ(rowsOf(test::OpenTableAt(file, AreaDef(Area::Voters).table)), rowsOf(open()));
+    EXPECT_EQ(rowsOf(test::OpenTableAt(file, AreaDef(Area::Voters).table)).size(), 2u);
+    // Nothing but the file is left in its folder.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"cadcli.mdb.novo"}));
+}
+
+// A postal-code base made elsewhere replaces the installed one whole; anything else is refused
+// and the installed one stays.
+TEST_P(BothStoresTest, APostalCodeBaseReplacesTheInstalledOneOrIsRefused) {
+    if (GetParam() == Backend::Server)
+        store->create(Area::PostalCodes);
+    {
+        auto cep = store->open(Area::PostalCodes);
+        cep->addNew();
+        cep->setValue(CepField::Cep, "99999-999");
+        cep->update();
+    }
+    QTemporaryDir made;
+    const HostRoot other(made.path());
+    QDir().mkpath(other.dataDir());
+    {
+        auto base = OpenFileStore(other);
+        base->create(Area::PostalCodes);
+        auto cep = base->open(Area::PostalCodes);
+        for (const char *c : {"01001-000", "00100-001"}) {
+            cep->addNew();
+            cep->setValue(CepField::Cep, c);
+            cep->setValue(CepField::Bairro, QString::fromUtf8("Sé"));
+            cep->update();
+        }
+    }
+    const QString notABase = made.filePath(QStringLiteral("texto.mdb"));
+    QFile f(notABase);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("isto não é uma base");
+    f.close();
+    EXPECT_EQ(store->takeInPostalCodes(notABase), Store::PostalImport::NotPostalCodes);
+    EXPECT_EQ(store->open(Area::PostalCodes)->recordCount(), 1);
+    EXPECT_EQ(store->takeInPostalCodes(other.data(QStringLiteral("cep.mdb"))),
+              Store::PostalImport::Taken);
+    auto cep = store->open(Area::PostalCodes);
+    EXPECT_EQ(rowsOf(cep, AreaFieldNames(Area::PostalCodes)).size(), 2u);
+    cep->setIndex(CepIndex::ByCep);
+    cep->moveFirst();
+    EXPECT_EQ(cep->text(CepField::Cep), "00100-001");
+    cep->seek("=", QStringLiteral("01001-000"));
+    ASSERT_FALSE(cep->noMatch());
+    EXPECT_EQ(cep->text(CepField::Bairro), QString::fromUtf8("Sé"));
+}
+
+// The exit archive of a server office holds the same files as an embedded office's, each area
+// written from the server, so that it opens in the embedded mode.
+TEST_P(ServerOnlyTest, TheExitSnapshotHoldsTheSameFilesAsAnEmbeddedOffice) {
+    const HostRoot root(dir.path());
+    InstallDataDirectory(root);
+    auto office = OpenServerStore(conninfo, {}, root);
+    for (const TableDef &def : AllTables())
+        office->create(def.area);
+    auto t = office->open(Area::Voters);
+    add(*t, "ANA", "1", "2");
+    add(*t, "BIA");
+    auto texts = office->open(Area::Texts);
+    texts->addNew();
+    texts->setValue(TextField::Nome, "CARTA");
+    texts->setValue(TextField::Texto, QStringLiteral("Prezado(a)\r\n{NOME}"));
+    texts->update();
+
+    QTemporaryDir embedded, served;
+    const QStringList files = OpenFileStore(root)->snapshotAll(embedded.path());
+    QDir().mkpath(served.filePath(QStringLiteral("brumaldo")));
+    const QStringList written = office->snapshotAll(served.filePath(QStringLiteral("brumaldo")));
+    EXPECT_EQ(written, files);
+    const auto copy = OpenFileStore(HostRoot(served.path()));
+    EXPECT_EQ(rowsOf(copy->open(Area::Voters)), rowsOf(office->open(Area::Voters)));
+    EXPECT_EQ(rowsOf(copy->open(Area::Texts), AreaFieldNames(Area::Texts)),
+              rowsOf(office->open(Area::Texts), AreaFieldNames(Area::Texts)));
+    EXPECT_EQ(copy->open(Area::Accounts)->recordCount(), 0);
+    EXPECT_EQ(QDir(served.filePath(QStringLiteral("brumaldo")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              files);
+}
+
+// A value a field cannot hold stops a bulk add before anything of it is kept.
+TEST_P(ServerOnlyTest, ABulkAddWithAValueAFieldCannotHoldKeepsNone) {
+    int n = 0;
+    try {
+        store->bulkAdd(Area::Voters, {VoterField::Nome, VoterField::Voto}, [&](QVariantList &v) {
+            if (++n > 3)
+                return false;
+            v = {QStringLiteral("ANA"), n == 3 ? QVariant(QStringLiteral("três")) : QVariant(n)};
+            return true;
+        });
+        ADD_FAILURE() << "stored a text in a number field";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Constraint) << e.what();
+    }
+    EXPECT_EQ(open()->recordCount(), 0);
+    // The connection is free for the next one.
+    int left = 2;
+    store->bulkAdd(Area::Voters, {VoterField::Nome}, [&](QVariantList &v) {
+        v = {QStringLiteral("DEPOIS")};
+        return left-- > 0;
+    });
+    EXPECT_EQ(open()->recordCount(), 2);
 }
 
 } // namespace

@@ -29,25 +29,8 @@ struct Params {
     std::vector<const char *> values;
     explicit Params(const QVariantList &list) {
         data.reserve(size_t(list.size()));
-        for (const QVariant &v : list) {
-            if (!v.isValid() || v.isNull()) {
-                data.emplace_back();
-                continue;
-            }
-            switch (v.typeId()) {
-            case QMetaType::Double:
-                data.push_back(QByteArray::number(v.toDouble(), 'g', 17));
-                break;
-            case QMetaType::QDate:
-                data.push_back(v.toDate().toString(Qt::ISODate).toUtf8());
-                break;
-            case QMetaType::Bool:
-                data.push_back(v.toBool() ? "1" : "0");
-                break;
-            default:
-                data.push_back(v.toString().toUtf8());
-            }
-        }
+        for (const QVariant &v : list)
+            data.push_back(PgValueText(v));
         for (size_t i = 0; i < data.size(); ++i) {
             const QVariant &v = list[qsizetype(i)];
             values.push_back(!v.isValid() || v.isNull() ? nullptr : data[i].constData());
@@ -72,6 +55,21 @@ StoreError::Kind kindOf(const QByteArray &state) {
 }
 
 } // namespace
+
+QByteArray PgValueText(const QVariant &v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    default:
+        return v.toString().toUtf8();
+    }
+}
 
 PgResult::~PgResult() {
     if (m_r)
@@ -152,6 +150,11 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
 
 // What every session of the store carries, also after a reconnection.
 void PgConnection::setUp() {
+    m_settingUp = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_settingUp};
     // The server's notices ("already exists, skipping") go to the trace, not to the terminal.
     PQsetNoticeProcessor(
         m_conn, [](void *, const char *message) { qCDebug(lcStore) << "server:" << message; },
@@ -162,9 +165,19 @@ void PgConnection::setUp() {
     // A write waits this long for another workstation's lock, then fails as Busy.
     exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
          {QString::number(m_lockTimeoutMs) + QStringLiteral("ms")});
+    if (m_session)
+        m_session(*this);
+}
+
+void PgConnection::keepInSession(std::function<void(PgConnection &)> make) {
+    m_session = std::move(make);
+    setUp();
 }
 
 void PgConnection::ready(const QString &sql) {
+    // The session's own set-up runs on a connection just made, before anything else is told.
+    if (m_settingUp)
+        return;
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         m_lostTransaction = m_lostTransaction || inTransaction;
         PQreset(m_conn);
@@ -279,6 +292,47 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void PgConnection::copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next) {
+    ready(sql);
+    const QByteArray text = numbered(sql);
+    pg_result *started = PQexec(m_conn, text.constData());
+    if (!started || PQresultStatus(started) != PGRES_COPY_IN) {
+        check(started, sql);
+        throw StoreError(QStringLiteral("O servidor não aceitou a cópia: %1").arg(sql));
+    }
+    PQclear(started);
+    std::exception_ptr failure;
+    QByteArray rows;
+    try {
+        while (next(rows)) {
+            if (!rows.isEmpty() && PQputCopyData(m_conn, rows.constData(), int(rows.size())) != 1)
+                break; // the server's reason comes with the result below
+            rows.clear();
+        }
+    } catch (...) {
+        qCWarning(lcStore) << "copy to the server stopped by a failure; nothing of it is kept";
+        failure = std::current_exception();
+    }
+    // A failure on this side ends the copy as failed, so the server keeps none of its rows.
+    PQputCopyEnd(m_conn, failure ? "interrompida pelo programa" : nullptr);
+    std::exception_ptr refused;
+    while (pg_result *r = PQgetResult(m_conn)) {
+        try {
+            if (!failure && !refused)
+                check(r, sql);
+            else
+                PQclear(r);
+        } catch (...) {
+            qCWarning(lcStore) << "server refused the copy";
+            refused = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 // Asks the server to stop the statement under way, so that a walk stopped early does not wait

@@ -61,8 +61,14 @@ class PgConnection {
     // visit returns false to stop (the rest is read and dropped).
     void forEachRow(const QString &sql, const QVariantList &params,
                     const std::function<bool(const PgResult &row)> &visit);
+    // Sends rows to a COPY … FROM STDIN statement: next appends rows in the server's text form
+    // and returns false when there are no more. A failure on either side keeps none of them.
+    void copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next);
     // The server as the start-up trace may name it: host (or socket folder), port, database.
     QString describe() const;
+    // Runs make now and again after every reconnection: what the session itself holds (its
+    // temporary tables) goes with a dropped connection.
+    void keepInSession(std::function<void(PgConnection &)> make);
 
     // True while a Transaction of one of the connection's cursors is open.
     bool inTransaction = false;
@@ -79,7 +85,12 @@ class PgConnection {
     QHash<QString, QByteArray> m_prepared;
     int m_lockTimeoutMs = 0;
     bool m_lostTransaction = false;
+    bool m_settingUp = false;
+    std::function<void(PgConnection &)> m_session;
 };
+
+// A value as the server reads it in a parameter or a copied row (empty for null).
+QByteArray PgValueText(const QVariant &v);
 
 // An identifier as SQL names it, quoted.
 QString PgQuoted(const QString &ident);

@@ -5,13 +5,20 @@
 #include "pgconnection.h"
 #include "pgtable.h"
 #include "schema.h"
+#include "storecopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
 namespace votrana {
 namespace {
 
-QStringList createStatements(const TableDef &def) {
+// temporary: the table is the session's own (the report working table).
+QStringList createStatements(const TableDef &def, bool temporary = false) {
     using T = FieldDef::Type;
     const QString table = PgQuoted(PgTableName(def));
     QStringList cols{QLatin1String(kPgRowidColumn) +
@@ -40,8 +47,9 @@ QStringList createStatements(const TableDef &def) {
         if (PgHasKeyColumn(def, f))
             cols << PgQuoted(PgKeyColumn(f.name)) + QStringLiteral(" text COLLATE \"C\"");
     }
-    QStringList out{
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", ")))};
+    QStringList out{QStringLiteral("CREATE %1TABLE %2 (%3)")
+                        .arg(temporary ? QStringLiteral("TEMPORARY ") : QString(), table,
+                             cols.join(QStringLiteral(", ")))};
     for (const auto &ix : def.indexes) {
         // A server index entry holds at most a third of a page, and a memo holds any length:
         // an index over a memo is left to the query's own sort, which its key column still
@@ -89,15 +97,97 @@ QStringList groundStatements() {
     };
 }
 
-StoreError notYet(const char *what) {
-    return StoreError(
-        QStringLiteral("Ainda não disponível com o servidor: %1").arg(QLatin1String(what)));
+// The session's own report working table, and the count of its writes that its walks read
+// (a table of the session's own under the shared one's name: this connection opens nothing else).
+void makeWorkTable(PgConnection &c) {
+    const TableDef &def = AreaDef(Area::Report);
+    c.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (tabela text PRIMARY KEY, v bigint NOT NULL "
+                          "DEFAULT 0)")
+               .arg(QLatin1String(kPgVersionTable)));
+    c.exec(QStringLiteral("INSERT INTO %1 (tabela) VALUES (?)").arg(QLatin1String(kPgVersionTable)),
+           {PgTableName(def)});
+    for (const QString &sql : createStatements(def, true))
+        c.exec(sql);
 }
+
+// Areas written from the server into files of the embedded store, all read in one snapshot of
+// the server, so that a copy of several areas holds them as they were at one moment while
+// other workstations go on writing.
+class AreaFiles {
+  public:
+    AreaFiles(const QString &conninfo, const StoreOptions &options, const QString &folder)
+        : m_staging(folder + QStringLiteral("/.votrana-copia-XXXXXX")), m_root(m_staging.path()) {
+        if (!m_staging.isValid() || !QDir().mkpath(m_root.dataDir()) ||
+            !QDir().mkpath(m_root.secondDir()))
+            throw StoreError(QStringLiteral("Não foi possível criar uma pasta em %1").arg(folder),
+                             StoreError::Io);
+        m_files = OpenFileStore(m_root, options);
+        m_conn = PgConnection::connect(conninfo, options);
+        m_conn->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    }
+    ~AreaFiles() {
+        if (m_reading)
+            RunStep(lcStore, "end the server snapshot",
+                    [&] { m_conn->exec(QStringLiteral("ROLLBACK")); });
+    }
+    AreaFiles(const AreaFiles &) = delete;
+    AreaFiles &operator=(const AreaFiles &) = delete;
+
+    // The area's file, laid out as the installation lays it out and holding the server's
+    // records in adding order; the caller moves it to its place before finish(). The report
+    // working table is each workstation's own: its file is written empty, as installed.
+    QString write(Area area) {
+        const TableDef &def = AreaDef(area);
+        m_files->create(area);
+        if (area != Area::Report) {
+            QStringList cols;
+            for (const FieldDef &f : def.fields)
+                cols << PgQuoted(f.name);
+            m_conn->exec(QStringLiteral("DECLARE copia NO SCROLL CURSOR FOR SELECT %1 FROM %2 "
+                                        "ORDER BY %3")
+                             .arg(cols.join(QStringLiteral(", ")), PgQuoted(PgTableName(def)),
+                                  QLatin1String(kPgRowidColumn)));
+            PgResult batch;
+            int row = 0;
+            bool over = false;
+            m_files->bulkAdd(area, AreaFieldNames(area), [&](QVariantList &values) {
+                if (row >= batch.rows()) {
+                    if (over)
+                        return false;
+                    batch = m_conn->exec(QStringLiteral("FETCH 4096 FROM copia"));
+                    row = 0;
+                    over = batch.rows() == 0;
+                    if (over)
+                        return false;
+                }
+                values.clear();
+                for (int c = 0; c < batch.columns(); ++c)
+                    values << batch.value(row, c);
+                ++row;
+                return true;
+            });
+            m_conn->exec(QStringLiteral("CLOSE copia"));
+        }
+        return (def.inSecondDir ? m_root.secondDir() : m_root.dataDir()) + u'/' + def.file;
+    }
+
+    void finish() {
+        m_reading = false;
+        m_conn->exec(QStringLiteral("COMMIT"));
+    }
+
+  private:
+    QTemporaryDir m_staging;
+    HostRoot m_root;
+    std::unique_ptr<Store> m_files;
+    std::shared_ptr<PgConnection> m_conn;
+    bool m_reading = true;
+};
 
 class ServerStore final : public Store {
   public:
-    ServerStore(QString conninfo, const StoreOptions &options)
-        : m_conninfo(std::move(conninfo)), m_options(options) {
+    ServerStore(QString conninfo, const StoreOptions &options, std::optional<HostRoot> root)
+        : m_conninfo(std::move(conninfo)), m_options(options), m_root(std::move(root)) {
         // Reached once here, so that an office whose server is down fails at once and whole.
         m_admin = PgConnection::connect(m_conninfo, m_options);
         qCInfo(lcStore) << "store on the server" << m_admin->describe();
@@ -117,9 +207,7 @@ class ServerStore final : public Store {
     }
 
     std::shared_ptr<Table> open(Area area) override {
-        guardWorkTable(area);
-        return std::make_shared<PgTable>(PgConnection::connect(m_conninfo, m_options),
-                                         AreaDef(area));
+        return std::make_shared<PgTable>(connectionFor(area), AreaDef(area));
     }
 
     std::vector<std::shared_ptr<Table>> openTogether(const std::vector<Area> &areas) override {
@@ -142,13 +230,14 @@ class ServerStore final : public Store {
     }
 
     bool exists(Area area) const override {
+        if (area == Area::Report)
+            return true; // made for the session on first use
         const PgResult r = m_admin->exec(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"),
                                          {PgQuoted(PgTableName(AreaDef(area)))});
         return r.rows() == 1 && r.text(0, 0) == QStringLiteral("t");
     }
 
     bool create(Area area, const std::function<void(Table &)> &fill) override {
-        guardWorkTable(area);
         if (exists(area))
             return false;
         const TableDef &def = AreaDef(area);
@@ -182,52 +271,132 @@ class ServerStore final : public Store {
         return true;
     }
 
-    void backup(Area, const QString &) override { throw notYet("cópia de uma área"); }
-    QStringList snapshotAll(const QString &) override { throw notYet("cópia de todas as áreas"); }
-    void resetReport() override { throw notYet("tabela de trabalho da impressão"); }
-    PostalImport takeInPostalCodes(const QString &) override {
-        throw notYet("importação da base de CEP");
+    void backup(Area area, const QString &targetFile) override {
+        const QFileInfo target(targetFile);
+        AreaFiles files(m_conninfo, m_options, target.absolutePath());
+        const QString made = files.write(area);
+        QFile::remove(target.absoluteFilePath());
+        if (!QFile::rename(made, target.absoluteFilePath()))
+            throw StoreError(QStringLiteral("Não foi possível gravar %1").arg(targetFile),
+                             StoreError::Io);
+        files.finish();
+    }
+
+    QStringList snapshotAll(const QString &folder) override {
+        QStringList written;
+        AreaFiles files(m_conninfo, m_options, folder);
+        for (const TableDef &def : AllTables()) {
+            const QString made = files.write(def.area);
+            const QString target = folder + u'/' + def.file;
+            QFile::remove(target);
+            if (!QFile::rename(made, target))
+                throw StoreError(QStringLiteral("Não foi possível gravar %1").arg(target),
+                                 StoreError::Io);
+            written << def.file;
+        }
+        files.finish();
+        // The workstation's small files of the same extension go as the embedded office's go;
+        // its own copies of the areas' files are out of date and stay out.
+        if (m_root) {
+            for (const QString &path : DatabaseFiles(*m_root)) {
+                const QString name = QFileInfo(path).fileName();
+                if (written.contains(name, Qt::CaseInsensitive))
+                    continue;
+                const QString target = folder + u'/' + name;
+                QFile::remove(target);
+                if (!QFile::copy(path, target))
+                    throw StoreError(QStringLiteral("Não foi possível copiar %1").arg(name),
+                                     StoreError::Io);
+                written << name;
+            }
+        }
+        std::sort(written.begin(), written.end());
+        return written;
+    }
+
+    void resetReport() override {
+        RunStep(lcStore, "empty report table", [&] {
+            auto conn = connectionFor(Area::Report);
+            const QString table = PgTableName(AreaDef(Area::Report));
+            conn->exec(QStringLiteral("TRUNCATE %1").arg(PgQuoted(table)));
+            // Emptying fires no trigger; the session's walks must still notice it.
+            conn->exec(QStringLiteral("UPDATE %1 SET v = v + 1 WHERE tabela = ?")
+                           .arg(QLatin1String(kPgVersionTable)),
+                       {table});
+        });
+    }
+
+    PostalImport takeInPostalCodes(const QString &file) override {
+        // The embedded store checks the base and brings it to the store's own layout; the
+        // server's table then takes its records in one commit.
+        QTemporaryDir staging;
+        if (!staging.isValid())
+            throw StoreError(QStringLiteral("Não foi possível criar uma pasta temporária"),
+                             StoreError::Io);
+        const HostRoot root(staging.path());
+        QDir().mkpath(root.dataDir());
+        auto files = OpenFileStore(root, m_options);
+        if (files->takeInPostalCodes(file) == PostalImport::NotPostalCodes)
+            return PostalImport::NotPostalCodes;
+        const QStringList fields = AreaFieldNames(Area::PostalCodes);
+        const auto next = RecordsInAddingOrder(files->open(Area::PostalCodes), fields);
+        auto conn = PgConnection::connect(m_conninfo, m_options);
+        PgTable t(conn, AreaDef(Area::PostalCodes));
+        Transaction tx(t);
+        conn->exec(QStringLiteral("DELETE FROM %1")
+                       .arg(PgQuoted(PgTableName(AreaDef(Area::PostalCodes)))));
+        t.copyIn(fields, [&](QVariantList &values) { return next(values); });
+        tx.commit();
+        return PostalImport::Taken;
     }
 
     void bulkAdd(Area area, const QStringList &fields,
                  const std::function<bool(QVariantList &)> &next) override {
-        guardWorkTable(area);
-        const TableDef &def = AreaDef(area);
-        auto conn = PgConnection::connect(m_conninfo, m_options);
-        // Brought to the store's own form by a cursor, so values are kept as setValue keeps them.
-        PgTable t(conn, def);
-        std::vector<ColumnHandle> handles;
-        for (const QString &f : fields)
-            handles.push_back(t.column(f));
+        PgTable t(connectionFor(area), AreaDef(area));
         Transaction tx(t);
-        QVariantList values;
-        while (next(values)) {
-            t.addNew();
-            for (qsizetype i = 0; i < values.size() && size_t(i) < handles.size(); ++i)
-                t.setValue(handles[size_t(i)], values[i]);
-            t.update();
-            values.clear();
-        }
+        t.copyIn(fields, next);
         tx.commit();
     }
 
+    QString where() const override {
+        return QStringLiteral("servidor %1").arg(m_admin->describe());
+    }
+
   private:
-    // The report working table is each workstation's own; until it has a place of its own on
-    // the server it is refused rather than shared.
+    // Writes through several cursors go together only on the shared tables; the report working
+    // table lives on a connection of its own.
     static void guardWorkTable(Area area) {
         if (area == Area::Report)
-            throw notYet("tabela de trabalho da impressão");
+            throw StoreError(QStringLiteral("A tabela de trabalho da impressão não se grava junto "
+                                            "com outras áreas"));
+    }
+
+    // Each cursor gets a connection of its own, as on the files; the report working table is a
+    // temporary table of one connection kept for the store's life, so that no other
+    // workstation sees or changes it and the program needs no right to change the schema.
+    std::shared_ptr<PgConnection> connectionFor(Area area) {
+        if (area != Area::Report)
+            return PgConnection::connect(m_conninfo, m_options);
+        if (!m_work) {
+            auto conn = PgConnection::connect(m_conninfo, m_options);
+            conn->keepInSession(makeWorkTable);
+            m_work = std::move(conn);
+        }
+        return m_work;
     }
 
     QString m_conninfo;
     StoreOptions m_options;
+    std::optional<HostRoot> m_root;
     std::shared_ptr<PgConnection> m_admin;
+    std::shared_ptr<PgConnection> m_work;
 };
 
 } // namespace
 
-std::unique_ptr<Store> OpenServerStore(const QString &conninfo, const StoreOptions &options) {
-    return std::make_unique<ServerStore>(conninfo, options);
+std::unique_ptr<Store> OpenServerStore(const QString &conninfo, const StoreOptions &options,
+                                       const std::optional<HostRoot> &root) {
+    return std::make_unique<ServerStore>(conninfo, options, root);
 }
 
 } // namespace votrana

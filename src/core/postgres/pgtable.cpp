@@ -954,6 +954,79 @@ void PgTable::countAlike(
         progress(read);
 }
 
+namespace {
+
+// One value as a row of the server's bulk copy holds it (its text form, with \N for null).
+void appendCopyValue(QByteArray &row, const QVariant &v) {
+    if (!v.isValid() || v.isNull()) {
+        row += "\\N";
+        return;
+    }
+    for (const char c : PgValueText(v)) {
+        switch (c) {
+        case '\\':
+            row += "\\\\";
+            break;
+        case '\n':
+            row += "\\n";
+            break;
+        case '\r':
+            row += "\\r";
+            break;
+        case '\t':
+            row += "\\t";
+            break;
+        default:
+            row += c;
+        }
+    }
+}
+
+} // namespace
+
+void PgTable::copyIn(const QStringList &fields, const std::function<bool(QVariantList &)> &next) {
+    requireOpen();
+    std::vector<int> cols;
+    QStringList names;
+    for (const QString &f : fields) {
+        cols.push_back(columnIndex(f));
+        const Column &c = m_columns[size_t(cols.back())];
+        names << c.quoted;
+        if (!c.key.isEmpty())
+            names << c.key;
+    }
+    if (cols.empty())
+        throw StoreError(QStringLiteral("Cópia sem campos para %1").arg(m_name));
+    const QString sql =
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_from, names.join(QStringLiteral(", ")));
+    QVariantList values;
+    bool more = true;
+    m_conn->copyIn(sql, [&](QByteArray &rows) {
+        // Sent in pieces of some 64 kB: a report pass copies a million rows.
+        while (more && rows.size() < (1 << 16)) {
+            values.clear();
+            if (!next(values)) {
+                more = false;
+                break;
+            }
+            for (size_t i = 0; i < cols.size(); ++i) {
+                const QVariant v = qsizetype(i) < values.size()
+                                       ? toStore(cols[i], values[qsizetype(i)])
+                                       : QVariant();
+                if (i > 0)
+                    rows += '\t';
+                appendCopyValue(rows, v);
+                if (!m_columns[size_t(cols[i])].key.isEmpty()) {
+                    rows += '\t';
+                    appendCopyValue(rows, keyParameter(cols[i], v));
+                }
+            }
+            rows += '\n';
+        }
+        return !rows.isEmpty();
+    });
+}
+
 void PgTable::close() {
     m_conn.reset();
     m_batch = Batch{};

@@ -78,6 +78,11 @@ class PgTable final : public Table {
                     const std::function<void(qint64 read)> &progress = {}) const override;
     void close() override;
     bool isOpen() const override { return m_conn != nullptr; }
+    // Adds records in one statement of the server's bulk copy, each value brought to the
+    // store's form as setValue brings it and each key column filled beside its field; next
+    // fills one record's values (in the order of fields) and returns false when there are no
+    // more. A value a field cannot hold keeps none of the records.
+    void copyIn(const QStringList &fields, const std::function<bool(QVariantList &)> &next);
     void setMaxBatch(int n) override { m_maxBatch = n; }
 
   private:

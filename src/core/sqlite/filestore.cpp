@@ -501,6 +501,8 @@ class FileStore final : public Store {
         }
     }
 
+    QString where() const override { return QStringLiteral("arquivos em %1").arg(m_dataDir); }
+
   private:
     // From the empty copy of the data directory, as the installation keeps it; laid out afresh
     // from the schema when that copy is gone or broken.
