@@ -3,6 +3,7 @@
 // dropped at the end; tests skip with a notice when no server runs.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -21,11 +22,15 @@ class ServerDatabase {
     // The connection string of the database, as servidor.txt would hold it.
     QString conninfo() const { return m_conninfo; }
     QString name() const { return m_name; }
-    // A statement as the server's superuser on this database; the first column of the first
-    // row, as text (empty when none).
-    QString exec(const QString &sql, const QVariantList &params = {}) const;
+    // A statement on this database, as the server's superuser or as the given role; the first
+    // column of the first row, as text (empty when none). StoreError when refused.
+    QString exec(const QString &sql, const QVariantList &params = {},
+                 const QString &asRole = QString()) const;
+    // A new login role of the server's, dropped with the database.
+    QString makeRole();
 
   private:
+    QStringList m_roles;
     QString m_base;
     QString m_name;
     QString m_conninfo;

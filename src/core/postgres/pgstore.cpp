@@ -203,6 +203,14 @@ class ServerStore final : public Store {
                                      .arg(v.integer(0, 0))
                                      .arg(kSchemaVersion),
                                  StoreError::Other);
+            // The program may not change the schema; its administrator brings it up to date.
+            if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) < kSchemaVersion)
+                throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
+                                                "programa usa a %2: o administrador deve "
+                                                "atualizá-lo com votrana-migrate --init")
+                                     .arg(v.integer(0, 0))
+                                     .arg(kSchemaVersion),
+                                 StoreError::Other);
         }
     }
 
@@ -392,7 +400,94 @@ class ServerStore final : public Store {
     std::shared_ptr<PgConnection> m_work;
 };
 
+// Statements that bring a server schema of version `from` to the next one. The first server
+// layout is version 3: there is nothing to bring up yet, and a version below it never existed.
+std::optional<QStringList> upgradeStatements(int from) {
+    Q_UNUSED(from);
+    return std::nullopt;
+}
+
 } // namespace
+
+QStringList InitServerSchema(const QString &conninfo, const QString &role) {
+    QStringList done;
+    auto conn = PgConnection::connect(conninfo);
+    conn->exec(QStringLiteral("BEGIN"));
+    try {
+        // Two administrators preparing the same database at once wait for each other.
+        conn->exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                   {QStringLiteral("votrana_esquema")});
+        for (const QString &sql : groundStatements())
+            conn->exec(sql);
+        const PgResult v = conn->exec(QStringLiteral("SELECT max(versao) FROM votrana_esquema"));
+        const bool stamped = v.rows() == 1 && !v.isNull(0, 0);
+        int version = stamped ? int(v.integer(0, 0)) : kSchemaVersion;
+        if (version > kSchemaVersion)
+            throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este programa "
+                                            "conhece até a %2: use o votrana-migrate novo")
+                                 .arg(version)
+                                 .arg(kSchemaVersion));
+        while (version < kSchemaVersion) {
+            const std::optional<QStringList> steps = upgradeStatements(version);
+            if (!steps)
+                throw StoreError(
+                    QStringLiteral("Não há como atualizar o banco do servidor da versão %1")
+                        .arg(version));
+            for (const QString &sql : *steps)
+                conn->exec(sql);
+            ++version;
+            done << QStringLiteral("atualizado para a versão %1").arg(version);
+        }
+        if (stamped)
+            conn->exec(QStringLiteral("UPDATE votrana_esquema SET versao = ?"), {kSchemaVersion});
+        else
+            conn->exec(QStringLiteral("INSERT INTO votrana_esquema (versao) VALUES (?)"),
+                       {kSchemaVersion});
+        for (const TableDef &def : AllTables()) {
+            if (def.area == Area::Report)
+                continue; // each workstation's own, made by its session
+            const QString table = PgTableName(def);
+            const PgResult has =
+                conn->exec(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {PgQuoted(table)});
+            if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t"))
+                continue;
+            for (const QString &sql : createStatements(def))
+                conn->exec(sql);
+            // A table dropped by hand leaves its count of writes behind.
+            conn->exec(QStringLiteral("INSERT INTO %1 (tabela) VALUES (?) ON CONFLICT DO NOTHING")
+                           .arg(QLatin1String(kPgVersionTable)),
+                       {table});
+            done << QStringLiteral("criada a tabela %1 (%2)").arg(table, def.file);
+        }
+        if (!role.isEmpty()) {
+            // Rows, never the schema: the program's role reads and writes records, keeps its
+            // working table in its own session, and changes no table.
+            const QString r = PgQuoted(role);
+            const QString database =
+                conn->exec(QStringLiteral("SELECT current_database()")).text(0, 0);
+            conn->exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2")
+                           .arg(PgQuoted(database), r));
+            conn->exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r));
+            QStringList tables;
+            for (const TableDef &def : AllTables())
+                if (def.area != Area::Report)
+                    tables << PgQuoted(PgTableName(def));
+            conn->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2")
+                           .arg(tables.join(QStringLiteral(", ")), r));
+            conn->exec(QStringLiteral("GRANT SELECT, UPDATE ON %1 TO %2")
+                           .arg(QLatin1String(kPgVersionTable), r));
+            conn->exec(QStringLiteral("GRANT SELECT ON votrana_esquema TO %1").arg(r));
+            done << QStringLiteral("direitos de leitura e gravação de registros dados a %1")
+                        .arg(role);
+        }
+        if (conn->exec(QStringLiteral("COMMIT")).commandStatus() != QStringLiteral("COMMIT"))
+            throw StoreError(QStringLiteral("O servidor desfez a preparação do banco"));
+    } catch (const StoreError &) {
+        RunStep(lcStore, "undo the schema", [&] { conn->exec(QStringLiteral("ROLLBACK")); });
+        throw;
+    }
+    return done;
+}
 
 std::unique_ptr<Store> OpenServerStore(const QString &conninfo, const StoreOptions &options,
                                        const std::optional<HostRoot> &root) {

@@ -16,6 +16,13 @@ namespace votrana {
 std::unique_ptr<Store> OpenServerStore(const QString &conninfo, const StoreOptions &options = {},
                                        const std::optional<HostRoot> &root = std::nullopt);
 
+// Lays out, or brings up to date, an office's schema on the server conninfo names (run by its
+// administrator, never by the program): every shared area's table, left as it is when there,
+// and the schema version. role, when given, is granted what the program needs and no more: to
+// read and write records and keep its working table in its own session, not to change the
+// schema. Returns what it did, one line each; StoreError when it cannot (nothing is changed).
+QStringList InitServerSchema(const QString &conninfo, const QString &role = QString());
+
 // The connection string that the text of an office's servidor.txt names, ready to connect: a
 // bare word is a service of pg_service.conf; a text holding a password is refused (it belongs
 // in ~/.pgpass or pg_service.conf); a server reached over TCP on another machine is asked for
