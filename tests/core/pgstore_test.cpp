@@ -4,11 +4,13 @@
 #include "fields.h"
 #include "hostroot.h"
 #include "install.h"
+#include "logging.h"
 #include "pgconnection.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
 #include "store.h"
 #include "storecopy.h"
+#include "voter.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,9 @@
 #include <numeric>
 #include <thread>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace votrana;
@@ -893,6 +898,71 @@ TEST_P(ServerOnlyTest, ABulkAddWithAValueAFieldCannotHoldKeepsNone) {
         return left-- > 0;
     });
     EXPECT_EQ(open()->recordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The registry's include: the code is taken and the record added under one write lock.
+QString include(Table &t, const QString &name) {
+    Transaction tx(t);
+    const QString code = NextVoterCode(t);
+    t.addNew();
+    t.setValue(VoterField::Codigo, code);
+    t.setValue(VoterField::Nome, name);
+    t.update();
+    tx.commit();
+    return code;
+}
+
+// A workstation that dies in the middle of an include (power cut, killed process) leaves
+// nothing of it behind, holds no lock, and its code goes to the next include.
+TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextIncludeGetsItsCode) {
+    auto t = open();
+    for (const char *n : {"ANA", "BIA", "CAIO"})
+        include(*t, QString::fromLatin1(n));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other workstation: its own store, an include stopped before its commit.
+        ::close(ready[0]);
+        try {
+            auto other = openStore();
+            auto w = other->open(Area::Voters);
+            Transaction tx(*w);
+            const QByteArray code = NextVoterCode(*w).toUtf8();
+            w->addNew();
+            w->setValue(VoterField::Codigo, QString::fromUtf8(code));
+            w->setValue(VoterField::Nome, QStringLiteral("MORTO"));
+            w->update();
+            if (::write(ready[1], code.constData(), size_t(code.size())) > 0)
+                ::pause();
+        } catch (const std::exception &e) {
+            qCWarning(lcStore) << "the killed workstation failed before its kill:" << e.what();
+        }
+        ::_exit(3);
+    }
+    ::close(ready[1]);
+    char code[16] = {};
+    pollfd wait{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 30000), 1);
+    ASSERT_GT(::read(ready[0], code, sizeof code - 1), 0);
+    ::close(ready[0]);
+    EXPECT_STREQ(code, "4");
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    // Its lock went with it: the next include does not wait out the lock's timeout.
+    const auto station = openStore(StoreOptions{2000});
+    auto next = open(station.get());
+    EXPECT_EQ(include(*next, QStringLiteral("VIVO")), "4");
+    next->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*next), QStringList({"ANA", "BIA", "CAIO", "VIVO"}));
 }
 
 } // namespace
