@@ -1,6 +1,11 @@
 #include "exitbackup.h"
 #include "fakes.h"
+#include "officestore.h"
+#include "postgres/pgstore.h"
+#include "schema.h"
+#include "serverdb.h"
 #include "startup.h"
+#include "storecopy.h"
 #include "textfile.h"
 
 #include <QCryptographicHash>
@@ -438,6 +443,58 @@ TEST_F(PenDriveTest, NoDriveListedFails) {
     EXPECT_TRUE(t.dialogs.shown[0].text.contains("nenhum pendrive"));
     EXPECT_EQ(t.dialogs.last(),
               "Erro ao acessar o Drive , veja no windows explorer a letra do seu pendrive !!! ");
+}
+
+} // namespace
+
+namespace {
+
+// The exit archive of an office on a server holds the same databases, written from the
+// server, so that it opens in the embedded mode; the workstation's own out-of-date copies of
+// the areas stay out.
+TEST(ExitBackupTest, TheArchiveOfAServerOfficeHoldsTheServersRecordsAsFiles) {
+    if (!QFile::exists("/usr/bin/arj"))
+        GTEST_SKIP() << "arj is not installed";
+    ServerDatabase db;
+    if (!db.available())
+        GTEST_SKIP() << ServerDatabase::skipNotice().toStdString();
+    TempInstall t;
+    InitServerSchema(db.conninfo());
+    {
+        auto files = OpenFileStore(t.root());
+        auto server = OpenServerStore(db.conninfo());
+        for (const TableDef &def : AllTables())
+            if (def.area != Area::Report)
+                CopyArea(*files, *server, def.area);
+    }
+    WriteTextFile(t.data(kServerFile), db.conninfo());
+    WaitingShell shell;
+    AppState s(t.root(), t.dialogs, t.clock, shell);
+    ASSERT_TRUE(StartUp(s, 1280, 1024));
+    addVoter(*s.services.store.open(Area::Voters), "000001", QString::fromUtf8("JOSÉ DA SILVA"));
+    s.services.endProgram = [] {};
+    t.dialogs.answerOk(true);
+    ExitAndBackup(s);
+    EXPECT_EQ(t.dialogs.texts().size(), 1) << t.dialogs.texts().join('|').toStdString();
+
+    QTemporaryDir out;
+    QProcess extract;
+    extract.setWorkingDirectory(out.path());
+    extract.start("/usr/bin/arj", {"e", ArchivePath(t.root(), t.clock.today()), "-y"});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    for (const QString &f : DatabaseFiles(t.root())) {
+        const QString copy = out.path() + "/" + QFileInfo(f).fileName();
+        ASSERT_TRUE(QFile::exists(copy)) << f.toStdString();
+        const bool area = std::any_of(AllTables().begin(), AllTables().end(),
+                                      [&](const TableDef &d) { return f.endsWith('/' + d.file); });
+        if (area)
+            EXPECT_EQ(IntegrityCheck(copy), "ok") << f.toStdString();
+        else
+            EXPECT_EQ(fileHash(copy), fileHash(f)) << f.toStdString(); // the small switch files
+    }
+    EXPECT_EQ(OpenTableAt(out.path() + "/cadcli.MDB", "cad_inq")->recordCount(), 1);
+    EXPECT_EQ(OpenTableAt(t.data("cadcli.MDB"), "cad_inq")->recordCount(), 0);
+    EXPECT_EQ(OpenTableAt(out.path() + "/system.MDB", "system")->recordCount(), 1);
 }
 
 } // namespace
