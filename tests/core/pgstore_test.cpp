@@ -916,8 +916,9 @@ QString include(Table &t, const QString &name) {
     return code;
 }
 
-// A workstation that dies in the middle of an include (power cut, killed process) leaves
-// nothing of it behind, holds no lock, and its code goes to the next include.
+// A workstation that dies in the middle of an include or any write of several records (power
+// cut, killed process) leaves nothing of it behind, holds no lock, and its code goes to the next
+// include.
 TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextIncludeGetsItsCode) {
     auto t = open();
     for (const char *n : {"ANA", "BIA", "CAIO"})
@@ -938,6 +939,8 @@ TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextInclud
             w->setValue(VoterField::Codigo, QString::fromUtf8(code));
             w->setValue(VoterField::Nome, QStringLiteral("MORTO"));
             w->update();
+            // A write of several records (an entry of instalments) is kept whole or not at all.
+            add(*w, QStringLiteral("MORTO TAMBÉM"));
             if (::write(ready[1], code.constData(), size_t(code.size())) > 0)
                 ::pause();
         } catch (const std::exception &e) {
