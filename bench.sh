@@ -7,4 +7,14 @@ cd "$(dirname "$0")"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVOTRANA_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" --target votrana_bench
 export QT_QPA_PLATFORM=offscreen
-exec ./build-bench/bench/votrana_bench "$@"
+# A private PostgreSQL for the pg-* benchmarks; its cluster stays beside the build, so the
+# generated registry is copied there once. Stopped, not removed, however the run ends; without
+# it the pg-* benchmarks are skipped and say so.
+pgdir="$PWD/build-bench/pg"
+trap './tests/support/pgserver.sh halt "$pgdir"' EXIT
+if VOTRANA_BENCH_PG=$(./tests/support/pgserver.sh start "$pgdir"); then
+  export VOTRANA_BENCH_PG
+else
+  echo "aviso: servidor PostgreSQL dos benchmarks não iniciou; os pg-* serão pulados" >&2
+fi
+./build-bench/bench/votrana_bench "$@"

@@ -1,6 +1,12 @@
 #include "benchsupport.h"
 #include "generator.h"
 #include "install.h"
+#include "officestore.h"
+#include "pgconnection.h"
+#include "postgres/pgstore.h"
+#include "schema.h"
+#include "storecopy.h"
+#include "textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +154,49 @@ HostRoot Registry(qint64 n) {
 HostRoot Accounts(qint64 n) {
     return Prepared(QStringLiteral("accounts-v2-%1").arg(n), "parcelas de contas", n,
                     [n](const HostRoot &root) { GenerateAccounts(root, n, 11, kAccountsToday); });
+}
+
+QString ServerConnection(qint64 n) {
+    return qEnvironmentVariable("VOTRANA_BENCH_PG") + QStringLiteral(" dbname=votrana_%1").arg(n);
+}
+
+std::optional<HostRoot> ServerRegistry(qint64 n) {
+    const QString base = qEnvironmentVariable("VOTRANA_BENCH_PG");
+    if (base.isEmpty())
+        return std::nullopt;
+    const QString name = QStringLiteral("votrana_%1").arg(n);
+    const QString conninfo = ServerConnection(n);
+    // Filled in one go and marked when whole, so a run cut short starts it again.
+    auto admin = PgConnection::connect(base);
+    const bool whole =
+        admin->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).rows() ==
+            1 &&
+        PgConnection::connect(conninfo)
+                ->exec(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ?"),
+                       {QStringLiteral("bench_completo")})
+                .rows() == 1;
+    if (!whole) {
+        std::fprintf(stderr, "copiando %lld eleitores para o servidor ...\n",
+                     static_cast<long long>(n));
+        const HostRoot files = Registry(n);
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        InitServerSchema(conninfo);
+        auto from = OpenFileStore(files);
+        auto to = OpenServerStore(conninfo);
+        for (const TableDef &def : AllTables())
+            if (def.area != Area::Report)
+                CopyArea(*from, *to, def.area);
+        auto db = PgConnection::connect(conninfo);
+        db->exec(QStringLiteral("VACUUM ANALYZE"));
+        db->exec(QStringLiteral("CREATE TABLE bench_completo ()"));
+    }
+    const HostRoot root(QStringLiteral(VOTRANA_BENCH_DATA) + QStringLiteral("/servidor-%1").arg(n));
+    if (!QFileInfo::exists(root.dataDir()))
+        InstallDataDirectory(root);
+    // The server's port changes from run to run.
+    WriteTextFile(root.data(QLatin1String(kServerFile)), conninfo);
+    return root;
 }
 
 } // namespace votrana::bench

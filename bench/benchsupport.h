@@ -5,6 +5,7 @@
 #include "seams.h"
 
 #include <QDate>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,16 @@ namespace votrana::bench {
 
 // A data directory holding n generated voters, made once and reused by later runs.
 HostRoot Registry(qint64 n);
+
+// The root of a workstation whose office keeps Registry(n) on the benchmarks' private server
+// (VOTRANA_BENCH_PG, started by ./bench.sh): its servidor.txt names a database that is filled
+// once and kept with the server's cluster. nullopt when no server runs.
+std::optional<HostRoot> ServerRegistry(qint64 n);
+// The connection string of that database.
+QString ServerConnection(qint64 n);
+// Why a server benchmark did not run.
+inline const char *kNoServer =
+    "sem servidor PostgreSQL (VOTRANA_BENCH_PG vazio): benchmark no servidor pulado";
 
 // The day the generated accounts stand on: paid before it, mostly unpaid after it.
 inline const QDate kAccountsToday(2026, 6, 15);

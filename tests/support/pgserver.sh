@@ -3,12 +3,13 @@
 #   pgserver.sh start FOLDER   makes a cluster in FOLDER, starts it on a Unix socket there and
 #                              prints the libpq connection string of its test database
 #   pgserver.sh stop FOLDER    stops it and removes FOLDER
+#   pgserver.sh halt FOLDER    stops it and keeps FOLDER; the next start reuses its cluster
 # initdb refuses to run as root, so as root the cluster belongs to the unprivileged "postgres"
 # system user that the package creates. The server listens on no TCP address at all.
 set -euo pipefail
 cmd=${1:-}
 dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "uso: $0 start|stop PASTA" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "uso: $0 start|stop|halt PASTA" >&2; exit 2; }
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bin/pg_ctl" ] || { echo "PostgreSQL não está instalado" >&2; exit 1; }
 
@@ -24,8 +25,10 @@ start)
   # The port names only the socket file, but a free one keeps tools that also look at TCP calm.
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])')
-  as_owner "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 \
-    >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+  if [ ! -d "$dir/data" ]; then
+    as_owner "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 \
+      >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+  fi
   # A throwaway cluster: durability is not what the tests measure.
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off \
@@ -39,8 +42,13 @@ stop)
   fi
   rm -rf "$dir"
   ;;
+halt)
+  if [ -d "$dir/data" ]; then
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  ;;
 *)
-  echo "uso: $0 start|stop PASTA" >&2
+  echo "uso: $0 start|stop|halt PASTA" >&2
   exit 2
   ;;
 esac
