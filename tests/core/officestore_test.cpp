@@ -152,8 +152,11 @@ TEST(OfficeStoreTest, ServidorTxtMovesTheOfficeToItsServerAndTheTraceNamesIt) {
     const HostRoot root(dir.path());
     InstallDataDirectory(root);
     OpenServerStore(db.conninfo())->create(Area::Texts);
-    ASSERT_TRUE(WriteTextFile(root.data(QLatin1String(kServerFile)),
-                              QStringLiteral("# escritório\n") + db.conninfo() + u'\n'));
+    // As a Windows editor saves it: a byte-order mark and CR LF line ends.
+    QFile text(root.data(QLatin1String(kServerFile)));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("\xEF\xBB\xBF# escritório\r\n" + db.conninfo().toUtf8() + "\r\n");
+    text.close();
     const auto store = OpenOfficeStore(root);
     EXPECT_TRUE(store->where().startsWith(QStringLiteral("servidor ")))
         << store->where().toStdString();
