@@ -969,3 +969,22 @@ TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextInclud
 }
 
 } // namespace
+
+namespace {
+
+// A count of alike records tells the records read one by one, as a long walk's window expects.
+TEST_P(BothStoresTest, CountingAlikeTellsEveryRecordRead) {
+    auto t = open();
+    for (const char *n : {"B", "A", "B", "C", "A"})
+        add(*t, n);
+    t->setIndex(VoterIndex::Nome);
+    QList<qint64> told;
+    qint64 counted = 0;
+    t->countAlike(
+        {VoterField::Nome}, [&](const QByteArrayView *, qint64 count) { counted += count; },
+        [&](qint64 read) { told << read; });
+    EXPECT_EQ(counted, 5);
+    EXPECT_EQ(told, QList<qint64>({1, 2, 3, 4, 5}));
+}
+
+} // namespace

@@ -1,7 +1,13 @@
 #include "fakes.h"
 #include "install.h"
+#include "officestore.h"
+#include "postgres/pgstore.h"
+#include "schema.h"
+#include "serverdb.h"
 #include "sqlitetable.h"
 #include "startup.h"
+#include "storecopy.h"
+#include "textfile.h"
 
 #include <sqlite3.h>
 
@@ -56,7 +62,7 @@ QStringList ScriptedDialogs::texts() const {
 }
 
 std::shared_ptr<Table> OpenArea(const HostRoot &root, Area area) {
-    return OpenFileStore(root)->open(area);
+    return OpenOfficeStore(root)->open(area);
 }
 
 std::shared_ptr<Table> OpenTableAt(const QString &file, const QString &table) {
@@ -111,8 +117,23 @@ void AddRecords(Store &store, Area area, const std::vector<Fields> &records) {
 
 TempInstall::TempInstall(const StoreOptions &storeOptions) {
     InstallDataDirectory(root());
+    // VOTRANA_TEST_ON_SERVER set: the office moves to a database of its own on the test server.
+    if (!qEnvironmentVariableIsEmpty("VOTRANA_TEST_ON_SERVER")) {
+        m_server = std::make_unique<ServerDatabase>();
+        if (m_server->available()) {
+            InitServerSchema(m_server->conninfo());
+            auto files = OpenFileStore(root());
+            auto server = OpenServerStore(m_server->conninfo());
+            for (const TableDef &def : AllTables())
+                if (def.area != Area::Report)
+                    CopyArea(*files, *server, def.area);
+            WriteTextFile(data(QLatin1String(kServerFile)), m_server->conninfo());
+        }
+    }
     m_session = std::make_unique<AppState>(root(), dialogs, clock, shell, storeOptions);
 }
+
+TempInstall::~TempInstall() = default;
 
 AppState &TempInstall::startedSession() {
     const bool ok = StartUp(*m_session, 1280, 1024);

@@ -21,6 +21,8 @@ inline void PrintTo(const QString &s, std::ostream *os) {
 
 namespace votrana::test {
 
+class ServerDatabase;
+
 struct Shown {
     enum Kind { Message, OkCancel, Input } kind;
     QString text;
@@ -113,6 +115,7 @@ inline const StoreOptions kShortLockWait{200};
 class TempInstall {
   public:
     explicit TempInstall(const StoreOptions &storeOptions = {});
+    ~TempInstall();
     HostRoot root() const { return HostRoot(dir.path()); }
     QString data(const QString &name) const { return root().data(name); }
     // Runs the real start-up; fails the test when it does not succeed.
@@ -125,6 +128,7 @@ class TempInstall {
     RecordingShell shell;
 
   private:
+    std::unique_ptr<ServerDatabase> m_server;
     std::unique_ptr<AppState> m_session;
 };
 

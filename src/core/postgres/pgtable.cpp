@@ -946,12 +946,16 @@ void PgTable::countAlike(
             values[size_t(i)] =
                 r.isNull(0, i) ? QByteArrayView() : QByteArrayView(r.bytes(0, i), r.length(0, i));
         const qint64 count = r.integer(0, n);
-        read += count;
         visit(values.data(), count);
+        // The server counts them; they are told as their counts arrive, one by one as a
+        // walk over the files tells them, so a caller's own step of progress is met.
+        if (progress)
+            for (qint64 k = 0; k < count; ++k)
+                progress(++read);
+        else
+            read += count;
         return true;
     });
-    if (progress)
-        progress(read);
 }
 
 namespace {
