@@ -988,3 +988,20 @@ TEST_P(BothStoresTest, CountingAlikeTellsEveryRecordRead) {
 }
 
 } // namespace
+
+namespace {
+
+// The working table lives in the session: a dropped connection takes its rows (the next pass
+// writes them again) but the next printout finds the table made again.
+TEST_P(ServerOnlyTest, TheWorkingTableComesBackEmptyAfterADroppedConnection) {
+    fillReport(*store, {"A1", "A2"});
+    EXPECT_EQ(store->open(Area::Report)->recordCount(), 2);
+    dropConnections();
+    EXPECT_THROW(store->open(Area::Report), StoreError);
+    auto t = store->open(Area::Report);
+    EXPECT_EQ(t->recordCount(), 0);
+    fillReport(*store, {"B1"});
+    EXPECT_EQ(reportTexts(*t), QStringList({"B1"}));
+}
+
+} // namespace
