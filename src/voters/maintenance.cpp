@@ -377,9 +377,9 @@ bool VoterRegistry::UnlockWith(const QString &boxText) {
     return false;
 }
 
-void VoterRegistry::LeaveScreen() {
-    m_current.lastVoterAddress = m_screen.box(BoxAddress);
-    m_current.code = m_screen.box(BoxCode);
+void VoterRegistry::LeaveScreen(const QString &address, const QString &code) {
+    m_current.lastVoterAddress = address;
+    m_current.code = code;
 }
 
 void VoterRegistry::showCurrent() {

@@ -97,8 +97,8 @@ class VoterRegistry {
     void ClearVoterScreen();
     // Enter in the unlock box Tsen; true when the alterations unlock went on.
     bool UnlockWith(const QString &boxText);
-    // The screen lost activation: the letters merge the address on screen.
-    void LeaveScreen();
+    // The screen lost activation: the letters merge the address and go to the code on screen.
+    void LeaveScreen(const QString &address, const QString &code);
     QString recordOnScreenName() const { return m_recordOnScreen; }
 
     // Consult and search: each takes what the screen holds and answers what it should show;

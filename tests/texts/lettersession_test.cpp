@@ -35,7 +35,7 @@ class LetterSessionTest : public TextsTest {
                 break;
         }
         ASSERT_EQ(screen.boxes[BoxName], name);
-        registry->LeaveScreen();
+        registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
         dialogs().clear();
     }
     QString merge(const QString &templateText) {
@@ -108,7 +108,7 @@ TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
     screen.boxes[BoxName] = QStringLiteral("CARLOS NOVO");
     screen.boxes[BoxAddress] = QStringLiteral("AV. BRASIL, 9");
     registry->IncludeVoter();
-    registry->LeaveScreen();
+    registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
     dialogs().clear();
     EXPECT_EQ(merge(QStringLiteral("[i01], [i02]")), QStringLiteral("CARLOS NOVO, AV. BRASIL, 9"));
     EXPECT_TRUE(dialogs().texts().isEmpty());
@@ -117,7 +117,7 @@ TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
 TEST_F(LetterSessionTest, RegistryLeftEmptyWarnsAndTakesTheFirstVoter) {
     showInRegistry(QStringLiteral("BIA"));
     registry->ClearVoterScreen();
-    registry->LeaveScreen();
+    registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
     EXPECT_EQ(merge(QStringLiteral("[i01]")), QStringLiteral("ANA"));
     EXPECT_EQ(dialogs().texts(), QStringList{NoVoterShownMessage()});
 }

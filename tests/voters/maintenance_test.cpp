@@ -365,8 +365,10 @@ TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
 
 TEST_F(RegistryTest, LeavingTheScreenKeepsTheAddressForTheLetters) {
     screen.boxes[BoxAddress] = QStringLiteral("RUA A, 1");
-    reg->LeaveScreen();
+    screen.boxes[BoxCode] = QStringLiteral("0800");
+    leave();
     EXPECT_EQ(s->currentVoter.lastVoterAddress, QStringLiteral("RUA A, 1"));
+    EXPECT_EQ(s->currentVoter.code, QStringLiteral("0800"));
 }
 
 } // namespace

@@ -45,6 +45,8 @@ class RegistryTest : public ::testing::Test {
     void consult() { show(reg->Consult(VoterQuery::of(screen))); }
     void choose(const QString &entry) { show(reg->Choose(entry, VoterQuery::of(screen))); }
     void consultNotes() { show(reg->ConsultNotes(VoterQuery::of(screen))); }
+    // The screen is left, as the window tells the registry when it loses activation.
+    void leave() { reg->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]); }
     void show(const VoterConsult &result) {
         ShowVoterConsult(result, screen, s->services.dialogs, reg->today());
     }

@@ -33,7 +33,7 @@ cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
 cadcli::~cadcli() {
     m_built = false;
     // Closing is the last loss of activation: the letters still get the address on screen.
-    m_registry->LeaveScreen();
+    m_registry->LeaveScreen(box(BoxAddress), box(BoxCode));
 }
 
 void cadcli::wire() {
@@ -234,7 +234,7 @@ void cadcli::paintEvent(QPaintEvent *event) {
 
 void cadcli::changeEvent(QEvent *event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_registry->LeaveScreen();
+        m_registry->LeaveScreen(box(BoxAddress), box(BoxCode));
     QWidget::changeEvent(event);
 }
 
