@@ -45,6 +45,8 @@ VoterQuery VoterQuery::of(const VoterScreen &screen) {
 
 void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
                       const QDate &today) {
+    if (result.hideAddressList)
+        screen.hideAddressList();
     for (const auto &[box, text] : result.boxes)
         screen.setBox(box, text);
     if (!result.entries.isEmpty())
@@ -53,6 +55,8 @@ void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &
         screen.setResultsText(result.resultsText);
     if (result.record)
         ShowVoter(*result.record, screen, today);
+    if (result.addressList)
+        screen.showAddressList(*result.addressList, result.addressListText);
     for (const VoterMessage &m : result.messages)
         dialogs.message(m.text, m.icon);
     if (result.focus >= 0)

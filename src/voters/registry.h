@@ -53,15 +53,19 @@ struct VoterMessage {
     MsgIcon icon = MsgIcon::None;
 };
 
-// What a consult came to, for the screen to show in this order: the boxes it rewrote, the entries
-// it adds to the results list and the list's caption, the record found, the messages, the focus.
+// What a consult or a postal-code lookup came to, for the screen to show in this order: the street
+// list hidden, the boxes it rewrote, the entries it adds to the results list and the list's
+// caption, the record found, the street list shown, the messages, the focus.
 struct VoterConsult {
+    bool hideAddressList = false;
     std::vector<std::pair<int, QString>> boxes; // box number and its new text, in order
     QStringList entries;                        // added to the results list
     QStringList codes;                          // the codes of those entries, in list order
     qint64 count = -1;                          // records found; -1 when no search ran
     QString resultsText;                        // the list's caption; null leaves it as it is
     std::optional<Voter> record;                // the record to show
+    std::optional<QStringList> addressList;     // the streets found, shown with their caption
+    QString addressListText;
     std::vector<VoterMessage> messages;
     int focus = -1; // the box that takes the focus, -1 for none
 };
@@ -113,9 +117,14 @@ class VoterRegistry {
 
     // Postal codes.
     qint64 CepRecordCount();
-    bool LookupAddressByCep();
-    void LookupCepByAddress();
-    void ChooseAddress(const QString &entry);
+    // A CEP of 8 digits typed while the address is empty: the address it names, or nothing when
+    // the base lacks it.
+    std::optional<VoterConsult> LookupAddressByCep(const QString &cep, const QString &address);
+    // The address typed (a "?" at its end is dropped): its CEP when the street is known, else the
+    // list of the streets that hold its name.
+    VoterConsult LookupCepByAddress(const QString &address);
+    // An entry of the street list: the address of its CEP.
+    VoterConsult ChooseAddress(const QString &entry);
     void InstallCepBase();
 
     // Map, phone and e-mail.
@@ -141,7 +150,7 @@ class VoterRegistry {
     void emptyConsultResults();
     void seekName(const QString &name);
     Table *cepTable();
-    void fillFromCep(const Table &cep, bool withAddress);
+    static void fillFromCep(const Table &cep, bool withAddress, VoterConsult &out);
     void consultSubstring(int box, const QString &field, const QString &text, VoterConsult &out);
     void consult(VoterQuery query, VoterConsult &out);
     bool findByCode(const QString &code, VoterConsult &out);

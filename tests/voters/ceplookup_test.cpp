@@ -27,6 +27,14 @@ class CepTest : public RegistryTest {
         }
         tx.commit();
     }
+    // The window's lookups: the boxes on screen in, what the registry answers shown.
+    bool lookupAddress() {
+        const auto found = reg->LookupAddressByCep(screen.boxes[BoxCep], screen.boxes[BoxAddress]);
+        if (found)
+            show(*found);
+        return found.has_value();
+    }
+    void lookupCep() { show(reg->LookupCepByAddress(screen.boxes[BoxAddress])); }
     int m_next = 0;
 };
 
@@ -36,7 +44,7 @@ TEST_F(CepTest, CepFillsStreetNeighbourhoodAndCity) {
         names << QStringLiteral("R NUMERO %1").arg(i);
     streets(names);
     screen.boxes[BoxCep] = QStringLiteral("10000005");
-    EXPECT_TRUE(reg->LookupAddressByCep());
+    EXPECT_TRUE(lookupAddress());
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("R NUMERO 5, "));
     EXPECT_EQ(screen.boxes[BoxDistrictName], QStringLiteral("CENTRO"));
     EXPECT_EQ(screen.boxes[BoxCity], QStringLiteral("CAMPINAS - SP"));
@@ -46,18 +54,18 @@ TEST_F(CepTest, CepFillsStreetNeighbourhoodAndCity) {
     // With an address typed, or for a CEP the base lacks, nothing changes.
     screen.boxes[BoxAddress] = QStringLiteral("RUA X");
     screen.boxes[BoxCep] = QStringLiteral("10000006");
-    EXPECT_FALSE(reg->LookupAddressByCep());
+    EXPECT_FALSE(lookupAddress());
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("RUA X"));
     screen.boxes[BoxAddress].clear();
     screen.boxes[BoxCep] = QStringLiteral("99999999");
-    EXPECT_FALSE(reg->LookupAddressByCep());
+    EXPECT_FALSE(lookupAddress());
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("99999999"));
 }
 
 TEST_F(CepTest, SmallBaseAsksForTheInstallation) {
     streets({QStringLiteral("R DAS FLORES")});
     screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES?");
-    reg->LookupCepByAddress();
+    lookupCep();
     EXPECT_EQ(dialogs().texts(),
               QStringList{QStringLiteral(
                   "É Preciso instalar a base de dados CEP de sua região para usar este recurso.")});
@@ -70,7 +78,7 @@ TEST_F(CepTest, ExactStreetGivesItsCep) {
         names << QStringLiteral("R OUTRA %1").arg(i);
     streets(names, QStringLiteral("JARDIM"));
     screen.boxes[BoxAddress] = QStringLiteral("rua das flores, 12?");
-    reg->LookupCepByAddress();
+    lookupCep();
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("RUA DAS FLORES, 12"));
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("10000-001"));
     EXPECT_EQ(screen.boxes[BoxDistrictName], QStringLiteral("JARDIM"));
@@ -85,7 +93,7 @@ TEST_F(CepTest, PartialStreetListsAThousandOfFifteenHundred) {
     names << QStringLiteral("R OUTRA");
     streets(names);
     screen.boxes[BoxAddress] = QStringLiteral("RUA SANTA LUZIA?");
-    reg->LookupCepByAddress();
+    lookupCep();
     EXPECT_TRUE(screen.addressListVisible);
     EXPECT_EQ(screen.addressList.size(), 1000);
     EXPECT_EQ(screen.addressListText, QStringLiteral("1000 endereços encontrados"));
@@ -93,7 +101,7 @@ TEST_F(CepTest, PartialStreetListsAThousandOfFifteenHundred) {
     EXPECT_EQ(screen.boxes[BoxCep], QString());
 
     // Choosing an entry fills the address from the base.
-    reg->ChooseAddress(screen.addressList[3]);
+    show(reg->ChooseAddress(screen.addressList[3]));
     EXPECT_FALSE(screen.addressListVisible);
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("R SANTA LUZIA 0003, "));
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("10000-003"));
@@ -106,7 +114,7 @@ TEST_F(CepTest, AddressWithoutSpaceListsTheFirstThousandStreets) {
         names << QStringLiteral("R N%1").arg(i, 4, 10, QLatin1Char('0'));
     streets(names);
     screen.boxes[BoxAddress] = QStringLiteral("XPTO?");
-    reg->LookupCepByAddress();
+    lookupCep();
     EXPECT_EQ(screen.addressList.size(), 1000);
 }
 

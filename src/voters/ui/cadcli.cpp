@@ -68,7 +68,7 @@ void cadcli::wire() {
     connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
     connect(Picture15, &QAbstractButton::clicked, this, [this] {
         Text2[BoxAddress]->setText(Text2[BoxAddress]->text() + u'?');
-        m_registry->LookupCepByAddress();
+        showConsult(m_registry->LookupCepByAddress(Text2[BoxAddress]->text()));
     });
     for (int i = 0; i < kVoterBoxes; ++i)
         connect(Text2[size_t(i)], &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
@@ -83,7 +83,7 @@ void cadcli::wire() {
         moveTo(BoxCep);
     });
     connect(Combo9, &QComboBox::activated, this,
-            [this](int index) { m_registry->ChooseAddress(Combo9->itemText(index)); });
+            [this](int index) { showConsult(m_registry->ChooseAddress(Combo9->itemText(index))); });
     connect(Tsen, &QLineEdit::returnPressed, this, &cadcli::unlockEntered);
     connect(PictureAjuda, &QAbstractButton::clicked, this, &cadcli::helpClicked);
     connect(Check1Ajuda, &QCheckBox::toggled, this, &cadcli::helpToggled);
