@@ -45,10 +45,14 @@ VoterQuery VoterQuery::of(const VoterScreen &screen) {
 
 void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
                       const QDate &today) {
+    if (result.resetOverlays)
+        screen.resetOverlays();
     if (result.hideAddressList)
         screen.hideAddressList();
     for (const auto &[box, text] : result.boxes)
         screen.setBox(box, text);
+    if (result.clearResults)
+        screen.clearResults();
     if (!result.entries.isEmpty())
         screen.addResults(result.entries);
     if (!result.resultsText.isNull())
@@ -57,8 +61,12 @@ void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &
         ShowVoter(*result.record, screen, today);
     if (result.addressList)
         screen.showAddressList(*result.addressList, result.addressListText);
+    if (!result.status.isNull())
+        screen.setStatus(result.status);
     for (const VoterMessage &m : result.messages)
         dialogs.message(m.text, m.icon);
+    if (result.unlockBox)
+        screen.showUnlockBox();
     if (result.focus >= 0)
         screen.focusBox(result.focus);
 }
@@ -310,7 +318,8 @@ VoterConsult VoterRegistry::ConsultNotes(const VoterQuery &query) {
     return out;
 }
 
-void VoterRegistry::Navigate(int arrow) {
+VoterConsult VoterRegistry::Navigate(int arrow) {
+    VoterConsult out;
     Table &t = voters();
     bool ok = false;
     try {
@@ -333,7 +342,7 @@ void VoterRegistry::Navigate(int arrow) {
         LogFailure(lcStore, __func__, e);
     }
     if (!ok) {
-        m_services.dialogs.message(QStringLiteral(" Limite deste Fichario. "));
+        out.messages.push_back({QStringLiteral(" Limite deste Fichario. ")});
         // Step back onto the record on screen, so the next arrow starts from it.
         try {
             if (arrow == 1)
@@ -343,9 +352,11 @@ void VoterRegistry::Navigate(int arrow) {
         } catch (const StoreError &e) {
             LogFailure(lcStore, __func__, e);
         }
-        return;
+        return out;
     }
-    showCurrent();
+    out.record = Voter::read(t);
+    m_recordOnScreen = out.record->nome;
+    return out;
 }
 
 QStringList VoterRegistry::LeaderList() {

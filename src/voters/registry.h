@@ -53,21 +53,26 @@ struct VoterMessage {
     MsgIcon icon = MsgIcon::None;
 };
 
-// What a consult or a postal-code lookup came to, for the screen to show in this order: the street
-// list hidden, the boxes it rewrote, the entries it adds to the results list and the list's
-// caption, the record found, the street list shown, the messages, the focus.
+// What an action of the registry came to, for the screen to show in this order: the overlays
+// reset and the street list hidden, the boxes it rewrote, the results list emptied, the entries
+// it adds to it and the list's caption, the voter shown, the street list shown, the status line,
+// the messages, the unlock box, the focus.
 struct VoterConsult {
+    bool resetOverlays = false; // the help pointer hidden, the neighbourhood list narrowed
     bool hideAddressList = false;
     std::vector<std::pair<int, QString>> boxes; // box number and its new text, in order
+    bool clearResults = false;                  // the results list emptied first
     QStringList entries;                        // added to the results list
     QStringList codes;                          // the codes of those entries, in list order
     qint64 count = -1;                          // records found; -1 when no search ran
     QString resultsText;                        // the list's caption; null leaves it as it is
-    std::optional<Voter> record;                // the record to show
-    std::optional<QStringList> addressList;     // the streets found, shown with their caption
+    std::optional<Voter> record;            // the voter to show; a blank one on an emptied screen
+    std::optional<QStringList> addressList; // the streets found, shown with their caption
     QString addressListText;
+    QString status; // the status line; null leaves it as it is
     std::vector<VoterMessage> messages;
-    int focus = -1; // the box that takes the focus, -1 for none
+    bool unlockBox = false; // the alterations password box is due
+    int focus = -1;         // the box that takes the focus, -1 for none
 };
 
 // Shows a consult's result on the screen and tells its messages.
@@ -87,8 +92,8 @@ class VoterRegistry {
     VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current,
                   VoterScreen &screen);
 
-    // Record maintenance.
-    void LoadScreen();
+    // Record maintenance. Loading and clearing give the empty screen and the count of records.
+    VoterConsult LoadScreen();
     // The window's "Incluir" and "Alterar": the screen as a voter, the outcome back on it.
     void IncludeVoter();
     void AlterVoter();
@@ -97,8 +102,10 @@ class VoterRegistry {
     SaveOutcome Include(const Voter &voter);
     // Stores the voter over the record of its code, which must be the record on screen.
     SaveOutcome Alter(const Voter &voter);
-    void DeleteVoter();
-    void ClearVoterScreen();
+    // Asks, deletes the record the arrows stand on and tells the outcome; the screen is emptied
+    // once it is gone, or the unlock box is due while the alterations gate is closed.
+    VoterConsult DeleteVoter();
+    VoterConsult ClearVoterScreen();
     // Enter in the unlock box Tsen; true when the alterations unlock went on.
     bool UnlockWith(const QString &boxText);
     // The screen lost activation: the letters merge the address and go to the code on screen.
@@ -112,7 +119,8 @@ class VoterRegistry {
     VoterConsult Choose(const QString &entry, const VoterQuery &query);
     // "Consultar pela Obs.": asks the text, then consults the notes for it.
     VoterConsult ConsultNotes(const VoterQuery &query);
-    void Navigate(int arrow); // 0 first, 1 previous, 2 next, 3 last
+    // The record an arrow reaches, or the message at either end of the file.
+    VoterConsult Navigate(int arrow); // 0 first, 1 previous, 2 next, 3 last
     QStringList LeaderList();
 
     // Postal codes.
@@ -144,9 +152,8 @@ class VoterRegistry {
     void failed();
     // The voter as include and alter store it: data0 is the day of the store.
     Voter stamped(Voter voter) const;
-    void showCurrent();
-    void fillEmptyScreen();
-    void writeStatus(bool loading);
+    void emptyScreen(VoterConsult &out);
+    QString statusLine(bool loading);
     void emptyConsultResults();
     void seekName(const QString &name);
     Table *cepTable();

@@ -22,21 +22,24 @@ class LetterSessionTest : public TextsTest {
                        {{VoterField::Codigo, "3"}, {VoterField::Nome, "BIA"}}});
         registry = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection,
                                                    s->currentVoter, screen);
-        registry->LoadScreen();
+        show(registry->LoadScreen());
         dialogs().clear();
     }
     // The registry shows the voter of that name and is then left, as the user does.
     void showInRegistry(const QString &name) {
-        registry->Navigate(0);
+        show(registry->Navigate(0));
         while (screen.boxes[BoxName] != name && registry->voters().hasCurrent()) {
             const QString was = screen.boxes[BoxName];
-            registry->Navigate(2);
+            show(registry->Navigate(2));
             if (screen.boxes[BoxName] == was)
                 break;
         }
         ASSERT_EQ(screen.boxes[BoxName], name);
         registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
         dialogs().clear();
+    }
+    void show(const VoterConsult &result) {
+        ShowVoterConsult(result, screen, s->services.dialogs, registry->today());
     }
     QString merge(const QString &templateText) {
         return texts->MergeIntoWordProcessor(templateText);
@@ -104,7 +107,7 @@ TEST_F(LetterSessionTest, NoVoterShownWarnsAndTakesTheFirstVoter) {
 
 TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
     showInRegistry(QStringLiteral("BIA"));
-    registry->ClearVoterScreen();
+    show(registry->ClearVoterScreen());
     screen.boxes[BoxName] = QStringLiteral("CARLOS NOVO");
     screen.boxes[BoxAddress] = QStringLiteral("AV. BRASIL, 9");
     registry->IncludeVoter();
@@ -116,7 +119,7 @@ TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
 
 TEST_F(LetterSessionTest, RegistryLeftEmptyWarnsAndTakesTheFirstVoter) {
     showInRegistry(QStringLiteral("BIA"));
-    registry->ClearVoterScreen();
+    show(registry->ClearVoterScreen());
     registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
     EXPECT_EQ(merge(QStringLiteral("[i01]")), QStringLiteral("ANA"));
     EXPECT_EQ(dialogs().texts(), QStringList{NoVoterShownMessage()});

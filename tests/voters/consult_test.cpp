@@ -128,7 +128,7 @@ TEST_F(ConsultTest, NamePrefixIgnoresAccentsAndCase) {
         {"jose", "JOSÉ CARLOS", " 1 Fichas encontradas"},
     };
     for (const Case &c : cases) {
-        reg->ClearVoterScreen();
+        show(reg->ClearVoterScreen());
         dialogs().clear();
         screen.boxes[BoxName] = QString::fromUtf8(c.typed);
         consult();
@@ -160,7 +160,7 @@ TEST_F(ConsultTest, TheRecordShownIsTheOneFoundEvenWhenItsNameIsShared) {
 
     dialogs().clear();
     dialogs().answerOk(false);
-    reg->DeleteVoter();
+    show(reg->DeleteVoter());
     ASSERT_FALSE(dialogs().shown.empty());
     EXPECT_EQ(dialogs().shown[0].text,
               QString::fromUtf8("Ficha : ANA SOUZA  (Código 11)\r\nCerteza de Apagar está Ficha "));
@@ -189,7 +189,7 @@ TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
                           {BoxDistrictName, "centro"},
                           {BoxDistrictName, "[cen"}};
     for (const Case &c : cases) {
-        reg->ClearVoterScreen();
+        show(reg->ClearVoterScreen());
         WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")),
                       QStringLiteral("7\r\n"));
         screen.resultsText = QStringLiteral("antes");
@@ -231,7 +231,7 @@ TEST_F(ConsultTest, LeaderGoesToTheNameBoxWhenAloneAndToItsCompanionOtherwise) {
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ZÉ DA FEIRA"));
 
     // From the results list: the leader box comes before the name box.
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     screen.leaderText = QStringLiteral("[FEIRA");
     consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
@@ -245,7 +245,7 @@ TEST_F(ConsultTest, NotesSearch) {
     AddVoters(*s,
               {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"OBS", "Esporte que gosta : futebol de salão"}},
                {{"CODIGO", "2"}, {"NOME", "BIA"}, {"OBS", "Esporte: vôlei"}}});
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     dialogs().answerInput(QStringLiteral(" futebol "));
     consultNotes();
     EXPECT_EQ(dialogs().shown[0].kind, Shown::Input);
@@ -256,7 +256,7 @@ TEST_F(ConsultTest, NotesSearch) {
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
 
     // "[" at the start of the notes panel does the same when the boxes above are empty.
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     screen.notesText[0] = QStringLiteral("[vôlei");
     consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
@@ -279,27 +279,27 @@ TEST_F(ConsultTest, LoadingPutsTheCursorOnTheFirstRecord) {
     names({"CARLA", "ANA", "BIA"});
     reg->voters().setIndex(QStringLiteral("nome"));
     reg->voters().moveLast(); // where the last consult or walk may have left it
-    reg->LoadScreen();
+    show(reg->LoadScreen());
     EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 3 Cadastros "));
-    reg->Navigate(2);
+    show(reg->Navigate(2));
     EXPECT_TRUE(dialogs().texts().isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
 
 TEST_F(ConsultTest, ArrowsWalkInNameOrderAndStopAtTheEnds) {
     names({"CARLA", "ANA", "BIA"});
-    reg->Navigate(0);
+    show(reg->Navigate(0));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
-    reg->Navigate(1);
+    show(reg->Navigate(1));
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral(" Limite deste Fichario. ")});
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
-    reg->Navigate(2);
+    show(reg->Navigate(2));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
-    reg->Navigate(3);
+    show(reg->Navigate(3));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("CARLA"));
-    reg->Navigate(2);
+    show(reg->Navigate(2));
     EXPECT_EQ(dialogs().texts().size(), 2);
-    reg->Navigate(1);
+    show(reg->Navigate(1));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
 

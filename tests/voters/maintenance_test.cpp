@@ -74,7 +74,7 @@ TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
     EXPECT_EQ(reg->Include(v).status, SaveOutcome::Declined);
     EXPECT_EQ(VoterCount(*s), 2);
 
-    reg->Navigate(0); // a record on screen
+    show(reg->Navigate(0)); // a record on screen
     Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5"));
     changed.fones = QStringLiteral("+55 11 0000");
     const SaveOutcome altered = reg->Alter(changed);
@@ -82,7 +82,7 @@ TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
     EXPECT_EQ(altered.code, QStringLiteral("5"));
     EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, changed.fones);
 
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     v.nome.clear();
     EXPECT_EQ(reg->Include(v).status, SaveOutcome::Refused);
     EXPECT_EQ(reg->Alter(v).status, SaveOutcome::Refused); // no record on screen
@@ -246,7 +246,7 @@ TEST_F(AlterTest, RefusalsAndTheirMessages) {
     reg->AlterVoter();
     screen.boxes[BoxCode].clear();
     reg->AlterVoter();
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     screen.boxes[BoxName] = QStringLiteral("NOVO");
     reg->IncludeVoter();
     dialogs().clear();
@@ -272,7 +272,7 @@ TEST_F(AlterTest, PasswordGateAndUnlock) {
     s->gates.options.digestIterations = 10;
     StorePassword(s->gates, Slot::Alterations, QStringLiteral("SEGREDO"));
     reg->AlterVoter();
-    reg->DeleteVoter();
+    show(reg->DeleteVoter());
     EXPECT_EQ(dialogs().texts(),
               (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),
                            QStringLiteral("Após este aviso digite senha para acesso !!!")}));
@@ -305,7 +305,7 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
         {"DELETE",
          [&] {
              dialogs().answerOk(true);
-             reg->DeleteVoter();
+             show(reg->DeleteVoter());
          },
          {QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "), failure}},
     };
@@ -330,7 +330,7 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
 using DeleteTest = AlterTest;
 
 TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
-    reg->DeleteVoter();
+    show(reg->DeleteVoter());
     EXPECT_EQ(dialogs().shown[0].kind, Shown::OkCancel);
     EXPECT_EQ(dialogs().shown[0].text,
               QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "));
@@ -339,7 +339,7 @@ TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
 
     dialogs().answerOk(true);
-    reg->DeleteVoter();
+    show(reg->DeleteVoter());
     EXPECT_EQ(dialogs().last(), QStringLiteral("Ficha Apagada !!!"));
     EXPECT_EQ(VoterCount(*s), 1);
     EXPECT_EQ(screen.boxes[BoxName], QString());
@@ -352,7 +352,7 @@ TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
     screen.voteChoice = 0;
     screen.results << QStringLiteral("a");
     s->selection.replace({QStringLiteral("1")}, {QStringLiteral("x")});
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     EXPECT_EQ(screen.boxes[BoxName], QString());
     EXPECT_EQ(screen.boxes[BoxCardDate], QStringLiteral("13/12/2026"));
     EXPECT_EQ(screen.notesText[0], QStringLiteral("Esporte que gosta :"));

@@ -37,7 +37,7 @@ class RegistryTest : public ::testing::Test {
         s = &inst.startedSession();
         reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter,
                                               screen);
-        reg->LoadScreen();
+        show(reg->LoadScreen());
         inst.dialogs.clear();
     }
     ScriptedDialogs &dialogs() { return inst.dialogs; }

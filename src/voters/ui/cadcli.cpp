@@ -41,9 +41,12 @@ void cadcli::wire() {
             [this] { showConsult(m_registry->Consult(VoterQuery::of(*this))); });
     connect(Picture3[1], &QAbstractButton::clicked, this, [this] { m_registry->IncludeVoter(); });
     connect(Picture3[2], &QAbstractButton::clicked, this, [this] { m_registry->AlterVoter(); });
-    connect(Picture3[3], &QAbstractButton::clicked, this, [this] { m_registry->DeleteVoter(); });
-    connect(Picture23, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
-    connect(LIMPAR, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
+    connect(Picture3[3], &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->DeleteVoter()); });
+    connect(Picture23, &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->ClearVoterScreen()); });
+    connect(LIMPAR, &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->ClearVoterScreen()); });
     // LIMPAR is the form's cancel button: Esc clears from any control, the notes and lists too.
     // An open list keeps its Esc from the shortcut (see eventFilter), so that Esc only closes it.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -60,7 +63,7 @@ void cadcli::wire() {
     connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
     for (int i = 0; i < 4; ++i)
         connect(Picture9[size_t(i)], &QAbstractButton::clicked, this,
-                [this, i] { m_registry->Navigate(i); });
+                [this, i] { showConsult(m_registry->Navigate(i)); });
     connect(Picture3d, &QAbstractButton::clicked, this,
             [this] { showConsult(m_registry->ConsultNotes(VoterQuery::of(*this))); });
     connect(Picture3mapa, &QAbstractButton::clicked, this,
@@ -97,7 +100,7 @@ void cadcli::loadScreen() {
                       QStringLiteral("Tia")});
     Combo3->setCurrentIndex(-1);
     showPanel(0);
-    m_registry->LoadScreen();
+    showConsult(m_registry->LoadScreen());
     Picture40->setVisible(m_registry->CepRecordCount() <= 10);
     PictureAjuda->setVisible(m_look.helpOn);
     Check1Ajuda->setVisible(m_look.helpOn);
