@@ -34,41 +34,19 @@ QString ConsultEntry(const QString &nome, const QString &value) {
     return nome.leftJustified(kListNameWidth, u' ', true) + QStringLiteral(" | ") + value;
 }
 
-VoterQuery VoterQuery::of(const VoterScreen &screen) {
+VoterQuery VoterQuery::of(const VoterForm &form) {
     VoterQuery q;
-    for (int b = 0; b < kVoterBoxes; ++b)
-        q.boxes.at(size_t(b)) = screen.box(b);
-    q.leader = screen.leader();
-    q.notes = screen.notes(0);
+    q.boxes = form.boxes;
+    q.leader = form.leader;
+    q.notes = form.notes[0];
     return q;
 }
 
-void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
-                      const QDate &today) {
-    if (result.resetOverlays)
-        screen.resetOverlays();
-    if (result.hideAddressList)
-        screen.hideAddressList();
+void ShowOnForm(const VoterConsult &result, VoterForm &form, const QDate &today) {
     for (const auto &[box, text] : result.boxes)
-        screen.setBox(box, text);
-    if (result.clearResults)
-        screen.clearResults();
-    if (!result.entries.isEmpty())
-        screen.addResults(result.entries);
-    if (!result.resultsText.isNull())
-        screen.setResultsText(result.resultsText);
+        form.boxes.at(size_t(box)) = text;
     if (result.record)
-        ShowVoter(*result.record, screen, today);
-    if (result.addressList)
-        screen.showAddressList(*result.addressList, result.addressListText);
-    if (!result.status.isNull())
-        screen.setStatus(result.status);
-    for (const VoterMessage &m : result.messages)
-        dialogs.message(m.text, m.icon);
-    if (result.unlockBox)
-        screen.showUnlockBox();
-    if (result.focus >= 0)
-        screen.focusBox(result.focus);
+        form.show(*result.record, today);
 }
 
 // Lists every record whose field contains the box's text.

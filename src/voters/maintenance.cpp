@@ -73,8 +73,18 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
 }
 
 VoterRegistry::VoterRegistry(Services &s, Gates &gates, VoterSelection &selection,
-                             CurrentVoter &current, VoterScreen &screen)
-    : m_services(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
+                             CurrentVoter &current)
+    : m_services(s), m_gates(gates), m_selection(selection), m_current(current) {}
+
+VoterConsult IncludedOnScreen(const SaveOutcome &outcome) {
+    VoterConsult out;
+    if (!outcome.code.isEmpty())
+        out.boxes.emplace_back(int(BoxCode), outcome.code);
+    if (outcome.status == SaveOutcome::Saved)
+        out.messages.push_back(
+            {QStringLiteral("Inclusão efetuada com sucesso !!!"), MsgIcon::Information});
+    return out;
+}
 
 std::shared_ptr<Table> OpenVoterArea(Store &store) {
     auto t = store.open(Area::Voters);
@@ -181,15 +191,6 @@ VoterConsult VoterRegistry::ClearVoterScreen() {
     return out;
 }
 
-void VoterRegistry::IncludeVoter() {
-    const SaveOutcome out = Include(VoterFromScreen(m_screen, today(), false));
-    if (!out.code.isEmpty())
-        m_screen.setBox(BoxCode, out.code);
-    if (out.status == SaveOutcome::Saved)
-        m_services.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"),
-                                   MsgIcon::Information);
-}
-
 SaveOutcome VoterRegistry::Include(const Voter &voter) {
     SaveOutcome out;
     const QString &name = voter.nome;
@@ -279,11 +280,6 @@ SaveOutcome VoterRegistry::Include(const Voter &voter) {
     if (added)
         out.status = SaveOutcome::Saved;
     return out;
-}
-
-void VoterRegistry::AlterVoter() {
-    if (Alter(VoterFromScreen(m_screen, today(), true)).status == SaveOutcome::Locked)
-        m_screen.showUnlockBox();
 }
 
 SaveOutcome VoterRegistry::Alter(const Voter &voter) {

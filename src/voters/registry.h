@@ -1,11 +1,11 @@
 #pragma once
-// The registry screen's actions, independent of widgets: the window reads its controls through
-// VoterScreen and calls these; tests call them with VoterBoxes.
+// The registry screen's actions, independent of widgets: the window hands them the texts on
+// screen as values and shows what they answer; tests call them the same way.
 
 #include "gates.h"
 #include "services.h"
 #include "voter.h"
-#include "voterscreen.h"
+#include "voterrecord.h"
 #include "voterselection.h"
 
 #include <array>
@@ -44,7 +44,7 @@ struct VoterQuery {
     std::array<QString, 22> boxes;
     QString leader;
     QString notes;
-    static VoterQuery of(const VoterScreen &screen);
+    static VoterQuery of(const VoterForm &form);
 };
 
 // A message a consult tells the user, in the order it tells them.
@@ -75,9 +75,12 @@ struct VoterConsult {
     int focus = -1;         // the box that takes the focus, -1 for none
 };
 
-// Shows a consult's result on the screen and tells its messages.
-void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
-                      const QDate &today);
+// The boxes a result rewrote and the voter it shows, on the form; the window shows the rest
+// (lists, status, messages, focus) on its own controls.
+void ShowOnForm(const VoterConsult &result, VoterForm &form, const QDate &today);
+// What the screen shows once an include ran: the code the record was given in its box and, when
+// the record was stored, the success message.
+VoterConsult IncludedOnScreen(const SaveOutcome &outcome);
 
 // What the application hands the registry.
 struct RegistryLinks {
@@ -89,14 +92,10 @@ struct RegistryLinks {
 
 class VoterRegistry {
   public:
-    VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current,
-                  VoterScreen &screen);
+    VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current);
 
     // Record maintenance. Loading and clearing give the empty screen and the count of records.
     VoterConsult LoadScreen();
-    // The window's "Incluir" and "Alterar": the screen as a voter, the outcome back on it.
-    void IncludeVoter();
-    void AlterVoter();
     // Adds the voter under a new code (the voter's own code is not used); asks the duplicate
     // questions and tells every failure; the success message is the caller's.
     SaveOutcome Include(const Voter &voter);
@@ -168,7 +167,6 @@ class VoterRegistry {
     Gates &m_gates;
     VoterSelection &m_selection;
     CurrentVoter &m_current;
-    VoterScreen &m_screen;
     std::shared_ptr<Table> m_voters;
     std::shared_ptr<Table> m_cep;
     // The entries of the results list and the codes of their records, in list order.

@@ -2,7 +2,6 @@
 
 #include "registry.h"
 #include "voterrecord.h"
-#include "voterscreen.h"
 
 namespace votrana::test {
 namespace {
@@ -20,8 +19,8 @@ class LetterSessionTest : public TextsTest {
                         {VoterField::Bairro, "CENTRO"},
                         {VoterField::Zona, "105"}},
                        {{VoterField::Codigo, "3"}, {VoterField::Nome, "BIA"}}});
-        registry = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection,
-                                                   s->currentVoter, screen);
+        registry =
+            std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter);
         show(registry->LoadScreen());
         dialogs().clear();
     }
@@ -38,14 +37,13 @@ class LetterSessionTest : public TextsTest {
         registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
         dialogs().clear();
     }
-    void show(const VoterConsult &result) {
-        ShowVoterConsult(result, screen, s->services.dialogs, registry->today());
-    }
+    // What the registry answers, on the screen's texts (the registry's own tests check the rest).
+    void show(const VoterConsult &result) { ShowOnForm(result, screen, registry->today()); }
     QString merge(const QString &templateText) {
         return texts->MergeIntoWordProcessor(templateText);
     }
 
-    VoterBoxes screen;
+    VoterForm screen;
     std::unique_ptr<VoterRegistry> registry;
 };
 
@@ -110,7 +108,7 @@ TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
     show(registry->ClearVoterScreen());
     screen.boxes[BoxName] = QStringLiteral("CARLOS NOVO");
     screen.boxes[BoxAddress] = QStringLiteral("AV. BRASIL, 9");
-    registry->IncludeVoter();
+    show(IncludedOnScreen(registry->Include(screen.voter(registry->today(), false))));
     registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
     dialogs().clear();
     EXPECT_EQ(merge(QStringLiteral("[i01], [i02]")), QStringLiteral("CARLOS NOVO, AV. BRASIL, 9"));
