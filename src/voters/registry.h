@@ -47,7 +47,7 @@ struct VoterQuery {
     static VoterQuery of(const VoterForm &form);
 };
 
-// A message a consult tells the user, in the order it tells them.
+// A message an action tells the user, in the order it tells them.
 struct VoterMessage {
     QString text;
     MsgIcon icon = MsgIcon::None;
@@ -97,7 +97,7 @@ class VoterRegistry {
     // Record maintenance. Loading and clearing give the empty screen and the count of records.
     VoterConsult LoadScreen();
     // Adds the voter under a new code (the voter's own code is not used); asks the duplicate
-    // questions and tells every failure; the success message is the caller's.
+    // questions and tells every failure; the success message is IncludedOnScreen's.
     SaveOutcome Include(const Voter &voter);
     // Stores the voter over the record of its code, which must be the record on screen.
     SaveOutcome Alter(const Voter &voter);
@@ -127,8 +127,8 @@ class VoterRegistry {
     // A CEP of 8 digits typed while the address is empty: the address it names, or nothing when
     // the base lacks it.
     std::optional<VoterConsult> LookupAddressByCep(const QString &cep, const QString &address);
-    // The address typed (a "?" at its end is dropped): its CEP when the street is known, else the
-    // list of the streets that hold its name.
+    // The address typed (with a "?" in it, its last character is dropped and the rest put in
+    // capitals): its CEP when the street is known, else the streets that hold its name.
     VoterConsult LookupCepByAddress(const QString &address);
     // An entry of the street list: the address of its CEP.
     VoterConsult ChooseAddress(const QString &entry);
