@@ -46,7 +46,8 @@ class cadcli : public WorkScreen {
     // unchanged is left as it is, its cursor and undo history too).
     VoterForm form() const;
     void setForm(const VoterForm &form);
-    // Shows what an action of the registry answered, in the order VoterConsult gives.
+    // Shows what an action of the registry answered: the controls first, then the messages, the
+    // unlock box and the focus.
     void showConsult(const VoterConsult &result);
 
     void focusBox(int i);
