@@ -22,19 +22,20 @@ using bench::QuietDialogs;
 struct Desk {
     explicit Desk(const HostRoot &root)
         : session(root, dialogs, clock, shell),
-          registry(session.services, session.gates, session.selection, session.currentVoter,
-                   screen) {
+          registry(session.services, session.gates, session.selection, session.currentVoter) {
         registry.voters();
     }
-    void consult() {
-        ShowVoterConsult(registry.Consult(VoterQuery::of(screen)), screen, dialogs,
-                         registry.today());
+    // A consult of the screen's texts, shown on them as the window does.
+    VoterConsult consult() {
+        VoterConsult result = registry.Consult(VoterQuery::of(screen));
+        ShowOnForm(result, screen, registry.today());
+        return result;
     }
     QuietDialogs dialogs;
     SystemClock clock;
     NoShell shell;
     AppState session;
-    VoterBoxes screen;
+    VoterForm screen;
     VoterRegistry registry;
 };
 
@@ -78,12 +79,10 @@ void ConsultSubstringBaseline(benchmark::State &state) {
 void ConsultSubstring(benchmark::State &state) {
     Desk desk(million());
     for (auto _ : state) {
-        desk.screen.results.clear();
         desk.screen.boxes[BoxName] = QStringLiteral("[ana");
-        desk.consult();
+        const VoterConsult result = desk.consult();
         benchmark::DoNotOptimize(desk.screen.boxes[BoxCode]);
-        state.counters["matches"] =
-            desk.screen.resultsText.split(u' ', Qt::SkipEmptyParts).value(0).toDouble();
+        state.counters["matches"] = double(result.count);
     }
 }
 
@@ -93,7 +92,9 @@ void includeTwin(Desk &desk, const Voter &twin, benchmark::State *state) {
     desk.screen.boxes[BoxName] = twin.nome;
     desk.screen.boxes[BoxCpf] = twin.cpfcgc;
     desk.screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES, 12");
-    desk.registry.IncludeVoter();
+    // As the window includes: the screen's texts as a voter, the code it was given shown.
+    const SaveOutcome out = desk.registry.Include(desk.screen.voter(desk.registry.today(), false));
+    ShowOnForm(IncludedOnScreen(out), desk.screen, desk.registry.today());
     if (state)
         state->PauseTiming();
     Table &t = desk.registry.voters();
@@ -127,8 +128,8 @@ void consultNameOn(benchmark::State &state, const HostRoot &root) {
     const QString name = firstGenerated(root).nome;
     for (auto _ : state) {
         desk.screen.boxes[BoxName] = name;
-        desk.consult();
-        benchmark::DoNotOptimize(desk.screen.resultsText);
+        const VoterConsult result = desk.consult();
+        benchmark::DoNotOptimize(result.resultsText);
     }
 }
 

@@ -54,55 +54,58 @@ qint64 VoterRegistry::CepRecordCount() {
     }
 }
 
-void VoterRegistry::fillFromCep(const Table &cep, bool withAddress) {
+void VoterRegistry::fillFromCep(const Table &cep, bool withAddress, VoterConsult &out) {
     if (withAddress)
-        m_screen.setBox(BoxAddress, cep.text(CepField::Endereco) + QStringLiteral(", "));
-    m_screen.setBox(BoxDistrictName, cep.text(CepField::Bairro));
-    m_screen.setBox(BoxCity, cityOf(cep));
+        out.boxes.emplace_back(int(BoxAddress),
+                               cep.text(CepField::Endereco) + QStringLiteral(", "));
+    out.boxes.emplace_back(int(BoxDistrictName), cep.text(CepField::Bairro));
+    out.boxes.emplace_back(int(BoxCity), cityOf(cep));
 }
 
-bool VoterRegistry::LookupAddressByCep() {
-    const QString box = m_screen.box(BoxCep);
-    if (!m_screen.box(BoxAddress).isEmpty() || box.size() != 8)
-        return false;
-    const QString key = (box.left(5) + u'-' + box.mid(5, 3)).trimmed();
-    Table *cep = cepTable();
-    if (!cep)
-        return false;
+std::optional<VoterConsult> VoterRegistry::LookupAddressByCep(const QString &cep,
+                                                              const QString &address) {
+    if (!address.isEmpty() || cep.size() != 8)
+        return std::nullopt;
+    const QString key = (cep.left(5) + u'-' + cep.mid(5, 3)).trimmed();
+    Table *base = cepTable();
+    if (!base)
+        return std::nullopt;
     try {
-        cep->setIndex(CepIndex::ByCep);
-        cep->seek(QStringLiteral("="), key);
-        if (cep->noMatch())
-            return false;
-        fillFromCep(*cep, true);
-        m_screen.setBox(BoxCep, key);
-        m_screen.focusBox(BoxAddress);
-        return true;
+        base->setIndex(CepIndex::ByCep);
+        base->seek(QStringLiteral("="), key);
+        if (base->noMatch())
+            return std::nullopt;
+        VoterConsult out;
+        fillFromCep(*base, true, out);
+        out.boxes.emplace_back(int(BoxCep), key);
+        out.focus = BoxAddress;
+        return out;
     } catch (const StoreError &e) {
         LogFailure(lcStore, "postal-code lookup", e);
-        return false;
+        return std::nullopt;
     }
 }
 
-void VoterRegistry::LookupCepByAddress() {
+VoterConsult VoterRegistry::LookupCepByAddress(const QString &typed) {
+    VoterConsult out;
     if (CepRecordCount() < 10) {
-        m_services.dialogs.message(QStringLiteral(
-            "É Preciso instalar a base de dados CEP de sua região para usar este recurso."));
-        return;
+        out.messages.push_back({QStringLiteral(
+            "É Preciso instalar a base de dados CEP de sua região para usar este recurso.")});
+        return out;
     }
     Table &cep = *cepTable();
-    QString address = m_screen.box(BoxAddress);
+    QString address = typed;
     if (address.contains(u'?')) {
         address = address.left(address.size() - 1).toUpper();
-        m_screen.setBox(BoxAddress, address);
+        out.boxes.emplace_back(int(BoxAddress), address);
     }
     try {
         cep.setIndex(CepIndex::ByStreet);
     } catch (const StoreError &e) {
         LogFailure(lcStore, "postal-code street index", e);
-        return;
+        return out;
     }
-    m_screen.setBox(BoxCep, QString());
+    out.boxes.emplace_back(int(BoxCep), QString());
 
     // Street type and name: "RUA DAS FLORES, 12" is R + DAS FLORES.
     qsizetype cut = -1;
@@ -125,9 +128,9 @@ void VoterRegistry::LookupCepByAddress() {
     try {
         cep.seek(QStringLiteral(">="), key);
         if (!cep.noMatch() && cep.hasCurrent() && cep.text(CepField::Endereco) == key) {
-            fillFromCep(cep, false);
-            m_screen.setBox(BoxCep, cep.text(CepField::Cep));
-            return;
+            fillFromCep(cep, false, out);
+            out.boxes.emplace_back(int(BoxCep), cep.text(CepField::Cep));
+            return out;
         }
         QStringList entries;
         const FieldFilter filter{CepField::Endereco, literalFragment(street.toUpper()),
@@ -137,15 +140,18 @@ void VoterRegistry::LookupCepByAddress() {
              on = cep.nextMatching(filter, false))
             entries << cep.text(CepField::Cep) + QStringLiteral(" - ") +
                            cep.text(CepField::Endereco);
-        m_screen.showAddressList(entries, QString::number(entries.size()) +
-                                              QStringLiteral(" endereços encontrados"));
+        out.addressListText =
+            QString::number(entries.size()) + QStringLiteral(" endereços encontrados");
+        out.addressList = std::move(entries);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
+    return out;
 }
 
-void VoterRegistry::ChooseAddress(const QString &entry) {
-    m_screen.hideAddressList();
+VoterConsult VoterRegistry::ChooseAddress(const QString &entry) {
+    VoterConsult out;
+    out.hideAddressList = true;
     const QString code = entry.left(9).trimmed();
     try {
         auto cepTable = m_services.store.open(Area::PostalCodes);
@@ -153,13 +159,14 @@ void VoterRegistry::ChooseAddress(const QString &entry) {
         cep.setIndex(CepIndex::ByCep);
         cep.seek(QStringLiteral("="), code);
         if (cep.noMatch())
-            return;
-        fillFromCep(cep, true);
-        m_screen.setBox(BoxCep, cep.text(CepField::Cep));
-        m_screen.focusBox(BoxAddress);
+            return out;
+        fillFromCep(cep, true, out);
+        out.boxes.emplace_back(int(BoxCep), cep.text(CepField::Cep));
+        out.focus = BoxAddress;
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
+    return out;
 }
 
 // The installer is the main window's too; one routine serves both.

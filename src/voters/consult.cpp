@@ -34,29 +34,19 @@ QString ConsultEntry(const QString &nome, const QString &value) {
     return nome.leftJustified(kListNameWidth, u' ', true) + QStringLiteral(" | ") + value;
 }
 
-VoterQuery VoterQuery::of(const VoterScreen &screen) {
+VoterQuery VoterQuery::of(const VoterForm &form) {
     VoterQuery q;
-    for (int b = 0; b < kVoterBoxes; ++b)
-        q.boxes.at(size_t(b)) = screen.box(b);
-    q.leader = screen.leader();
-    q.notes = screen.notes(0);
+    q.boxes = form.boxes;
+    q.leader = form.leader;
+    q.notes = form.notes[0];
     return q;
 }
 
-void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
-                      const QDate &today) {
+void ShowOnForm(const VoterConsult &result, VoterForm &form, const QDate &today) {
     for (const auto &[box, text] : result.boxes)
-        screen.setBox(box, text);
-    if (!result.entries.isEmpty())
-        screen.addResults(result.entries);
-    if (!result.resultsText.isNull())
-        screen.setResultsText(result.resultsText);
+        form.boxes.at(size_t(box)) = text;
     if (result.record)
-        ShowVoter(*result.record, screen, today);
-    for (const VoterMessage &m : result.messages)
-        dialogs.message(m.text, m.icon);
-    if (result.focus >= 0)
-        screen.focusBox(result.focus);
+        form.show(*result.record, today);
 }
 
 // Lists every record whose field contains the box's text.
@@ -306,7 +296,8 @@ VoterConsult VoterRegistry::ConsultNotes(const VoterQuery &query) {
     return out;
 }
 
-void VoterRegistry::Navigate(int arrow) {
+VoterConsult VoterRegistry::Navigate(int arrow) {
+    VoterConsult out;
     Table &t = voters();
     bool ok = false;
     try {
@@ -329,7 +320,7 @@ void VoterRegistry::Navigate(int arrow) {
         LogFailure(lcStore, __func__, e);
     }
     if (!ok) {
-        m_services.dialogs.message(QStringLiteral(" Limite deste Fichario. "));
+        out.messages.push_back({QStringLiteral(" Limite deste Fichario. ")});
         // Step back onto the record on screen, so the next arrow starts from it.
         try {
             if (arrow == 1)
@@ -339,9 +330,11 @@ void VoterRegistry::Navigate(int arrow) {
         } catch (const StoreError &e) {
             LogFailure(lcStore, __func__, e);
         }
-        return;
+        return out;
     }
-    showCurrent();
+    out.record = Voter::read(t);
+    m_recordOnScreen = out.record->nome;
+    return out;
 }
 
 QStringList VoterRegistry::LeaderList() {

@@ -73,8 +73,18 @@ std::vector<DuplicateQuestion> FindDuplicates(Table &voters, const QString &name
 }
 
 VoterRegistry::VoterRegistry(Services &s, Gates &gates, VoterSelection &selection,
-                             CurrentVoter &current, VoterScreen &screen)
-    : m_services(s), m_gates(gates), m_selection(selection), m_current(current), m_screen(screen) {}
+                             CurrentVoter &current)
+    : m_services(s), m_gates(gates), m_selection(selection), m_current(current) {}
+
+VoterConsult IncludedOnScreen(const SaveOutcome &outcome) {
+    VoterConsult out;
+    if (!outcome.code.isEmpty())
+        out.boxes.emplace_back(int(BoxCode), outcome.code);
+    if (outcome.status == SaveOutcome::Saved)
+        out.messages.push_back(
+            {QStringLiteral("Inclusão efetuada com sucesso !!!"), MsgIcon::Information});
+    return out;
+}
 
 std::shared_ptr<Table> OpenVoterArea(Store &store) {
     auto t = store.open(Area::Voters);
@@ -118,7 +128,7 @@ void VoterRegistry::seekName(const QString &name) {
     }
 }
 
-void VoterRegistry::writeStatus(bool loading) {
+QString VoterRegistry::statusLine(bool loading) {
     qint64 count = 0;
     try {
         count = voters().recordCount();
@@ -129,61 +139,56 @@ void VoterRegistry::writeStatus(bool loading) {
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
-    m_screen.setStatus(QStringLiteral("          Arquivo com ") + QString::number(count) +
-                       (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros ")));
+    return QStringLiteral("          Arquivo com ") + QString::number(count) +
+           (loading ? QStringLiteral(" Cadastros ") : QStringLiteral(" cadastros "));
 }
 
 void VoterRegistry::emptyConsultResults() {
     m_selection.forgetEntries();
 }
 
-void VoterRegistry::LoadScreen() {
-    fillEmptyScreen();
-    writeStatus(true);
+VoterConsult VoterRegistry::LoadScreen() {
+    VoterConsult out;
+    emptyScreen(out);
+    out.status = statusLine(true);
+    return out;
 }
 
-void VoterRegistry::fillEmptyScreen() {
-    m_screen.setVote(2);
-    for (int b = 0; b < kVoterBoxes; ++b)
-        m_screen.setBox(b, QString());
-    m_screen.setBox(BoxCardDate, today().toString(QStringLiteral("dd/MM/yyyy")));
-    m_screen.setLeader(QString());
-    m_screen.setRelation(QString());
-    m_screen.setNotes(0, m_services.settings.text(SettingField::ObsInq));
-    m_screen.setNotes(1, m_services.settings.text(SettingField::ObsFia));
-    m_screen.setNotes(2, m_services.settings.text(SettingField::ObsRep));
-    m_screen.clearResults();
+void VoterRegistry::emptyScreen(VoterConsult &out) {
+    // The empty screen is a blank voter carrying today's card date and the standard notes; the
+    // leader's companion box belongs to no field, so it is emptied on its own.
+    Voter blank;
+    blank.titulo = today().toString(QStringLiteral("dd/MM/yyyy"));
+    blank.obs = m_services.settings.text(SettingField::ObsInq);
+    blank.obs2 = m_services.settings.text(SettingField::ObsFia);
+    blank.obs3 = m_services.settings.text(SettingField::ObsRep);
+    out.boxes.emplace_back(int(BoxLeader), QString());
+    out.record = std::move(blank);
+    out.clearResults = true;
     m_listedEntries.clear();
     m_listedCodes.clear();
-    m_screen.setResultsText(QStringLiteral(" Opções de pesquisa :"));
+    out.resultsText = QStringLiteral(" Opções de pesquisa :");
     emptyConsultResults();
     m_recordOnScreen.clear();
-    m_screen.focusBox(BoxName);
+    out.focus = BoxName;
 }
 
-void VoterRegistry::ClearVoterScreen() {
+VoterConsult VoterRegistry::ClearVoterScreen() {
+    VoterConsult out;
     try {
         voters().setIndex(VoterIndex::Nome);
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
-    m_screen.resetOverlays();
+    out.resetOverlays = true;
     try {
         reopenVoters();
     } catch (const StoreError &e) {
         LogFailure(lcStore, __func__, e);
     }
-    fillEmptyScreen();
-    writeStatus(false);
-}
-
-void VoterRegistry::IncludeVoter() {
-    const SaveOutcome out = Include(VoterFromScreen(m_screen, today(), false));
-    if (!out.code.isEmpty())
-        m_screen.setBox(BoxCode, out.code);
-    if (out.status == SaveOutcome::Saved)
-        m_services.dialogs.message(QStringLiteral("Inclusão efetuada com sucesso !!!"),
-                                   MsgIcon::Information);
+    emptyScreen(out);
+    out.status = statusLine(false);
+    return out;
 }
 
 SaveOutcome VoterRegistry::Include(const Voter &voter) {
@@ -277,11 +282,6 @@ SaveOutcome VoterRegistry::Include(const Voter &voter) {
     return out;
 }
 
-void VoterRegistry::AlterVoter() {
-    if (Alter(VoterFromScreen(m_screen, today(), true)).status == SaveOutcome::Locked)
-        m_screen.showUnlockBox();
-}
-
 SaveOutcome VoterRegistry::Alter(const Voter &voter) {
     SaveOutcome out;
     const QString &name = voter.nome;
@@ -338,11 +338,12 @@ SaveOutcome VoterRegistry::Alter(const Voter &voter) {
     return out;
 }
 
-void VoterRegistry::DeleteVoter() {
+VoterConsult VoterRegistry::DeleteVoter() {
+    VoterConsult out;
     if (!AlterationsGateOpen(m_gates)) {
         m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
-        m_screen.showUnlockBox();
-        return;
+        out.unlockBox = true;
+        return out;
     }
     Table &t = voters();
     QString name, code;
@@ -357,17 +358,17 @@ void VoterRegistry::DeleteVoter() {
                                          QStringLiteral("  (Código ") + code +
                                          QStringLiteral(")\r\nCerteza de Apagar está Ficha "),
                                      MsgIcon::Critical, true))
-        return;
+        return out;
     try {
         t.remove();
     } catch (const StoreError &e) {
         LogFailure(lcStore, "voter deletion", e);
         // Nothing was deleted: saying so would be false, and the screen keeps what it shows.
         failed();
-        return;
+        return out;
     }
     m_services.dialogs.message(QStringLiteral("Ficha Apagada !!!"), MsgIcon::Information);
-    ClearVoterScreen();
+    return ClearVoterScreen();
 }
 
 bool VoterRegistry::UnlockWith(const QString &boxText) {
@@ -377,13 +378,9 @@ bool VoterRegistry::UnlockWith(const QString &boxText) {
     return false;
 }
 
-void VoterRegistry::LeaveScreen() {
-    m_current.lastVoterAddress = m_screen.box(BoxAddress);
-    m_current.code = m_screen.box(BoxCode);
-}
-
-void VoterRegistry::showCurrent() {
-    m_recordOnScreen = ShowVoterRecord(voters(), m_screen, today());
+void VoterRegistry::LeaveScreen(const QString &address, const QString &code) {
+    m_current.lastVoterAddress = address;
+    m_current.code = code;
 }
 
 } // namespace votrana

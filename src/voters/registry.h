@@ -1,11 +1,11 @@
 #pragma once
-// The registry screen's actions, independent of widgets: the window reads its controls through
-// VoterScreen and calls these; tests call them with VoterBoxes.
+// The registry screen's actions, independent of widgets: the window hands them the texts on
+// screen as values and shows what they answer; tests call them the same way.
 
 #include "gates.h"
 #include "services.h"
 #include "voter.h"
-#include "voterscreen.h"
+#include "voterrecord.h"
 #include "voterselection.h"
 
 #include <array>
@@ -44,31 +44,43 @@ struct VoterQuery {
     std::array<QString, 22> boxes;
     QString leader;
     QString notes;
-    static VoterQuery of(const VoterScreen &screen);
+    static VoterQuery of(const VoterForm &form);
 };
 
-// A message a consult tells the user, in the order it tells them.
+// A message an action tells the user, in the order it tells them.
 struct VoterMessage {
     QString text;
     MsgIcon icon = MsgIcon::None;
 };
 
-// What a consult came to, for the screen to show in this order: the boxes it rewrote, the entries
-// it adds to the results list and the list's caption, the record found, the messages, the focus.
+// What an action of the registry came to, for the screen to show in this order: the overlays
+// reset and the street list hidden, the boxes it rewrote, the results list emptied, the entries
+// it adds to it and the list's caption, the voter shown, the street list shown, the status line,
+// the messages, the unlock box, the focus.
 struct VoterConsult {
+    bool resetOverlays = false; // the help pointer hidden, the neighbourhood list narrowed
+    bool hideAddressList = false;
     std::vector<std::pair<int, QString>> boxes; // box number and its new text, in order
+    bool clearResults = false;                  // the results list emptied first
     QStringList entries;                        // added to the results list
     QStringList codes;                          // the codes of those entries, in list order
     qint64 count = -1;                          // records found; -1 when no search ran
     QString resultsText;                        // the list's caption; null leaves it as it is
-    std::optional<Voter> record;                // the record to show
+    std::optional<Voter> record;            // the voter to show; a blank one on an emptied screen
+    std::optional<QStringList> addressList; // the streets found, shown with their caption
+    QString addressListText;
+    QString status; // the status line; null leaves it as it is
     std::vector<VoterMessage> messages;
-    int focus = -1; // the box that takes the focus, -1 for none
+    bool unlockBox = false; // the alterations password box is due
+    int focus = -1;         // the box that takes the focus, -1 for none
 };
 
-// Shows a consult's result on the screen and tells its messages.
-void ShowVoterConsult(const VoterConsult &result, VoterScreen &screen, Dialogs &dialogs,
-                      const QDate &today);
+// The boxes a result rewrote and the voter it shows, on the form; the window shows the rest
+// (lists, status, messages, focus) on its own controls.
+void ShowOnForm(const VoterConsult &result, VoterForm &form, const QDate &today);
+// What the screen shows once an include ran: the code the record was given in its box and, when
+// the record was stored, the success message.
+VoterConsult IncludedOnScreen(const SaveOutcome &outcome);
 
 // What the application hands the registry.
 struct RegistryLinks {
@@ -80,25 +92,23 @@ struct RegistryLinks {
 
 class VoterRegistry {
   public:
-    VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current,
-                  VoterScreen &screen);
+    VoterRegistry(Services &s, Gates &gates, VoterSelection &selection, CurrentVoter &current);
 
-    // Record maintenance.
-    void LoadScreen();
-    // The window's "Incluir" and "Alterar": the screen as a voter, the outcome back on it.
-    void IncludeVoter();
-    void AlterVoter();
+    // Record maintenance. Loading and clearing give the empty screen and the count of records.
+    VoterConsult LoadScreen();
     // Adds the voter under a new code (the voter's own code is not used); asks the duplicate
-    // questions and tells every failure; the success message is the caller's.
+    // questions and tells every failure; the success message is IncludedOnScreen's.
     SaveOutcome Include(const Voter &voter);
     // Stores the voter over the record of its code, which must be the record on screen.
     SaveOutcome Alter(const Voter &voter);
-    void DeleteVoter();
-    void ClearVoterScreen();
+    // Asks, deletes the record the arrows stand on and tells the outcome; the screen is emptied
+    // once it is gone, or the unlock box is due while the alterations gate is closed.
+    VoterConsult DeleteVoter();
+    VoterConsult ClearVoterScreen();
     // Enter in the unlock box Tsen; true when the alterations unlock went on.
     bool UnlockWith(const QString &boxText);
-    // The screen lost activation: the letters merge the address on screen.
-    void LeaveScreen();
+    // The screen lost activation: the letters merge the address and go to the code on screen.
+    void LeaveScreen(const QString &address, const QString &code);
     QString recordOnScreenName() const { return m_recordOnScreen; }
 
     // Consult and search: each takes what the screen holds and answers what it should show;
@@ -108,14 +118,20 @@ class VoterRegistry {
     VoterConsult Choose(const QString &entry, const VoterQuery &query);
     // "Consultar pela Obs.": asks the text, then consults the notes for it.
     VoterConsult ConsultNotes(const VoterQuery &query);
-    void Navigate(int arrow); // 0 first, 1 previous, 2 next, 3 last
+    // The record an arrow reaches, or the message at either end of the file.
+    VoterConsult Navigate(int arrow); // 0 first, 1 previous, 2 next, 3 last
     QStringList LeaderList();
 
     // Postal codes.
     qint64 CepRecordCount();
-    bool LookupAddressByCep();
-    void LookupCepByAddress();
-    void ChooseAddress(const QString &entry);
+    // A CEP of 8 digits typed while the address is empty: the address it names, or nothing when
+    // the base lacks it.
+    std::optional<VoterConsult> LookupAddressByCep(const QString &cep, const QString &address);
+    // The address typed (with a "?" in it, its last character is dropped and the rest put in
+    // capitals): its CEP when the street is known, else the streets that hold its name.
+    VoterConsult LookupCepByAddress(const QString &address);
+    // An entry of the street list: the address of its CEP.
+    VoterConsult ChooseAddress(const QString &entry);
     void InstallCepBase();
 
     // Map, phone and e-mail.
@@ -135,13 +151,12 @@ class VoterRegistry {
     void failed();
     // The voter as include and alter store it: data0 is the day of the store.
     Voter stamped(Voter voter) const;
-    void showCurrent();
-    void fillEmptyScreen();
-    void writeStatus(bool loading);
+    void emptyScreen(VoterConsult &out);
+    QString statusLine(bool loading);
     void emptyConsultResults();
     void seekName(const QString &name);
     Table *cepTable();
-    void fillFromCep(const Table &cep, bool withAddress);
+    static void fillFromCep(const Table &cep, bool withAddress, VoterConsult &out);
     void consultSubstring(int box, const QString &field, const QString &text, VoterConsult &out);
     void consult(VoterQuery query, VoterConsult &out);
     bool findByCode(const QString &code, VoterConsult &out);
@@ -152,7 +167,6 @@ class VoterRegistry {
     Gates &m_gates;
     VoterSelection &m_selection;
     CurrentVoter &m_current;
-    VoterScreen &m_screen;
     std::shared_ptr<Table> m_voters;
     std::shared_ptr<Table> m_cep;
     // The entries of the results list and the codes of their records, in list order.

@@ -77,31 +77,23 @@ QString LeaderDisplay(const QString &nomelid) {
     return nomelid == QStringLiteral("S") ? QStringLiteral("SIM") : nomelid;
 }
 
-QString ShowVoterRecord(const Table &voters, VoterScreen &screen, const QDate &today) {
-    const Voter v = Voter::read(voters);
-    ShowVoter(v, screen, today);
-    return v.nome;
-}
-
-void ShowVoter(const Voter &v, VoterScreen &screen, const QDate &today) {
-    screen.setBox(BoxCode, v.codigo);
-    screen.setLeader(LeaderDisplay(v.nomelid));
+void VoterForm::show(const Voter &v, const QDate &today) {
+    boxes[BoxCode] = v.codigo;
+    leader = LeaderDisplay(v.nomelid);
     for (int b = BoxName; b < kVoterBoxes; ++b)
-        screen.setBox(b, BoxValue(v, b));
-    screen.setBox(BoxMarital, MaritalWord(v.estciv2));
-    screen.setBox(BoxBirth, BirthDateWithAge(v.datanasc, today));
-    screen.setRelation(v.filiacao);
-    screen.setNotes(0, v.obs);
-    screen.setNotes(1, v.obs2);
-    screen.setNotes(2, v.obs3);
+        boxes.at(size_t(b)) = BoxValue(v, b);
+    boxes[BoxMarital] = MaritalWord(v.estciv2);
+    boxes[BoxBirth] = BirthDateWithAge(v.datanasc, today);
+    relation = v.filiacao;
+    notes = {v.obs, v.obs2, v.obs3};
     // The options are 0, 1 and 2; any other stored vote shows as the unknown one.
-    screen.setVote(v.voto >= 0 && v.voto <= 2 ? v.voto : 2);
+    vote = v.voto >= 0 && v.voto <= 2 ? v.voto : 2;
 }
 
-Voter VoterFromScreen(const VoterScreen &screen, const QDate &today, bool altering) {
+Voter VoterForm::voter(const QDate &today, bool altering) const {
     Voter v;
-    v.codigo = screen.box(BoxCode);
-    v.nomelid = screen.leader().left(kLeaderWidth).toUpper();
+    v.codigo = boxes[BoxCode];
+    v.nomelid = leader.left(kLeaderWidth).toUpper();
     if (altering)
         v.nomelid = v.nomelid.trimmed();
     QString *const texts[] = {&v.nome,    &v.endereco, &v.bairro,  &v.cep,      &v.cidest,
@@ -109,17 +101,17 @@ Voter VoterFromScreen(const VoterScreen &screen, const QDate &today, bool alteri
                               &v.endprof, &v.natural,  &v.zona,    &v.secao,    &v.distrito,
                               &v.titulo,  &v.rg,       &v.cpfcgc,  &v.prox,     &v.email};
     for (int b = BoxName; b <= BoxEmail; ++b)
-        *texts[b - BoxName] = screen.box(b);
+        *texts[b - BoxName] = boxes.at(size_t(b));
     const QString birth = v.datanasc.left(10);
     v.datanasc = IsValidDateText(birth) ? birth : QString();
-    v.filiacao = screen.relation();
+    v.filiacao = relation;
     v.data0 = today;
-    v.voto = screen.vote();
+    v.voto = vote;
     // The panels give their lines ended by LF; notes are stored with CR LF as imported ones are,
     // which is what the relatives' birthday search and the printouts read.
-    v.obs = StoredText(screen.notes(0));
-    v.obs2 = StoredText(screen.notes(1));
-    v.obs3 = StoredText(screen.notes(2));
+    v.obs = StoredText(notes[0]);
+    v.obs2 = StoredText(notes[1]);
+    v.obs3 = StoredText(notes[2]);
     return v;
 }
 

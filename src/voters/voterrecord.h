@@ -1,14 +1,15 @@
 #pragma once
 // The fixed correspondence between a voter's fields and the registry screen's boxes, and the
-// mapping of the screen to and from a Voter.
+// mapping of the screen's texts to and from a Voter.
 
 #include "services.h"
 #include "voter.h"
 #include "voterage.h"
-#include "voterscreen.h"
 #include "voterwords.h"
 
 #include <QDate>
+
+#include <array>
 
 namespace votrana {
 
@@ -58,14 +59,22 @@ QString BirthDateWithAge(const QString &datanasc, const QDate &today);
 // The leader box's text for a stored NOMELID ("S" shows "SIM").
 QString LeaderDisplay(const QString &nomelid);
 
-// Copies the cursor's record onto the screen; returns its NOME (the record on screen).
-QString ShowVoterRecord(const Table &voters, VoterScreen &screen, const QDate &today);
-// Shows a voter on the screen.
-void ShowVoter(const Voter &voter, VoterScreen &screen, const QDate &today);
+// The registry screen's texts as values: the 22 boxes, the texts of the leader and relationship
+// lists, the three notes panels and the vote chosen (0, 1 or 2). The window reads its widgets
+// into one and shows one on them.
+struct VoterForm {
+    std::array<QString, kVoterBoxes> boxes;
+    QString leader, relation;
+    std::array<QString, kNotesPanels> notes;
+    int vote = 2;
 
-// The voter the screen describes, as include (altering false) and alter store it: the leader cut
-// to 55 characters in capitals (trimmed on alter), the birth date without its age, today as
-// data0, the notes with CR LF line ends. The code is the code box's text.
-Voter VoterFromScreen(const VoterScreen &screen, const QDate &today, bool altering);
+    // Shows a voter in every box but the leader's companion, which is no field of the record,
+    // by the display rules (leader "S" as "SIM", marital word, birth date with the age).
+    void show(const Voter &voter, const QDate &today);
+    // The voter the form describes, as include (altering false) and alter store it: the leader
+    // cut to 55 characters in capitals (trimmed on alter), the birth date without its age, today
+    // as data0, the notes with CR LF line ends. The code is the code box's text.
+    Voter voter(const QDate &today, bool altering) const;
+};
 
 } // namespace votrana

@@ -2,7 +2,6 @@
 
 #include "registry.h"
 #include "voterrecord.h"
-#include "voterscreen.h"
 
 namespace votrana::test {
 namespace {
@@ -20,29 +19,31 @@ class LetterSessionTest : public TextsTest {
                         {VoterField::Bairro, "CENTRO"},
                         {VoterField::Zona, "105"}},
                        {{VoterField::Codigo, "3"}, {VoterField::Nome, "BIA"}}});
-        registry = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection,
-                                                   s->currentVoter, screen);
-        registry->LoadScreen();
+        registry =
+            std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter);
+        show(registry->LoadScreen());
         dialogs().clear();
     }
     // The registry shows the voter of that name and is then left, as the user does.
     void showInRegistry(const QString &name) {
-        registry->Navigate(0);
+        show(registry->Navigate(0));
         while (screen.boxes[BoxName] != name && registry->voters().hasCurrent()) {
             const QString was = screen.boxes[BoxName];
-            registry->Navigate(2);
+            show(registry->Navigate(2));
             if (screen.boxes[BoxName] == was)
                 break;
         }
         ASSERT_EQ(screen.boxes[BoxName], name);
-        registry->LeaveScreen();
+        registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
         dialogs().clear();
     }
+    // What the registry answers, on the screen's texts (the registry's own tests check the rest).
+    void show(const VoterConsult &result) { ShowOnForm(result, screen, registry->today()); }
     QString merge(const QString &templateText) {
         return texts->MergeIntoWordProcessor(templateText);
     }
 
-    VoterBoxes screen;
+    VoterForm screen;
     std::unique_ptr<VoterRegistry> registry;
 };
 
@@ -104,11 +105,11 @@ TEST_F(LetterSessionTest, NoVoterShownWarnsAndTakesTheFirstVoter) {
 
 TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
     showInRegistry(QStringLiteral("BIA"));
-    registry->ClearVoterScreen();
+    show(registry->ClearVoterScreen());
     screen.boxes[BoxName] = QStringLiteral("CARLOS NOVO");
     screen.boxes[BoxAddress] = QStringLiteral("AV. BRASIL, 9");
-    registry->IncludeVoter();
-    registry->LeaveScreen();
+    show(IncludedOnScreen(registry->Include(screen.voter(registry->today(), false))));
+    registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
     dialogs().clear();
     EXPECT_EQ(merge(QStringLiteral("[i01], [i02]")), QStringLiteral("CARLOS NOVO, AV. BRASIL, 9"));
     EXPECT_TRUE(dialogs().texts().isEmpty());
@@ -116,8 +117,8 @@ TEST_F(LetterSessionTest, VoterJustIncludedIsTheOneLeftOnTheRegistry) {
 
 TEST_F(LetterSessionTest, RegistryLeftEmptyWarnsAndTakesTheFirstVoter) {
     showInRegistry(QStringLiteral("BIA"));
-    registry->ClearVoterScreen();
-    registry->LeaveScreen();
+    show(registry->ClearVoterScreen());
+    registry->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]);
     EXPECT_EQ(merge(QStringLiteral("[i01]")), QStringLiteral("ANA"));
     EXPECT_EQ(dialogs().texts(), QStringList{NoVoterShownMessage()});
 }

@@ -341,6 +341,50 @@ TEST_F(CadcliTest, DoubleClicksDialAndWrite) {
     EXPECT_EQ(inst.shell.opened[0].toString(), QStringLiteral("mailto:ana@exemplo.com.br"));
 }
 
+// The postal-code base as the window uses it: an 8-digit CEP typed fills the address and moves
+// to it; "CEP pela rua ?" with a partial street opens the street list, and an entry chosen fills
+// the address from the base.
+TEST_F(CadcliTest, PostalCodeLookupsFillTheBoxesAndTheStreetList) {
+    {
+        auto cursor = s->services.store.open(Area::PostalCodes);
+        Table &t = *cursor;
+        Transaction tx(t);
+        for (int i = 0; i < 12; ++i) {
+            t.addNew();
+            t.setValue(QStringLiteral("cep"),
+                       QStringLiteral("13000-%1").arg(i, 3, 10, QChar(u'0')));
+            t.setValue(QStringLiteral("endereco"), QStringLiteral("R DAS PALMEIRAS %1").arg(i));
+            t.setValue(QStringLiteral("bairro"), QStringLiteral("CAMBUI"));
+            t.setValue(QStringLiteral("cidade"), QStringLiteral("CAMPINAS"));
+            t.setValue(QStringLiteral("uf"), QStringLiteral("SP"));
+            t.update();
+        }
+        tx.commit();
+    }
+    type(BoxCep, QStringLiteral("13000004"));
+    EXPECT_EQ(box(BoxAddress)->text(), QStringLiteral("R DAS PALMEIRAS 4, "));
+    EXPECT_EQ(box(BoxDistrictName)->text(), QStringLiteral("CAMBUI"));
+    EXPECT_EQ(box(BoxCity)->text(), QStringLiteral("CAMPINAS - SP"));
+    EXPECT_EQ(box(BoxCep)->text(), QStringLiteral("13000-004"));
+    EXPECT_EQ(focused(), box(BoxAddress));
+
+    box(BoxAddress)->setText(QStringLiteral("RUA PALMEIRAS"));
+    QTest::mouseClick(w->Picture15, Qt::LeftButton);
+    EXPECT_EQ(box(BoxAddress)->text(), QStringLiteral("RUA PALMEIRAS"));
+    EXPECT_EQ(box(BoxCep)->text(), QString());
+    ASSERT_TRUE(w->Combo9->isVisible());
+    EXPECT_EQ(w->Combo9->count(), 12);
+    EXPECT_EQ(w->Combo9->currentText(), QStringLiteral("12 endereços encontrados"));
+    EXPECT_EQ(focused(), w->Combo9);
+    const int seventh = w->Combo9->findText(QStringLiteral("13000-007 - R DAS PALMEIRAS 7"));
+    ASSERT_GE(seventh, 0);
+    emit w->Combo9->activated(seventh);
+    EXPECT_FALSE(w->Combo9->isVisible());
+    EXPECT_EQ(box(BoxAddress)->text(), QStringLiteral("R DAS PALMEIRAS 7, "));
+    EXPECT_EQ(box(BoxCep)->text(), QStringLiteral("13000-007"));
+    EXPECT_TRUE(dialogs().texts().isEmpty());
+}
+
 TEST_F(CadcliTest, ClosingKeepsTheAddressForTheLetters) {
     box(BoxAddress)->setText(QStringLiteral("RUA A, 10"));
     w->close();

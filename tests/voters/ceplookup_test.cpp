@@ -27,6 +27,14 @@ class CepTest : public RegistryTest {
         }
         tx.commit();
     }
+    // The window's lookups: the boxes on screen in, what the registry answers shown.
+    std::optional<VoterConsult> lookupAddress() {
+        const auto found = reg->LookupAddressByCep(screen.boxes[BoxCep], screen.boxes[BoxAddress]);
+        if (found)
+            show(*found);
+        return found;
+    }
+    VoterConsult lookupCep() { return show(reg->LookupCepByAddress(screen.boxes[BoxAddress])); }
     int m_next = 0;
 };
 
@@ -36,28 +44,29 @@ TEST_F(CepTest, CepFillsStreetNeighbourhoodAndCity) {
         names << QStringLiteral("R NUMERO %1").arg(i);
     streets(names);
     screen.boxes[BoxCep] = QStringLiteral("10000005");
-    EXPECT_TRUE(reg->LookupAddressByCep());
+    const auto found = lookupAddress();
+    ASSERT_TRUE(found);
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("R NUMERO 5, "));
     EXPECT_EQ(screen.boxes[BoxDistrictName], QStringLiteral("CENTRO"));
     EXPECT_EQ(screen.boxes[BoxCity], QStringLiteral("CAMPINAS - SP"));
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("10000-005"));
-    EXPECT_EQ(screen.focused, int(BoxAddress));
+    EXPECT_EQ(found->focus, int(BoxAddress));
 
     // With an address typed, or for a CEP the base lacks, nothing changes.
     screen.boxes[BoxAddress] = QStringLiteral("RUA X");
     screen.boxes[BoxCep] = QStringLiteral("10000006");
-    EXPECT_FALSE(reg->LookupAddressByCep());
+    EXPECT_FALSE(lookupAddress());
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("RUA X"));
     screen.boxes[BoxAddress].clear();
     screen.boxes[BoxCep] = QStringLiteral("99999999");
-    EXPECT_FALSE(reg->LookupAddressByCep());
+    EXPECT_FALSE(lookupAddress());
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("99999999"));
 }
 
 TEST_F(CepTest, SmallBaseAsksForTheInstallation) {
     streets({QStringLiteral("R DAS FLORES")});
     screen.boxes[BoxAddress] = QStringLiteral("RUA DAS FLORES?");
-    reg->LookupCepByAddress();
+    lookupCep();
     EXPECT_EQ(dialogs().texts(),
               QStringList{QStringLiteral(
                   "É Preciso instalar a base de dados CEP de sua região para usar este recurso.")});
@@ -70,12 +79,12 @@ TEST_F(CepTest, ExactStreetGivesItsCep) {
         names << QStringLiteral("R OUTRA %1").arg(i);
     streets(names, QStringLiteral("JARDIM"));
     screen.boxes[BoxAddress] = QStringLiteral("rua das flores, 12?");
-    reg->LookupCepByAddress();
+    const VoterConsult found = lookupCep();
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("RUA DAS FLORES, 12"));
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("10000-001"));
     EXPECT_EQ(screen.boxes[BoxDistrictName], QStringLiteral("JARDIM"));
     EXPECT_EQ(screen.boxes[BoxCity], QStringLiteral("CAMPINAS - SP"));
-    EXPECT_FALSE(screen.addressListVisible);
+    EXPECT_FALSE(found.addressList);
 }
 
 TEST_F(CepTest, PartialStreetListsAThousandOfFifteenHundred) {
@@ -85,19 +94,20 @@ TEST_F(CepTest, PartialStreetListsAThousandOfFifteenHundred) {
     names << QStringLiteral("R OUTRA");
     streets(names);
     screen.boxes[BoxAddress] = QStringLiteral("RUA SANTA LUZIA?");
-    reg->LookupCepByAddress();
-    EXPECT_TRUE(screen.addressListVisible);
-    EXPECT_EQ(screen.addressList.size(), 1000);
-    EXPECT_EQ(screen.addressListText, QStringLiteral("1000 endereços encontrados"));
-    EXPECT_EQ(screen.addressList[0], QStringLiteral("10000-000 - R SANTA LUZIA 0000"));
+    const VoterConsult listed = lookupCep();
+    ASSERT_TRUE(listed.addressList);
+    const QStringList &streetList = *listed.addressList;
+    EXPECT_EQ(streetList.size(), 1000);
+    EXPECT_EQ(listed.addressListText, QStringLiteral("1000 endereços encontrados"));
+    EXPECT_EQ(streetList[0], QStringLiteral("10000-000 - R SANTA LUZIA 0000"));
     EXPECT_EQ(screen.boxes[BoxCep], QString());
 
     // Choosing an entry fills the address from the base.
-    reg->ChooseAddress(screen.addressList[3]);
-    EXPECT_FALSE(screen.addressListVisible);
+    const VoterConsult chosen = show(reg->ChooseAddress(streetList[3]));
+    EXPECT_TRUE(chosen.hideAddressList);
     EXPECT_EQ(screen.boxes[BoxAddress], QStringLiteral("R SANTA LUZIA 0003, "));
     EXPECT_EQ(screen.boxes[BoxCep], QStringLiteral("10000-003"));
-    EXPECT_EQ(screen.focused, int(BoxAddress));
+    EXPECT_EQ(chosen.focus, int(BoxAddress));
 }
 
 TEST_F(CepTest, AddressWithoutSpaceListsTheFirstThousandStreets) {
@@ -106,8 +116,9 @@ TEST_F(CepTest, AddressWithoutSpaceListsTheFirstThousandStreets) {
         names << QStringLiteral("R N%1").arg(i, 4, 10, QLatin1Char('0'));
     streets(names);
     screen.boxes[BoxAddress] = QStringLiteral("XPTO?");
-    reg->LookupCepByAddress();
-    EXPECT_EQ(screen.addressList.size(), 1000);
+    const VoterConsult listed = lookupCep();
+    ASSERT_TRUE(listed.addressList);
+    EXPECT_EQ(listed.addressList->size(), 1000);
 }
 
 class InstallerTest : public RegistryTest {

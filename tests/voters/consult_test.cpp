@@ -34,16 +34,14 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     screen.boxes[BoxName] = QStringLiteral("[ana");
     consult();
     EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(u'|').toStdString();
-    EXPECT_EQ(screen.results.size(), 4);
-    EXPECT_EQ(screen.results[0],
-              ConsultEntry(QStringLiteral("ana clara"), QStringLiteral("ANA CLARA")));
-    EXPECT_EQ(screen.results[0].size(), 35 + 3 + 9);
-    EXPECT_EQ(screen.results[3],
-              ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
-    EXPECT_EQ(screen.resultsText, QStringLiteral(" 4 Fichas Selecionadas"));
+    EXPECT_EQ(results.size(), 4);
+    EXPECT_EQ(results[0], ConsultEntry(QStringLiteral("ana clara"), QStringLiteral("ANA CLARA")));
+    EXPECT_EQ(results[0].size(), 35 + 3 + 9);
+    EXPECT_EQ(results[3], ConsultEntry(QStringLiteral("MARIANA"), QStringLiteral("MARIANA")));
+    EXPECT_EQ(resultsText, QStringLiteral(" 4 Fichas Selecionadas"));
     EXPECT_EQ(selection(), QStringLiteral("6\r\n3\r\n4\r\n1\r\n"));
-    EXPECT_EQ(s->selection.entries().value(0), screen.results[0]);
-    EXPECT_EQ(s->selection.entries().value(3), screen.results[3]);
+    EXPECT_EQ(s->selection.entries().value(0), results[0]);
+    EXPECT_EQ(s->selection.entries().value(3), results[3]);
     EXPECT_TRUE(s->selection.entries().value(4).isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("6"));
@@ -52,8 +50,8 @@ TEST_F(ConsultTest, SubstringListsEveryMatchInNameOrder) {
     // A second consult adds to the list; the record shown is the one the list names first.
     screen.boxes[BoxName] = QStringLiteral("[PED");
     consult();
-    EXPECT_EQ(screen.results.size(), 5);
-    EXPECT_EQ(screen.results[4].left(5), QStringLiteral("PEDRO"));
+    EXPECT_EQ(results.size(), 5);
+    EXPECT_EQ(results[4].left(5), QStringLiteral("PEDRO"));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ana clara"));
     EXPECT_EQ(selection(), QStringLiteral("5\r\n"));
     EXPECT_TRUE(s->selection.entries().value(1).isEmpty());
@@ -70,7 +68,7 @@ TEST_F(ConsultTest, SubstringWithoutMatches) {
     names({"BRUNO"});
     screen.boxes[BoxName] = QStringLiteral("[xyz");
     consult();
-    EXPECT_EQ(screen.resultsText, QStringLiteral(" 0 Fichas Selecionadas"));
+    EXPECT_EQ(resultsText, QStringLiteral(" 0 Fichas Selecionadas"));
     EXPECT_EQ(dialogs().texts(), QStringList{kNoRecord});
     EXPECT_EQ(dialogs().shown[0].icon, MsgIcon::Warning);
     EXPECT_EQ(selection(), QString());
@@ -86,18 +84,17 @@ TEST_F(ConsultTest, ThreeThousandFiveHundredMatches) {
     AddVoters(*s, records);
     screen.boxes[BoxDistrictName] = QStringLiteral("[nova");
     consult();
-    EXPECT_EQ(screen.results.size(), 3000);
+    EXPECT_EQ(results.size(), 3000);
     EXPECT_EQ(dialogs().texts(),
               QStringList{QStringLiteral(
                   "Encontradas  3500 fichas, serão mostradas ate a 3.000 aqui na tela nas opçoes "
                   "de pesquisa,"
                   "\r\n\r\n mas todas as  3500 poderao ser impressas nos relatorios caso deseje")});
-    EXPECT_EQ(screen.resultsText, QStringLiteral(" 3500 Fichas Selecionadas - parcial"));
+    EXPECT_EQ(resultsText, QStringLiteral(" 3500 Fichas Selecionadas - parcial"));
     EXPECT_EQ(selection().count(QStringLiteral("\r\n")), 3500);
     EXPECT_FALSE(s->selection.entries().value(999).isEmpty());
-    EXPECT_EQ(s->selection.entries().value(999), screen.results[999]);
-    EXPECT_EQ(screen.results[0],
-              ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
+    EXPECT_EQ(s->selection.entries().value(999), results[999]);
+    EXPECT_EQ(results[0], ConsultEntry(QStringLiteral("ANA 00000"), QStringLiteral("VILA NOVA")));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA 00000"));
 }
 
@@ -107,9 +104,9 @@ TEST_F(ConsultTest, NamePrefixShowsTheFirstAndCountsTheRun) {
     consult();
     EXPECT_TRUE(dialogs().texts().isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("MARCOS"));
-    EXPECT_EQ(screen.resultsText, QStringLiteral(" 2 Fichas encontradas"));
+    EXPECT_EQ(resultsText, QStringLiteral(" 2 Fichas encontradas"));
     EXPECT_EQ(selection(), QString());
-    EXPECT_TRUE(screen.results.isEmpty());
+    EXPECT_TRUE(results.isEmpty());
 }
 
 // The name index orders accents with their base letter; the prefix test after the seek must
@@ -128,14 +125,14 @@ TEST_F(ConsultTest, NamePrefixIgnoresAccentsAndCase) {
         {"jose", "JOSÉ CARLOS", " 1 Fichas encontradas"},
     };
     for (const Case &c : cases) {
-        reg->ClearVoterScreen();
+        show(reg->ClearVoterScreen());
         dialogs().clear();
         screen.boxes[BoxName] = QString::fromUtf8(c.typed);
         consult();
         EXPECT_TRUE(dialogs().texts().isEmpty())
             << c.typed << ": " << dialogs().texts().join('|').toStdString();
         EXPECT_EQ(reg->recordOnScreenName(), QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(screen.resultsText, QString::fromUtf8(c.count)) << c.typed;
+        EXPECT_EQ(resultsText, QString::fromUtf8(c.count)) << c.typed;
     }
 }
 
@@ -148,19 +145,19 @@ TEST_F(ConsultTest, TheRecordShownIsTheOneFoundEvenWhenItsNameIsShared) {
                {{"CODIGO", "12"}, {"NOME", "BRUNO"}, {"OBS", "futebol aos sábados"}}});
     dialogs().answerInput(QStringLiteral("futebol"));
     consultNotes();
-    ASSERT_EQ(screen.results.size(), 2);
+    ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("11"));
-    EXPECT_TRUE(screen.notesText[0].contains(QStringLiteral("futebol")));
+    EXPECT_TRUE(screen.notes[0].contains(QStringLiteral("futebol")));
 
     // Choosing the list entry of BRUNO, then of ANA SOUZA (code 11), shows each.
-    choose(screen.results[1]);
+    choose(results[1]);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("12"));
-    choose(screen.results[0]);
+    choose(results[0]);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("11"));
 
     dialogs().clear();
     dialogs().answerOk(false);
-    reg->DeleteVoter();
+    show(reg->DeleteVoter());
     ASSERT_FALSE(dialogs().shown.empty());
     EXPECT_EQ(dialogs().shown[0].text,
               QString::fromUtf8("Ficha : ANA SOUZA  (Código 11)\r\nCerteza de Apagar está Ficha "));
@@ -189,16 +186,16 @@ TEST_F(ConsultTest, EmptyTableOnlySaysThereIsNoRecord) {
                           {BoxDistrictName, "centro"},
                           {BoxDistrictName, "[cen"}};
     for (const Case &c : cases) {
-        reg->ClearVoterScreen();
+        show(reg->ClearVoterScreen());
         WriteTextFile(s->services.root.data(QStringLiteral("pesquisa.txt")),
                       QStringLiteral("7\r\n"));
-        screen.resultsText = QStringLiteral("antes");
+        resultsText = QStringLiteral("antes");
         dialogs().clear();
         screen.boxes[size_t(c.box)] = QString::fromUtf8(c.typed);
         consult();
         EXPECT_EQ(dialogs().texts(), QStringList{kNoRecord}) << c.typed;
         EXPECT_EQ(selection(), QStringLiteral("7\r\n")) << c.typed;
-        EXPECT_EQ(screen.resultsText, QStringLiteral("antes")) << c.typed;
+        EXPECT_EQ(resultsText, QStringLiteral("antes")) << c.typed;
     }
 }
 
@@ -219,45 +216,45 @@ TEST_F(ConsultTest, OtherBoxPrefixWalksInNameOrder) {
     screen.boxes[BoxDistrictName] = QStringLiteral("cent");
     consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
-    EXPECT_EQ(screen.resultsText, QStringLiteral(" 1 Fichas encontradas")); // CAIO ends the run
+    EXPECT_EQ(resultsText, QStringLiteral(" 1 Fichas encontradas")); // CAIO ends the run
 }
 
 TEST_F(ConsultTest, LeaderGoesToTheNameBoxWhenAloneAndToItsCompanionOtherwise) {
     AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "JOAO"}, {"NOMELID", "ZÉ DA FEIRA"}},
                    {{"CODIGO", "2"}, {"NOME", "ZÉ DA FEIRA"}}});
     screen.boxes[BoxCardDate].clear();
-    screen.leaderText = QStringLiteral("ZÉ");
+    screen.leader = QStringLiteral("ZÉ");
     consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ZÉ DA FEIRA"));
 
     // From the results list: the leader box comes before the name box.
-    reg->ClearVoterScreen();
-    screen.leaderText = QStringLiteral("[FEIRA");
+    show(reg->ClearVoterScreen());
+    screen.leader = QStringLiteral("[FEIRA");
     consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
-    EXPECT_EQ(screen.results.size(), 1);
-    choose(screen.results[0]);
+    EXPECT_EQ(results.size(), 1);
+    const VoterConsult chosen = choose(results[0]);
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("JOAO"));
-    EXPECT_EQ(screen.focused, int(BoxName));
+    EXPECT_EQ(chosen.focus, int(BoxName));
 }
 
 TEST_F(ConsultTest, NotesSearch) {
     AddVoters(*s,
               {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"OBS", "Esporte que gosta : futebol de salão"}},
                {{"CODIGO", "2"}, {"NOME", "BIA"}, {"OBS", "Esporte: vôlei"}}});
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     dialogs().answerInput(QStringLiteral(" futebol "));
     consultNotes();
     EXPECT_EQ(dialogs().shown[0].kind, Shown::Input);
     EXPECT_TRUE(
         dialogs().shown[0].text.startsWith(QStringLiteral("Digite um texto que deseja pesquisar")));
-    EXPECT_EQ(screen.results,
+    EXPECT_EQ(results,
               QStringList{ConsultEntry(QStringLiteral("ANA"), QStringLiteral("FUTEBOL DE SALÃO"))});
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
 
     // "[" at the start of the notes panel does the same when the boxes above are empty.
-    reg->ClearVoterScreen();
-    screen.notesText[0] = QStringLiteral("[vôlei");
+    show(reg->ClearVoterScreen());
+    screen.notes[0] = QStringLiteral("[vôlei");
     consult();
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
@@ -279,27 +276,27 @@ TEST_F(ConsultTest, LoadingPutsTheCursorOnTheFirstRecord) {
     names({"CARLA", "ANA", "BIA"});
     reg->voters().setIndex(QStringLiteral("nome"));
     reg->voters().moveLast(); // where the last consult or walk may have left it
-    reg->LoadScreen();
-    EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 3 Cadastros "));
-    reg->Navigate(2);
+    const VoterConsult loaded = show(reg->LoadScreen());
+    EXPECT_EQ(loaded.status, QStringLiteral("          Arquivo com 3 Cadastros "));
+    show(reg->Navigate(2));
     EXPECT_TRUE(dialogs().texts().isEmpty());
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
 
 TEST_F(ConsultTest, ArrowsWalkInNameOrderAndStopAtTheEnds) {
     names({"CARLA", "ANA", "BIA"});
-    reg->Navigate(0);
+    show(reg->Navigate(0));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
-    reg->Navigate(1);
+    show(reg->Navigate(1));
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral(" Limite deste Fichario. ")});
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
-    reg->Navigate(2);
+    show(reg->Navigate(2));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
-    reg->Navigate(3);
+    show(reg->Navigate(3));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("CARLA"));
-    reg->Navigate(2);
+    show(reg->Navigate(2));
     EXPECT_EQ(dialogs().texts().size(), 2);
-    reg->Navigate(1);
+    show(reg->Navigate(1));
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("BIA"));
 }
 

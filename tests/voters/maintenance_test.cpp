@@ -20,7 +20,7 @@ using IncludeTest = RegistryTest;
 
 TEST_F(IncludeTest, BlankNameIsRefused) {
     screen.boxes[BoxName] = QStringLiteral("   ");
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(
         dialogs().texts(),
         QStringList{QStringLiteral(
@@ -30,14 +30,14 @@ TEST_F(IncludeTest, BlankNameIsRefused) {
 
 TEST_F(IncludeTest, FirstRecordGetsCodeOneAndEveryBoxIsStored) {
     screen.boxes[BoxName] = QStringLiteral("MARIA DA SILVA");
-    screen.leaderText = QStringLiteral("dona cida");
+    screen.leader = QStringLiteral("dona cida");
     screen.boxes[BoxBirth] = QStringLiteral("12/05/1970    56  Anos");
     screen.boxes[BoxNextContact] = QStringLiteral("amanhã");
     screen.boxes[BoxCpf] = QStringLiteral("529.982.247-25");
-    screen.relationText = QStringLiteral("Tia");
-    screen.notesText = {QStringLiteral("obs"), QStringLiteral("pedido"), QStringLiteral("familia")};
-    screen.voteChoice = 0;
-    reg->IncludeVoter();
+    screen.relation = QStringLiteral("Tia");
+    screen.notes = {QStringLiteral("obs"), QStringLiteral("pedido"), QStringLiteral("familia")};
+    screen.vote = 0;
+    include();
     EXPECT_EQ(dialogs().texts(), QStringList{kIncluded});
     EXPECT_EQ(dialogs().shown.back().icon, MsgIcon::Information);
     EXPECT_EQ(screen.boxes[BoxCode], QStringLiteral("1"));
@@ -74,7 +74,7 @@ TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
     EXPECT_EQ(reg->Include(v).status, SaveOutcome::Declined);
     EXPECT_EQ(VoterCount(*s), 2);
 
-    reg->Navigate(0); // a record on screen
+    show(reg->Navigate(0)); // a record on screen
     Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5"));
     changed.fones = QStringLiteral("+55 11 0000");
     const SaveOutcome altered = reg->Alter(changed);
@@ -82,7 +82,7 @@ TEST_F(IncludeTest, AVoterValueIsIncludedAndAlteredByItsCode) {
     EXPECT_EQ(altered.code, QStringLiteral("5"));
     EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("5")).fones, changed.fones);
 
-    reg->ClearVoterScreen();
+    show(reg->ClearVoterScreen());
     v.nome.clear();
     EXPECT_EQ(reg->Include(v).status, SaveOutcome::Refused);
     EXPECT_EQ(reg->Alter(v).status, SaveOutcome::Refused); // no record on screen
@@ -104,7 +104,7 @@ TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
         other->setValue("NOME", "DA OUTRA ESTAÇÃO, AINDA SEM CÓDIGO");
         other->update();
         screen.boxes[BoxName] = QStringLiteral("BRUNO");
-        reg->IncludeVoter();
+        include();
         EXPECT_EQ(dialogs().texts().size(), 1);
         EXPECT_TRUE(dialogs().last().contains(QStringLiteral("Outra estação está gravando")))
             << dialogs().last().toStdString();
@@ -113,7 +113,7 @@ TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
     }
     EXPECT_EQ(VoterCount(*s), 1);
     dialogs().clear();
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(dialogs().last(), kIncluded);
     EXPECT_EQ(FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("BRUNO")).codigo,
               QStringLiteral("2"));
@@ -122,7 +122,7 @@ TEST_F(LockedIncludeTest, ALockHeldByAnotherWorkstationStoresNothing) {
 TEST_F(IncludeTest, ImpossibleBirthDateStoresEmpty) {
     screen.boxes[BoxName] = QStringLiteral("JOSE");
     screen.boxes[BoxBirth] = QStringLiteral("31/02/1970");
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(FindVoter(*s, QStringLiteral("NOME"), QStringLiteral("JOSE")).datanasc, QString());
 }
 
@@ -133,7 +133,7 @@ TEST_F(IncludeTest, SameNameTwiceAsksTwice) {
     screen.boxes[BoxName] = QStringLiteral("ANA");
     dialogs().answerInput(QStringLiteral("sim"));
     dialogs().answerInput(QStringLiteral("S"));
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(dialogs().texts(), (QStringList{kNameQuestion, kNameQuestion, kIncluded}));
     EXPECT_EQ(dialogs().shown[0].proposed, QStringLiteral("Não"));
     EXPECT_EQ(VoterCount(*s), 4);
@@ -146,7 +146,7 @@ TEST_F(IncludeTest, AnyAnswerNotStartingWithSRefuses) {
         dialogs().clear();
         screen.boxes[BoxName] = QStringLiteral("ANA");
         dialogs().answerInput(answer);
-        reg->IncludeVoter();
+        include();
         EXPECT_EQ(dialogs().texts(), (QStringList{kNameQuestion, kNotIncluded}))
             << answer.toStdString();
     }
@@ -164,7 +164,7 @@ TEST_F(IncludeTest, CpfQuestionsComeInNameOrderAndOnlyForATypedCpf) {
     screen.boxes[BoxCpf] = cpf;
     for (int i = 0; i < 5; ++i)
         dialogs().answerInput(QStringLiteral("s"));
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(dialogs().texts(),
               (QStringList{cpfQuestion("ALICE"), kNameQuestion, kNameQuestion,
                            cpfQuestion("CARLOS"), cpfQuestion("ZECA"), kIncluded}));
@@ -173,7 +173,7 @@ TEST_F(IncludeTest, CpfQuestionsComeInNameOrderAndOnlyForATypedCpf) {
     dialogs().clear();
     screen.boxes[BoxName] = QStringLiteral("DORA");
     screen.boxes[BoxCpf] = QStringLiteral("  ");
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(dialogs().texts(), QStringList{kIncluded});
 }
 
@@ -182,7 +182,7 @@ TEST_F(IncludeTest, RefusedCpfStopsTheInclude) {
     screen.boxes[BoxName] = QStringLiteral("ANA");
     screen.boxes[BoxCpf] = QStringLiteral("123");
     dialogs().answerInput(QStringLiteral("nao"));
-    reg->IncludeVoter();
+    include();
     EXPECT_EQ(dialogs().texts(), (QStringList{cpfQuestion("ZECA"), kNotIncluded}));
     EXPECT_EQ(VoterCount(*s), 1);
 }
@@ -202,8 +202,8 @@ class AlterTest : public RegistryTest {
 TEST_F(AlterTest, WritesTheScreenIntoTheRecordOfTheCode) {
     screen.boxes[BoxPhones] = QStringLiteral("5555");
     screen.boxes[BoxNextContact] = QStringLiteral("logo");
-    screen.leaderText = QStringLiteral("  lider  ");
-    reg->AlterVoter();
+    screen.leader = QStringLiteral("  lider  ");
+    alter();
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
     const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
     EXPECT_EQ(r.fones, QStringLiteral("5555"));
@@ -224,9 +224,9 @@ TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
                  {"uma linha só", "uma linha só"},
                  {"\n\n", "\r\n\r\n"}};
     for (const Case &c : cases) {
-        screen.notesText = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"),
-                            QString::fromUtf8(c.typed)};
-        reg->AlterVoter();
+        screen.notes = {QString::fromUtf8(c.typed), QStringLiteral("pedido\nsegundo"),
+                        QString::fromUtf8(c.typed)};
+        alter();
         const Voter r = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
         EXPECT_EQ(r.obs3, QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(r.obs, QString::fromUtf8(c.stored)) << c.typed;
@@ -236,21 +236,21 @@ TEST_F(AlterTest, NotesAreStoredWithCrLfWhateverTheLineEndsTyped) {
 
 TEST_F(AlterTest, AnotherExistingCodeOverwritesThatRecord) {
     screen.boxes[BoxCode] = QStringLiteral("2");
-    reg->AlterVoter();
+    alter();
     EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("2")).nome,
               QStringLiteral("ANA"));
 }
 
 TEST_F(AlterTest, RefusalsAndTheirMessages) {
     screen.boxes[BoxCode] = QStringLiteral("99");
-    reg->AlterVoter();
+    alter();
     screen.boxes[BoxCode].clear();
-    reg->AlterVoter();
-    reg->ClearVoterScreen();
+    alter();
+    show(reg->ClearVoterScreen());
     screen.boxes[BoxName] = QStringLiteral("NOVO");
-    reg->IncludeVoter();
+    include();
     dialogs().clear();
-    reg->AlterVoter();
+    alter();
     EXPECT_EQ(dialogs().texts(),
               (QStringList{QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar na "
                                           "ficha novamente para fazer a modificação.")}));
@@ -260,9 +260,9 @@ TEST_F(AlterTest, RefusalsAndTheirMessages) {
 
 TEST_F(AlterTest, CodeRefusals) {
     screen.boxes[BoxCode] = QStringLiteral("99");
-    reg->AlterVoter();
+    alter();
     screen.boxes[BoxCode].clear();
-    reg->AlterVoter();
+    alter();
     EXPECT_EQ(dialogs().texts(),
               (QStringList{QStringLiteral("Alteração NÃO VALIDA ."),
                            QStringLiteral("Primeiro inclua uma ficha, para depois alterar")}));
@@ -271,17 +271,18 @@ TEST_F(AlterTest, CodeRefusals) {
 TEST_F(AlterTest, PasswordGateAndUnlock) {
     s->gates.options.digestIterations = 10;
     StorePassword(s->gates, Slot::Alterations, QStringLiteral("SEGREDO"));
-    reg->AlterVoter();
-    reg->DeleteVoter();
+    EXPECT_EQ(alter().status, SaveOutcome::Locked); // the window shows the unlock box
+    const VoterConsult deleting = show(reg->DeleteVoter());
     EXPECT_EQ(dialogs().texts(),
               (QStringList{QStringLiteral("Após este aviso digite senha para acesso !!!"),
                            QStringLiteral("Após este aviso digite senha para acesso !!!")}));
-    EXPECT_TRUE(screen.unlockBoxShown);
+    EXPECT_TRUE(deleting.unlockBox);
+    EXPECT_EQ(VoterCount(*s), 2);
     EXPECT_FALSE(reg->UnlockWith(QStringLiteral("errada")));
     EXPECT_EQ(dialogs().last(), QStringLiteral("Senha incorreta !!!"));
     EXPECT_TRUE(reg->UnlockWith(QStringLiteral(" segredo ")));
     dialogs().clear();
-    reg->AlterVoter();
+    alter();
     EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("Alteração efetuada com sucesso !!!")});
 }
 
@@ -298,14 +299,14 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
         {"INSERT",
          [&] {
              screen.boxes[BoxName] = QStringLiteral("NOVO");
-             reg->IncludeVoter();
+             include();
          },
          {failure}},
-        {"UPDATE", [&] { reg->AlterVoter(); }, {failure}},
+        {"UPDATE", [&] { alter(); }, {failure}},
         {"DELETE",
          [&] {
              dialogs().answerOk(true);
-             reg->DeleteVoter();
+             show(reg->DeleteVoter());
          },
          {QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "), failure}},
     };
@@ -330,7 +331,7 @@ TEST_F(AlterTest, WritesTheTableRefusesAreNeverReportedAsDone) {
 using DeleteTest = AlterTest;
 
 TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
-    reg->DeleteVoter();
+    show(reg->DeleteVoter());
     EXPECT_EQ(dialogs().shown[0].kind, Shown::OkCancel);
     EXPECT_EQ(dialogs().shown[0].text,
               QStringLiteral("Ficha : ANA  (Código 1)\r\nCerteza de Apagar está Ficha "));
@@ -339,34 +340,37 @@ TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
     EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("ANA"));
 
     dialogs().answerOk(true);
-    reg->DeleteVoter();
+    const VoterConsult deleted = show(reg->DeleteVoter());
     EXPECT_EQ(dialogs().last(), QStringLiteral("Ficha Apagada !!!"));
     EXPECT_EQ(VoterCount(*s), 1);
     EXPECT_EQ(screen.boxes[BoxName], QString());
-    EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 1 cadastros "));
+    EXPECT_EQ(deleted.status, QStringLiteral("          Arquivo com 1 cadastros "));
 }
 
 TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {
     s->settings.write(QStringLiteral("obs_inq"), QStringLiteral("Esporte que gosta :"));
     screen.boxes[BoxName] = QStringLiteral("X");
-    screen.voteChoice = 0;
-    screen.results << QStringLiteral("a");
+    screen.vote = 0;
+    results << QStringLiteral("a");
     s->selection.replace({QStringLiteral("1")}, {QStringLiteral("x")});
-    reg->ClearVoterScreen();
+    const VoterConsult cleared = show(reg->ClearVoterScreen());
     EXPECT_EQ(screen.boxes[BoxName], QString());
     EXPECT_EQ(screen.boxes[BoxCardDate], QStringLiteral("13/12/2026"));
-    EXPECT_EQ(screen.notesText[0], QStringLiteral("Esporte que gosta :"));
-    EXPECT_EQ(screen.voteChoice, 2);
-    EXPECT_TRUE(screen.results.isEmpty());
+    EXPECT_EQ(screen.notes[0], QStringLiteral("Esporte que gosta :"));
+    EXPECT_EQ(screen.vote, 2);
+    EXPECT_TRUE(results.isEmpty());
     EXPECT_FALSE(s->selection.foundAny());
-    EXPECT_EQ(screen.focused, int(BoxName));
-    EXPECT_EQ(screen.status, QStringLiteral("          Arquivo com 0 cadastros "));
+    EXPECT_EQ(cleared.focus, int(BoxName));
+    EXPECT_EQ(cleared.status, QStringLiteral("          Arquivo com 0 cadastros "));
+    EXPECT_TRUE(cleared.resetOverlays);
 }
 
 TEST_F(RegistryTest, LeavingTheScreenKeepsTheAddressForTheLetters) {
     screen.boxes[BoxAddress] = QStringLiteral("RUA A, 1");
-    reg->LeaveScreen();
+    screen.boxes[BoxCode] = QStringLiteral("0800");
+    leave();
     EXPECT_EQ(s->currentVoter.lastVoterAddress, QStringLiteral("RUA A, 1"));
+    EXPECT_EQ(s->currentVoter.code, QStringLiteral("0800"));
 }
 
 } // namespace

@@ -89,17 +89,19 @@ TEST_F(ShowTest, ShowsEveryFieldWithItsDisplayRules) {
                     {"OBS2", "o2"},
                     {"OBS3", "o3"}}});
     reg->voters().moveFirst();
-    EXPECT_EQ(ShowVoterRecord(reg->voters(), screen, QDate(2026, 12, 13)),
-              QStringLiteral("MARIA DA SILVA"));
+    screen.boxes[BoxLeader] = QStringLiteral("companheiro");
+    screen.show(Voter::read(reg->voters()), QDate(2026, 12, 13));
+    EXPECT_EQ(screen.boxes[BoxName], QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(screen.boxes[BoxLeader], QStringLiteral("companheiro")); // no field of the record
     EXPECT_EQ(screen.boxes[0], QStringLiteral("12"));
-    EXPECT_EQ(screen.leaderText, QStringLiteral("SIM"));
+    EXPECT_EQ(screen.leader, QStringLiteral("SIM"));
     EXPECT_EQ(screen.boxes[9], QStringLiteral("Casado(a)"));
     EXPECT_EQ(screen.boxes[10], QStringLiteral("12/05/1970    56  Anos"));
     EXPECT_EQ(screen.boxes[19], QStringLiteral("529.982.247-25"));
     EXPECT_EQ(screen.boxes[21], QStringLiteral("m@x.br"));
-    EXPECT_EQ(screen.relationText, QStringLiteral("Mãe"));
-    EXPECT_EQ(screen.notesText[2], QStringLiteral("o3"));
-    EXPECT_EQ(screen.voteChoice, 2); // voto null reads as "Não se sabe"
+    EXPECT_EQ(screen.relation, QStringLiteral("Mãe"));
+    EXPECT_EQ(screen.notes[2], QStringLiteral("o3"));
+    EXPECT_EQ(screen.vote, 2); // voto null reads as "Não se sabe"
 }
 
 TEST(MaritalStatus, FirstCapitalLetterChoosesTheWord) {

@@ -35,23 +35,45 @@ class RegistryTest : public ::testing::Test {
     explicit RegistryTest(const StoreOptions &storeOptions = {}) : inst(storeOptions) {}
     void SetUp() override {
         s = &inst.startedSession();
-        reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter,
-                                              screen);
-        reg->LoadScreen();
+        reg = std::make_unique<VoterRegistry>(s->services, s->gates, s->selection, s->currentVoter);
+        show(reg->LoadScreen());
         inst.dialogs.clear();
     }
     ScriptedDialogs &dialogs() { return inst.dialogs; }
     // A consult of what the screen holds, shown on it.
-    void consult() { show(reg->Consult(VoterQuery::of(screen))); }
-    void choose(const QString &entry) { show(reg->Choose(entry, VoterQuery::of(screen))); }
-    void consultNotes() { show(reg->ConsultNotes(VoterQuery::of(screen))); }
-    void show(const VoterConsult &result) {
-        ShowVoterConsult(result, screen, s->services.dialogs, reg->today());
+    VoterConsult consult() { return show(reg->Consult(VoterQuery::of(screen))); }
+    VoterConsult choose(const QString &entry) {
+        return show(reg->Choose(entry, VoterQuery::of(screen)));
+    }
+    VoterConsult consultNotes() { return show(reg->ConsultNotes(VoterQuery::of(screen))); }
+    // "Incluir" and "Alterar" as the window does them: the screen as a voter, the outcome shown.
+    SaveOutcome include() {
+        const SaveOutcome out = reg->Include(screen.voter(reg->today(), false));
+        show(IncludedOnScreen(out));
+        return out;
+    }
+    SaveOutcome alter() { return reg->Alter(screen.voter(reg->today(), true)); }
+    // The screen is left, as the window tells the registry when it loses activation.
+    void leave() { reg->LeaveScreen(screen.boxes[BoxAddress], screen.boxes[BoxCode]); }
+    // Shows a result as the window does: the boxes and the voter on the form, the entries in the
+    // results list and its caption, the messages told. The rest is checked on the result.
+    VoterConsult show(const VoterConsult &result) {
+        ShowOnForm(result, screen, reg->today());
+        if (result.clearResults)
+            results.clear();
+        results += result.entries;
+        if (!result.resultsText.isNull())
+            resultsText = result.resultsText;
+        for (const VoterMessage &m : result.messages)
+            s->services.dialogs.message(m.text, m.icon);
+        return result;
     }
 
     TempInstall inst;
     AppState *s = nullptr;
-    VoterBoxes screen;
+    VoterForm screen;
+    QStringList results; // the results list, which keeps the entries of every consult
+    QString resultsText;
     std::unique_ptr<VoterRegistry> reg;
 };
 

@@ -19,7 +19,7 @@ cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
     setMouseTracking(true);
 
     m_registry = std::make_unique<VoterRegistry>(links.services, links.gates, links.selection,
-                                                 links.current, *this);
+                                                 links.current);
 
     buildBoxes();
     buildNotes();
@@ -33,17 +33,20 @@ cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
 cadcli::~cadcli() {
     m_built = false;
     // Closing is the last loss of activation: the letters still get the address on screen.
-    m_registry->LeaveScreen();
+    m_registry->LeaveScreen(box(BoxAddress), box(BoxCode));
 }
 
 void cadcli::wire() {
     connect(Picture3[0], &QAbstractButton::clicked, this,
-            [this] { showConsult(m_registry->Consult(VoterQuery::of(*this))); });
-    connect(Picture3[1], &QAbstractButton::clicked, this, [this] { m_registry->IncludeVoter(); });
-    connect(Picture3[2], &QAbstractButton::clicked, this, [this] { m_registry->AlterVoter(); });
-    connect(Picture3[3], &QAbstractButton::clicked, this, [this] { m_registry->DeleteVoter(); });
-    connect(Picture23, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
-    connect(LIMPAR, &QAbstractButton::clicked, this, [this] { m_registry->ClearVoterScreen(); });
+            [this] { showConsult(m_registry->Consult(VoterQuery::of(form()))); });
+    connect(Picture3[1], &QAbstractButton::clicked, this, &cadcli::includeVoter);
+    connect(Picture3[2], &QAbstractButton::clicked, this, &cadcli::alterVoter);
+    connect(Picture3[3], &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->DeleteVoter()); });
+    connect(Picture23, &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->ClearVoterScreen()); });
+    connect(LIMPAR, &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->ClearVoterScreen()); });
     // LIMPAR is the form's cancel button: Esc clears from any control, the notes and lists too.
     // An open list keeps its Esc from the shortcut (see eventFilter), so that Esc only closes it.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -60,15 +63,15 @@ void cadcli::wire() {
     connect(SAIDA_CLI, &QAbstractButton::clicked, this, &QWidget::close);
     for (int i = 0; i < 4; ++i)
         connect(Picture9[size_t(i)], &QAbstractButton::clicked, this,
-                [this, i] { m_registry->Navigate(i); });
+                [this, i] { showConsult(m_registry->Navigate(i)); });
     connect(Picture3d, &QAbstractButton::clicked, this,
-            [this] { showConsult(m_registry->ConsultNotes(VoterQuery::of(*this))); });
+            [this] { showConsult(m_registry->ConsultNotes(VoterQuery::of(form()))); });
     connect(Picture3mapa, &QAbstractButton::clicked, this,
             [this] { m_registry->OpenMapForAddress(box(BoxAddress), box(BoxCity)); });
     connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
     connect(Picture15, &QAbstractButton::clicked, this, [this] {
         Text2[BoxAddress]->setText(Text2[BoxAddress]->text() + u'?');
-        m_registry->LookupCepByAddress();
+        showConsult(m_registry->LookupCepByAddress(Text2[BoxAddress]->text()));
     });
     for (int i = 0; i < kVoterBoxes; ++i)
         connect(Text2[size_t(i)], &QLineEdit::textEdited, this, [this, i] { boxEdited(i); });
@@ -76,14 +79,14 @@ void cadcli::wire() {
         if (m_settingResultsText || index < 0)
             return;
         const QString entry = Combo1->itemText(index);
-        showConsult(m_registry->Choose(entry, VoterQuery::of(*this)));
+        showConsult(m_registry->Choose(entry, VoterQuery::of(form())));
     });
     connect(Combo2, &QComboBox::activated, this, [this](int index) {
         Text2[BoxDistrictName]->setText(Combo2->itemText(index).toUpper());
         moveTo(BoxCep);
     });
     connect(Combo9, &QComboBox::activated, this,
-            [this](int index) { m_registry->ChooseAddress(Combo9->itemText(index)); });
+            [this](int index) { showConsult(m_registry->ChooseAddress(Combo9->itemText(index))); });
     connect(Tsen, &QLineEdit::returnPressed, this, &cadcli::unlockEntered);
     connect(PictureAjuda, &QAbstractButton::clicked, this, &cadcli::helpClicked);
     connect(Check1Ajuda, &QCheckBox::toggled, this, &cadcli::helpToggled);
@@ -97,7 +100,7 @@ void cadcli::loadScreen() {
                       QStringLiteral("Tia")});
     Combo3->setCurrentIndex(-1);
     showPanel(0);
-    m_registry->LoadScreen();
+    showConsult(m_registry->LoadScreen());
     Picture40->setVisible(m_registry->CepRecordCount() <= 10);
     PictureAjuda->setVisible(m_look.helpOn);
     Check1Ajuda->setVisible(m_look.helpOn);
@@ -105,38 +108,71 @@ void cadcli::loadScreen() {
     m_arrowTimer.start(60);
 }
 
-QString cadcli::box(int i) const {
-    return Text2[size_t(i)]->text();
+VoterForm cadcli::form() const {
+    VoterForm f;
+    for (int b = 0; b < kVoterBoxes; ++b)
+        f.boxes.at(size_t(b)) = box(b);
+    f.leader = Combo4->currentText();
+    f.relation = Combo3->currentText();
+    for (int p = 0; p < kNotesPanels; ++p)
+        f.notes.at(size_t(p)) = Text3[size_t(p)]->toPlainText();
+    f.vote = std::max(0, voteGroup->checkedId());
+    return f;
 }
-void cadcli::setBox(int i, const QString &text) {
-    Text2[size_t(i)]->setText(text);
+
+void cadcli::setForm(const VoterForm &f) {
+    for (int b = 0; b < kVoterBoxes; ++b)
+        if (box(b) != f.boxes.at(size_t(b)))
+            Text2[size_t(b)]->setText(f.boxes.at(size_t(b)));
+    if (Combo4->currentText() != f.leader)
+        Combo4->setEditText(f.leader);
+    if (Combo3->currentText() != f.relation)
+        Combo3->setEditText(f.relation);
+    for (int p = 0; p < kNotesPanels; ++p)
+        if (Text3[size_t(p)]->toPlainText() != f.notes.at(size_t(p)))
+            Text3[size_t(p)]->setPlainText(f.notes.at(size_t(p)));
+    if (voteGroup->checkedId() != f.vote)
+        Option2[size_t(std::clamp(f.vote, 0, 2))]->setChecked(true);
 }
-QString cadcli::leader() const {
-    return Combo4->currentText();
+
+void cadcli::showConsult(const VoterConsult &result) {
+    if (result.resetOverlays) {
+        hideHelpPointer();
+        widenNeighbourhoods(false);
+    }
+    if (result.hideAddressList)
+        Combo9->hide();
+    if (!result.boxes.empty() || result.record) {
+        VoterForm f = form();
+        ShowOnForm(result, f, m_registry->today());
+        setForm(f);
+    }
+    if (result.clearResults)
+        Combo1->clear();
+    if (!result.entries.isEmpty())
+        addResults(result.entries);
+    if (!result.resultsText.isNull())
+        setResultsText(result.resultsText);
+    if (result.addressList)
+        showAddressList(*result.addressList, result.addressListText);
+    if (!result.status.isNull())
+        Instru->setText(result.status);
+    for (const VoterMessage &m : result.messages)
+        m_services.dialogs.message(m.text, m.icon);
+    if (result.unlockBox)
+        showUnlockBox();
+    if (result.focus >= 0)
+        focusBox(result.focus);
 }
-void cadcli::setLeader(const QString &text) {
-    Combo4->setEditText(text);
+
+void cadcli::includeVoter() {
+    const SaveOutcome out = m_registry->Include(form().voter(m_registry->today(), false));
+    showConsult(IncludedOnScreen(out));
 }
-QString cadcli::relation() const {
-    return Combo3->currentText();
-}
-void cadcli::setRelation(const QString &text) {
-    Combo3->setEditText(text);
-}
-QString cadcli::notes(int panel) const {
-    return Text3[size_t(panel)]->toPlainText();
-}
-void cadcli::setNotes(int panel, const QString &text) {
-    Text3[size_t(panel)]->setPlainText(text);
-}
-int cadcli::vote() const {
-    return std::max(0, voteGroup->checkedId());
-}
-void cadcli::setVote(int v) {
-    Option2[size_t(std::clamp(v, 0, 2))]->setChecked(true);
-}
-void cadcli::setStatus(const QString &text) {
-    Instru->setText(text);
+
+void cadcli::alterVoter() {
+    if (m_registry->Alter(form().voter(m_registry->today(), true)).status == SaveOutcome::Locked)
+        showUnlockBox();
 }
 
 void cadcli::focusBox(int i) {
@@ -151,18 +187,12 @@ void cadcli::addResults(const QStringList &entries) {
     Combo1->addItems(entries);
     setResultsText(caption);
 }
-void cadcli::clearResults() {
-    Combo1->clear();
-}
+
 void cadcli::setResultsText(const QString &text) {
     m_settingResultsText = true;
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(text);
     m_settingResultsText = false;
-}
-
-void cadcli::showConsult(const VoterConsult &result) {
-    ShowVoterConsult(result, *this, m_services.dialogs, m_registry->today());
 }
 
 void cadcli::setLeaderList(const QStringList &entries) {
@@ -184,17 +214,8 @@ void cadcli::showAddressList(const QStringList &entries, const QString &text) {
     Combo9->setFocus();
 }
 
-void cadcli::hideAddressList() {
-    Combo9->hide();
-}
-
 void cadcli::showUnlockBox() {
     ShowHiddenPasswordBox(Tsen);
-}
-
-void cadcli::resetOverlays() {
-    hideHelpPointer();
-    widenNeighbourhoods(false);
 }
 
 void cadcli::unlockEntered() {
@@ -234,7 +255,7 @@ void cadcli::paintEvent(QPaintEvent *event) {
 
 void cadcli::changeEvent(QEvent *event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_registry->LeaveScreen();
+        m_registry->LeaveScreen(box(BoxAddress), box(BoxCode));
     QWidget::changeEvent(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The registry screen "Cadastro de Eleitores": the window reads and writes its boxes for the
-// registry's logic (VoterRegistry) and applies the entry rules as the user types.
+// The registry screen "Cadastro de Eleitores": the window hands its texts to the registry's logic
+// (VoterRegistry) as values, shows what it answers, and applies the entry rules as the user types.
 
 #include "helptour.h"
 #include "registry.h"
@@ -29,7 +29,7 @@ namespace votrana {
 
 class PictureButton;
 
-class cadcli : public WorkScreen, public VoterScreen {
+class cadcli : public WorkScreen {
     Q_OBJECT
   public:
     cadcli(const RegistryLinks &links, Look &look, QWidget *parent = nullptr);
@@ -42,26 +42,19 @@ class cadcli : public WorkScreen, public VoterScreen {
     // Ends a glide in progress at its target at once.
     void finishGlide();
 
-    // VoterScreen
-    QString box(int i) const override;
-    void setBox(int i, const QString &text) override;
-    QString leader() const override;
-    void setLeader(const QString &text) override;
-    QString relation() const override;
-    void setRelation(const QString &text) override;
-    QString notes(int panel) const override;
-    void setNotes(int panel, const QString &text) override;
-    int vote() const override;
-    void setVote(int v) override;
-    void setStatus(const QString &text) override;
-    void focusBox(int i) override;
-    void addResults(const QStringList &entries) override;
-    void clearResults() override;
-    void setResultsText(const QString &text) override;
-    void showAddressList(const QStringList &entries, const QString &text) override;
-    void hideAddressList() override;
-    void showUnlockBox() override;
-    void resetOverlays() override;
+    // The texts on screen as values, and a form shown on the controls (a control whose text is
+    // unchanged is left as it is, its cursor and undo history too).
+    VoterForm form() const;
+    void setForm(const VoterForm &form);
+    // Shows what an action of the registry answered: the controls first, then the messages, the
+    // unlock box and the focus.
+    void showConsult(const VoterConsult &result);
+
+    void focusBox(int i);
+    void addResults(const QStringList &entries); // the caption stays as it reads
+    void setResultsText(const QString &text);
+    void showAddressList(const QStringList &entries, const QString &text); // Combo9, focused
+    void showUnlockBox(); // Tsen: visible, empty, focused
 
     // Boxes and lists.
     std::array<QLineEdit *, 22> Text2{};
@@ -135,8 +128,10 @@ class cadcli : public WorkScreen, public VoterScreen {
     void unlockEntered();
     void setLeaderList(const QStringList &entries); // Combo4's entries, the typed text kept
 
-    // Consults: what the screen holds goes to the registry, what it answers is shown.
-    void showConsult(const VoterConsult &result);
+    // "Incluir" and "Alterar": the screen as a voter, what the registry answers shown.
+    void includeVoter();
+    void alterVoter();
+    QString box(int i) const { return Text2[size_t(i)]->text(); }
 
     // Help (cadcli_help.cpp).
     void glideTo(const QPoint &target);

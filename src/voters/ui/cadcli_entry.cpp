@@ -227,20 +227,21 @@ void cadcli::boxEdited(int i) {
         else
             m_services.dialogs.message(CpfErrorMessage());
     }
+    const QString address = Text2[BoxAddress]->text();
     if (i == BoxCep) {
         const QString cep = e->text();
-        if (Text2[BoxAddress]->text().isEmpty() && cep.size() == 8) {
-            m_registry->LookupAddressByCep();
+        if (address.isEmpty() && cep.size() == 8) {
+            if (const auto found = m_registry->LookupAddressByCep(cep, address))
+                showConsult(*found);
             return;
         }
-        if (!Text2[BoxAddress]->text().isEmpty() &&
-            (cep == QStringLiteral("?") || cep == QStringLiteral("/"))) {
-            m_registry->LookupCepByAddress();
+        if (!address.isEmpty() && (cep == QStringLiteral("?") || cep == QStringLiteral("/"))) {
+            showConsult(m_registry->LookupCepByAddress(address));
             return;
         }
     }
-    if (Text2[BoxAddress]->text().contains(u'?'))
-        m_registry->LookupCepByAddress();
+    if (address.contains(u'?'))
+        showConsult(m_registry->LookupCepByAddress(address));
 }
 
 void cadcli::boxLeft(int i) {
