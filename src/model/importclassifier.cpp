@@ -57,10 +57,24 @@ void ImportClassifier::remember(const Known &known, const PersonKeys &keys) {
     if (known.cpf && !m_byCpf.contains(known.cpf))
         m_byCpf.insert(known.cpf, index);
     if (const quint64 k = NameBirthKey(keys))
-        m_byNameBirth.insert(k, index);
+        insertUnlessShadowed(m_byNameBirth, k, index);
     for (const QString &phone : keys.phoneKeys)
         if (const quint64 k = NamePhoneKey(keys.nameKey, phone))
-            m_byNamePhone.insert(k, index);
+            insertUnlessShadowed(m_byNamePhone, k, index);
+}
+
+void ImportClassifier::insertUnlessShadowed(QMultiHash<quint64, int> &index, quint64 key,
+                                            int known) {
+    // match names the earliest person under a key whose CPF does not tell them apart; a later
+    // person is never named when an earlier one has no CPF or the same one. Leaving such
+    // entries out keeps a file of a thousand rows of one name and birth linear.
+    const quint64 cpf = m_known[known].cpf;
+    for (auto it = index.constFind(key); it != index.cend() && it.key() == key; ++it) {
+        const quint64 earlier = m_known[*it].cpf;
+        if (!earlier || earlier == cpf)
+            return;
+    }
+    index.insert(key, known);
 }
 
 void ImportClassifier::addRegistryVoter(qint64 code, const PersonKeys &keys) {

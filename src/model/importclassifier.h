@@ -53,6 +53,7 @@ class ImportClassifier {
         quint64 cpf = 0;
     };
     void remember(const Known &known, const PersonKeys &keys);
+    void insertUnlessShadowed(QMultiHash<quint64, int> &index, quint64 key, int known);
     // The first known person under a key whose CPF does not tell them apart from this one.
     int match(const QMultiHash<quint64, int> &index, quint64 key, quint64 cpf) const;
 

@@ -89,6 +89,15 @@ DateReading ReadDateCell(const SheetCell &cell, const QDate &today) {
     return ReadDate(t, today);
 }
 
+// The cursor past the last record: a record added while the cursor stands on one makes the
+// store read that one again, once per row of a list of a million.
+void StandAside(Table &t) {
+    if (t.recordCount() == 0)
+        return;
+    t.moveLast();
+    t.moveNext();
+}
+
 QString Signature(const QStringList &headers) {
     QStringList folded;
     for (const QString &h : headers)
@@ -635,6 +644,7 @@ bool VoterImport::runPass(Pass &pass, const ImportOptions &options,
                 ++pass.result.filled;
             }
             t.setIndex(QString());
+            StandAside(t);
         }
         if (progress && ++sinceTold >= 256) {
             sinceTold = 0;
@@ -714,6 +724,7 @@ ImportResult VoterImport::write(const ImportOptions &options, const QSet<qint64>
         pass.columns.emplace(*voters);
         pass.codeColumn = voters->column(VoterField::Codigo);
         pass.nextCode = CodeValue(NextVoterCode(*voters));
+        StandAside(*voters);
         reportHeader << headers(options.sheet, options.hasHeader, int(options.mapping.size()));
         if (!pass.report->writeRow(reportHeader)) {
             m_error = pass.report->error();
