@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
+#include <QProgressDialog>
 
 namespace votrana {
 namespace {
@@ -261,14 +262,34 @@ ImportOptions ImportScreen::options() const {
 bool ImportScreen::tellProgress(qint64 rows, qint64 done, qint64 total) {
     progressBar->setValue(total > 0 ? int(1000 * done / total) : 0);
     // The window paints and takes its clicks a few times a second; between them the rows go on.
-    if (m_painted.elapsed() >= 100) {
-        progressText->setText(
+    if (!m_painted.isValid() || m_painted.elapsed() >= 100) {
+        const QString text =
             QStringLiteral(" %1 linhas — %2")
-                .arg(Thousands(rows), TimeLeftText(m_clock.elapsed(), done, total)));
+                .arg(Thousands(rows), TimeLeftText(m_clock.elapsed(), done, total));
+        progressText->setText(text);
+        if (m_box) {
+            m_box->setLabelText(m_box->property("caption").toString() + u'\n' + text.trimmed());
+            m_box->setValue(progressBar->value());
+        }
         QApplication::processEvents();
         m_painted.restart();
     }
-    return !m_cancel;
+    return !m_cancel && !(m_box && m_box->wasCanceled());
+}
+
+std::unique_ptr<QProgressDialog> ImportScreen::progressBox(const QString &caption) {
+    // While the rows go on, the box holds every other window still (a registry window closed or
+    // opened again under a running import would take this screen with it); its button cancels.
+    auto box =
+        std::make_unique<QProgressDialog>(caption, QStringLiteral("Cancelar"), 0, 1000, this);
+    box->setProperty("caption", caption);
+    box->setWindowTitle(QStringLiteral("Aguarde"));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setMinimumDuration(800);
+    box->setAutoClose(false);
+    box->setAutoReset(false);
+    box->setValue(0);
+    return box;
 }
 
 void ImportScreen::setRunning(bool running) {
@@ -301,11 +322,13 @@ void ImportScreen::simulate() {
     m_cancel = false;
     setRunning(true);
     m_clock.start();
-    m_painted.start();
+    m_painted.invalidate(); // the first rows already paint
     progressText->setText(QStringLiteral(" Simulando..."));
+    m_box = progressBox(QStringLiteral("Simulando a importação..."));
     m_dry = m_import.simulate(options(), [this](qint64 rows, qint64 done, qint64 total) {
         return tellProgress(rows, done, total);
     });
+    m_box.reset();
     m_dryCurrent = m_dry.status == DryRun::Done;
     if (m_dryCurrent)
         ImportMappings(m_services.root).remember(m_headers, m_mapping);
@@ -334,7 +357,11 @@ void ImportScreen::showDryRun() {
         QStringLiteral(" Novos: %1     Mesma pessoa (completa campos vazios): %2     "
                        "Prováveis duplicados: %3     Rejeitados: %4")
             .arg(Thousands(c.fresh), Thousands(c.samePerson), Thousands(c.duplicates),
-                 Thousands(c.rejected)));
+                 Thousands(c.rejected)) +
+        (c.duplicates + c.rejected > m_dry.flagged.size()
+             ? QStringLiteral("     (a tabela mostra as primeiras %1)")
+                   .arg(Thousands(m_dry.flagged.size()))
+             : QString()));
     flaggedTable->setRowCount(int(m_dry.flagged.size()));
     for (int r = 0; r < m_dry.flagged.size(); ++r) {
         const FlaggedRow &f = m_dry.flagged[r];
@@ -375,13 +402,15 @@ void ImportScreen::import() {
     m_cancel = false;
     setRunning(true);
     m_clock.start();
-    m_painted.start();
+    m_painted.invalidate(); // the first rows already paint
     progressBar->setValue(0);
     progressText->setText(QStringLiteral(" Importando..."));
+    m_box = progressBox(QStringLiteral("Importando as fichas..."));
     const ImportResult result =
         m_import.write(options(), chosen, [this](qint64 rows, qint64 done, qint64 total) {
             return tellProgress(rows, done, total);
         });
+    m_box.reset();
     m_dryCurrent = false; // the registry changed: a new import starts from a new dry run
     setRunning(false);
     switch (result.status) {

@@ -17,6 +17,9 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <memory>
+
+class QProgressDialog;
 
 namespace votrana {
 
@@ -64,6 +67,7 @@ class ImportScreen : public WorkScreen {
     void setRunning(bool running);
     bool tellProgress(qint64 rows, qint64 done, qint64 total);
     QSet<qint64> chosenDuplicates() const;
+    std::unique_ptr<QProgressDialog> progressBox(const QString &caption);
 
     Services &m_services;
     VoterImport m_import;
@@ -74,6 +78,7 @@ class ImportScreen : public WorkScreen {
     bool m_running = false;
     bool m_cancel = false;
     bool m_closeAfterRun = false;
+    std::unique_ptr<QProgressDialog> m_box;
     QElapsedTimer m_clock;
     QElapsedTimer m_painted;
 };
