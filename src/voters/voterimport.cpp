@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <cmath>
+
 namespace votrana {
 namespace {
 
@@ -87,6 +89,19 @@ DateReading ReadDateCell(const SheetCell &cell, const QDate &today) {
     if (AllDigits(t) && (t.size() == 6 || t.size() == 8))
         return ReadDate(t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4), today);
     return ReadDate(t, today);
+}
+
+// A number cell written in exponent form ("5,29982E+10" as "5.2998224725E10") or with a
+// fraction of nothing read as its whole digits, so that a CPF, CEP or phone keeps them all.
+QString NumberDigits(const SheetCell &cell) {
+    if (cell.kind != SheetCell::Kind::Number ||
+        !(cell.text.contains(u'E') || cell.text.contains(u'e') || cell.text.endsWith(".0")))
+        return cell.text;
+    bool ok = false;
+    const double value = cell.text.toDouble(&ok);
+    if (!ok || value < 0 || value >= 1e15 || value != std::floor(value))
+        return cell.text;
+    return QString::number(qint64(value));
 }
 
 // The cursor past the last record: a record added while the cursor stands on one makes the
@@ -203,7 +218,7 @@ ReadRow RowReader::read(const SheetRow &row) {
     const qsizetype columns = row.cells.size();
     for (qsizetype c = 0; c < columns; ++c) {
         const SheetCell &cell = row.cells[c];
-        const QString &text = cell.text;
+        const QString text = NumberDigits(cell);
         const ListField field =
             c < m_options.mapping.size() ? m_options.mapping[c] : ListField::None;
         const bool blank = text.trimmed().isEmpty();

@@ -260,6 +260,32 @@ TEST_F(ImportTest, RowsReadAsTheRegistrysRulesReadTypedBoxes) {
     EXPECT_EQ(ana.codigo, QStringLiteral("4"));
 }
 
+TEST_F(ImportTest, NumberCellsKeepEveryDigit) {
+    // A workbook whose CPF, CEP and phone are number cells, one of them in exponent form.
+    QTemporaryDir dir;
+    const QByteArray content = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>
+<table:table table:name="Planilha1">
+<table:table-row><table:table-cell office:value-type="string"><text:p>Nome</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>CPF</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>CEP</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Fone</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Nascimento</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Ana</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="5.2998224725E10"><text:p>5,30E+10</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="1310100"><text:p>1310100</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="11987654321"><text:p>11987654321</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="1980-02-29"><text:p>29/02/1980</text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document-content>)";
+    const QString path = WriteZip(
+        dir, "l.ods",
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
+    VoterImport import(s->services);
+    ASSERT_TRUE(import.open(path)) << import.error().toStdString();
+    const ImportResult result = import.write(optionsFor(import), {});
+    ASSERT_EQ(result.status, ImportResult::Done) << result.error.toStdString();
+    ASSERT_EQ(result.added, 1);
+    const Voter ana = FindVoter(*s, VoterField::Nome, QStringLiteral("ANA"));
+    EXPECT_EQ(ana.cpfcgc, QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(ana.cep, QStringLiteral("01310-100"));
+    EXPECT_EQ(ana.fones, QStringLiteral("(11) 98765-4321"));
+    EXPECT_EQ(ana.datanasc, QStringLiteral("29/02/1980"));
+}
+
 TEST_F(ImportTest, AnEmptyStreetIsFilledFromThePostalCodeBase) {
     {
         auto cep = s->services.store.open(Area::PostalCodes);
