@@ -83,7 +83,25 @@ const FieldDef &def(ListField field) {
     return kFields[0];
 }
 
-const QString kDate = QStringLiteral("dd/MM/yyyy");
+// "dd/mm/yyyy" without the date formatter, which a million rows would feel.
+QString DayText(const QDate &d) {
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return {};
+    char text[11];
+    const int y = d.year(), m = d.month(), day = d.day();
+    text[0] = char('0' + day / 10);
+    text[1] = char('0' + day % 10);
+    text[2] = '/';
+    text[3] = char('0' + m / 10);
+    text[4] = char('0' + m % 10);
+    text[5] = '/';
+    text[6] = char('0' + y / 1000);
+    text[7] = char('0' + y / 100 % 10);
+    text[8] = char('0' + y / 10 % 10);
+    text[9] = char('0' + y % 10);
+    text[10] = 0;
+    return QString::fromLatin1(text, 10);
+}
 
 } // namespace
 
@@ -168,14 +186,11 @@ const QStringList &ExportHeaders() {
 }
 
 QStringList ExportCells(const Voter &v) {
-    return {
-        v.codigo,   v.nomelid, v.nome,     v.endereco,
-        v.bairro,   v.cep,     v.cidest,   v.fones,
-        v.sexo2,    v.estciv2, v.datanasc, v.prof,
-        v.endprof,  v.natural, v.zona,     v.secao,
-        v.distrito, v.titulo,  v.rg,       v.cpfcgc,
-        v.prox,     v.email,   v.filiacao, VoteWord(v.voto),
-        v.obs,      v.obs2,    v.obs3,     v.data0.isValid() ? v.data0.toString(kDate) : QString()};
+    return {v.codigo,  v.nomelid, v.nome,  v.endereco,      v.bairro,   v.cep,
+            v.cidest,  v.fones,   v.sexo2, v.estciv2,       v.datanasc, v.prof,
+            v.endprof, v.natural, v.zona,  v.secao,         v.distrito, v.titulo,
+            v.rg,      v.cpfcgc,  v.prox,  v.email,         v.filiacao, VoteWord(v.voto),
+            v.obs,     v.obs2,    v.obs3,  DayText(v.data0)};
 }
 
 QString VoteWord(int vote) {
