@@ -104,6 +104,24 @@ QString NumberDigits(const SheetCell &cell) {
     return QString::number(qint64(value));
 }
 
+// A stored "dd/mm/yyyy" read without the date parser, which a registry of a million would feel;
+// anything else is no day.
+QDate StoredDay(QByteArrayView text) {
+    if (text.size() < 10 || text[2] != '/' || text[5] != '/')
+        return {};
+    int digits[8];
+    const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const char c = text[at[i]];
+        if (c < '0' || c > '9')
+            return {};
+        digits[i] = c - '0';
+    }
+    const QDate day(digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7],
+                    digits[2] * 10 + digits[3], digits[0] * 10 + digits[1]);
+    return day.isValid() ? day : QDate();
+}
+
 // The cursor past the last record: a record added while the cursor stands on one makes the
 // store read that one again, once per row of a list of a million.
 void StandAside(Table &t) {
@@ -549,7 +567,7 @@ bool VoterImport::runPass(Pass &pass, const ImportOptions &options,
             PersonKeys keys;
             keys.cpf = ReadCpf(QString::fromUtf8(values[3])).digits;
             keys.nameKey = NameKey(QString::fromUtf8(values[1]));
-            keys.birth = DateFromText(QString::fromUtf8(values[2]).left(10));
+            keys.birth = StoredDay(values[2]);
             if (!values[4].isEmpty())
                 for (const PhoneReading &p :
                      ReadPhones(QString::fromUtf8(values[4]), options.defaultDdd))
