@@ -546,36 +546,18 @@ bool VoterImport::runPass(Pass &pass, const ImportOptions &options,
         if (pass.headers[c].trimmed().isEmpty())
             pass.headers[c] = QStringLiteral("Coluna %1").arg(c + 1);
 
-    // The registry's keys, read in one walk.
-    {
-        const QStringList fields{VoterField::Codigo, VoterField::Nome, VoterField::DataNasc,
-                                 VoterField::CpfCgc, VoterField::Fones};
-        qint64 seq = 0;
-        pass.voters->setIndex(QString());
-        pass.classifier.reserve(qsizetype(pass.voters->recordCount()));
-        pass.voters->scanUtf8(fields, [&](const QByteArrayView *values) {
-            ++seq;
-            const QString codeText = QString::fromUtf8(values[0]);
-            qint64 code = CodeValue(codeText);
-            if (pass.writing && code > 0 && QString::number(code) == codeText.trimmed())
+    // The registry's keys, read in one walk; the write also learns which codes are taken.
+    pass.voters->setIndex(QString());
+    pass.classifier.reserve(qsizetype(pass.voters->recordCount()));
+    std::function<void(qint64, const QString &)> seen;
+    if (pass.writing)
+        seen = [&pass](qint64 code, const QString &text) {
+            if (code > 0 && QString::number(code) == text.trimmed())
                 pass.takenCodes.insert(code);
-            if (code <= 0 || QString::number(code) != codeText) {
-                if (code <= 0)
-                    code = -seq; // a code with no number is still named by its own text
-                pass.codeTexts.insert(code, codeText);
-            }
-            PersonKeys keys;
-            keys.cpf = ReadCpf(QString::fromUtf8(values[3])).digits;
-            keys.nameKey = NameKey(QString::fromUtf8(values[1]));
-            keys.birth = StoredDay(values[2]);
-            if (!values[4].isEmpty())
-                for (const PhoneReading &p :
-                     ReadPhones(QString::fromUtf8(values[4]), options.defaultDdd))
-                    if (p.valid())
-                        keys.phoneKeys << p.key();
-            pass.classifier.addRegistryVoter(code, keys);
-        });
-    }
+            if (code <= 0 || QString::number(code) != text)
+                pass.codeTexts.insert(code, text);
+        };
+    AddRegistryKeys(*pass.voters, pass.classifier, options.defaultDdd, seen);
 
     std::shared_ptr<Table> cep;
     try {
@@ -692,6 +674,32 @@ bool VoterImport::runPass(Pass &pass, const ImportOptions &options,
     if (progress)
         progress(counts.rows, reader->progressTotal(), reader->progressTotal());
     return true;
+}
+
+void AddRegistryKeys(Table &voters, ImportClassifier &classifier, const QString &defaultDdd,
+                     const std::function<void(qint64 code, const QString &text)> &seen) {
+    const QStringList fields{VoterField::Codigo, VoterField::Nome, VoterField::DataNasc,
+                             VoterField::CpfCgc, VoterField::Fones};
+    qint64 seq = 0;
+    voters.scanUtf8(fields, [&](const QByteArrayView *values) {
+        ++seq;
+        const QString codeText = QString::fromUtf8(values[0]);
+        qint64 code = CodeValue(codeText);
+        if (code <= 0)
+            code = -seq; // a code with no number is still named by its own text
+        if (seen)
+            seen(code, codeText);
+        PersonKeys keys;
+        if (!values[3].isEmpty())
+            keys.cpf = ReadCpf(QString::fromUtf8(values[3])).digits;
+        keys.nameKey = NameKey(QString::fromUtf8(values[1]));
+        keys.birth = StoredDay(values[2]);
+        if (!values[4].isEmpty())
+            for (const PhoneReading &p : ReadPhones(QString::fromUtf8(values[4]), defaultDdd))
+                if (p.valid())
+                    keys.phoneKeys << p.key();
+        classifier.addRegistryVoter(code, keys);
+    });
 }
 
 DryRun VoterImport::simulate(const ImportOptions &options, const ImportProgress &progress) {

@@ -86,6 +86,12 @@ class RowReader {
     QHash<QString, std::optional<CepPlace>> m_places;
 };
 
+// Every voter of the registry into the classifier, in one walk in the cursor's order, the keys
+// read as the rows' keys are; seen, when given, is told each voter's code as the classifier
+// knows it (a code without a number by its place, negative) and its text.
+void AddRegistryKeys(Table &voters, ImportClassifier &classifier, const QString &defaultDdd,
+                     const std::function<void(qint64 code, const QString &text)> &seen = {});
+
 struct FlaggedRow {
     qint64 fileRow = 0;
     ImportClass kind = ImportClass::Rejected;
