@@ -659,7 +659,10 @@ bool VoterImport::runPass(Pass &pass, const ImportOptions &options,
                 ++pass.result.filled;
             }
             t.setIndex(QString());
-            StandAside(t);
+            // The voter filled is there, so the table holds records: no count is needed (a count
+            // reads the whole table, once per row of the same person).
+            t.moveLast();
+            t.moveNext();
         }
         if (progress && ++sinceTold >= 256) {
             sinceTold = 0;
