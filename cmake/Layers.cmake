@@ -16,8 +16,8 @@ function(votrana_links_of target out)
 endfunction()
 
 function(votrana_check_layers)
-  set(ground votrana_report votrana_sheets votrana_core votrana_model votrana_shell Qt6::Core Qt6::Gui Qt6::PrintSupport SQLite::SQLite3)
-  foreach(lib votrana_core votrana_model votrana_shell)
+  set(ground votrana_report votrana_sheets votrana_voterlists votrana_core votrana_model votrana_shell Qt6::Core Qt6::Gui Qt6::PrintSupport SQLite::SQLite3)
+  foreach(lib votrana_core votrana_model votrana_shell votrana_voterlists)
     votrana_links_of(${lib} links)
     foreach(l ${links})
       if(l MATCHES "Widgets|votrana_(app|widgets|${VOTRANA_SUBSYSTEMS_RE})")
@@ -34,7 +34,8 @@ function(votrana_check_layers)
   endforeach()
   # The ground stands in folders of its own: a ground library kept in a subsystem's folder would
   # make the core's includes reach up into that subsystem.
-  foreach(lib votrana_core votrana_model votrana_shell votrana_report votrana_report_ui votrana_sheets)
+  foreach(lib votrana_core votrana_model votrana_shell votrana_report votrana_report_ui votrana_sheets
+              votrana_voterlists)
     get_target_property(dir ${lib} SOURCE_DIR)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
     if(rel MATCHES "^src/(${VOTRANA_SUBSYSTEMS_RE})(/|$)")

@@ -1,7 +1,10 @@
 #include "brazil.h"
 
+#include <array>
+
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace votrana {
 
@@ -271,39 +274,126 @@ QString EmailProblem(const QString &text) {
     return top.size() < 2 ? bad : QString();
 }
 
-QString NameKey(const QString &name) {
-    // Accents go with the decomposition; apostrophes join (D'ÁVILA and DÁVILA are one name).
-    const QString plain = name.normalized(QString::NormalizationForm_D).toUpper();
+namespace {
+
+// What a character of the Latin letters up to U+024F leaves in a name key once decomposed,
+// upper-cased and stripped of its accents: the letter, a blank for any other sign, nothing for
+// an apostrophe; 0xFFFF where the character would need the whole reading (ß, ŉ …). Made once
+// from the same rule the whole reading applies, so that both always agree.
+constexpr char16_t kWhole = 0xFFFF;
+constexpr int kLatinEnd = 0x250;
+
+const std::array<char16_t, kLatinEnd> &LatinFold() {
+    static const std::array<char16_t, kLatinEnd> table = [] {
+        std::array<char16_t, kLatinEnd> t{};
+        for (int u = 0; u < kLatinEnd; ++u) {
+            const QChar c{char16_t(u)};
+            if (c == u'\'' || c == u'`') {
+                t[size_t(u)] = 0;
+                continue;
+            }
+            const QString plain = QString(c).normalized(QString::NormalizationForm_D).toUpper();
+            QString kept;
+            for (QChar p : plain)
+                if (p.category() != QChar::Mark_NonSpacing)
+                    kept += p;
+            if (kept.size() != 1)
+                t[size_t(u)] = kWhole;
+            else
+                t[size_t(u)] = kept[0].isLetter() ? kept[0].unicode() : char16_t(u' ');
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The name's letters as the key reads them, decomposed, upper-cased and without accents or
+// apostrophes, any other sign a blank.
+QString KeyLetters(const QString &name) {
+    const auto &latin = LatinFold();
     QString letters;
-    letters.reserve(plain.size());
-    for (QChar c : plain) {
-        if (c.category() == QChar::Mark_NonSpacing || c == u'\'' || c == u'\u2019' || c == u'`')
-            continue;
-        // Letters of other scripts stay, so that no name folds to nothing.
-        letters.append(c.isLetter() ? c : QChar(u' '));
+    letters.reserve(name.size());
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const char16_t folded = u < kLatinEnd ? latin[u] : kWhole;
+        if (folded == kWhole) {
+            letters.clear();
+            // Accents go with the decomposition; apostrophes join (D'ÁVILA and DÁVILA are one
+            // name).
+            const QString plain = name.normalized(QString::NormalizationForm_D).toUpper();
+            letters.reserve(plain.size());
+            for (QChar p : plain) {
+                if (p.category() == QChar::Mark_NonSpacing || p == u'\'' || p == u'\u2019' ||
+                    p == u'`')
+                    continue;
+                // Letters of other scripts stay, so that no name folds to nothing.
+                letters.append(p.isLetter() ? p : QChar(u' '));
+            }
+            return letters;
+        }
+        if (folded)
+            letters.append(QChar(folded));
     }
+    return letters;
+}
+
+} // namespace
+
+QString NameKey(const QString &name) {
+    const QString letters = KeyLetters(name);
     static const QStringList kParticles = {QStringLiteral("DE"),  QStringLiteral("DA"),
                                            QStringLiteral("DO"),  QStringLiteral("DOS"),
                                            QStringLiteral("DAS"), QStringLiteral("E")};
-    QStringList words;
-    for (QString word : letters.split(u' ', Qt::SkipEmptyParts)) {
+    // Each word in one pass over small buffers: a registry of a million names is read whole
+    // for every import.
+    QString key;
+    key.reserve(letters.size());
+    QVarLengthArray<QChar, 64> a, b;
+    const qsizetype n = letters.size();
+    for (qsizetype from = 0; from < n;) {
+        while (from < n && letters[from] == u' ')
+            ++from;
+        qsizetype to = from;
+        while (to < n && letters[to] != u' ')
+            ++to;
+        if (to == from)
+            break;
+        const QStringView word = QStringView(letters).mid(from, to - from);
+        from = to;
         if (kParticles.contains(word))
             continue;
-        word.replace(QStringLiteral("TH"), QStringLiteral("T"));
-        word.replace(QStringLiteral("PH"), QStringLiteral("F"));
-        word.replace(u'Y', u'I');
-        // LUIZ/LUIS, SOUZA/SOUSA: a Z after a word's first letter sounds as S.
-        for (qsizetype i = 1; i < word.size(); ++i)
-            if (word[i] == u'Z')
-                word[i] = u'S';
-        QString folded;
-        folded.reserve(word.size());
-        for (QChar c : word)
-            if (folded.isEmpty() || folded.back() != c)
-                folded.append(c);
-        words.append(folded);
+        // TH to T, then PH to F, each read left to right.
+        a.clear();
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            a.append(word[i]);
+            if (word[i] == u'T' && i + 1 < word.size() && word[i + 1] == u'H')
+                ++i;
+        }
+        b.clear();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] == u'P' && i + 1 < a.size() && a[i + 1] == u'H') {
+                b.append(QChar(u'F'));
+                ++i;
+            } else {
+                b.append(a[i]);
+            }
+        }
+        if (!key.isEmpty())
+            key.append(u' ');
+        QChar last;
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            QChar c = b[i];
+            if (c == u'Y')
+                c = u'I';
+            // LUIZ/LUIS, SOUZA/SOUSA: a Z after a word's first letter sounds as S.
+            else if (c == u'Z' && i > 0)
+                c = u'S';
+            if (i == 0 || c != last)
+                key.append(c);
+            last = c;
+        }
     }
-    return words.join(u' ');
+    return key;
 }
 
 } // namespace votrana

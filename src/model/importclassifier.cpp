@@ -47,8 +47,8 @@ QString Matched(const char *what, qint64 code, qint64 fileRow) {
 void ImportClassifier::reserve(qsizetype voters) {
     m_known.reserve(voters);
     m_byCpf.reserve(voters);
-    m_byNameBirth.reserve(voters);
-    m_byNamePhone.reserve(voters);
+    m_byNameBirth.first.reserve(voters);
+    m_byNamePhone.first.reserve(voters);
 }
 
 void ImportClassifier::remember(const Known &known, const PersonKeys &keys) {
@@ -57,29 +57,59 @@ void ImportClassifier::remember(const Known &known, const PersonKeys &keys) {
     if (known.cpf && !m_byCpf.contains(known.cpf))
         m_byCpf.insert(known.cpf, index);
     if (const quint64 k = NameBirthKey(keys))
-        m_byNameBirth.insert(k, index);
+        insertUnlessShadowed(m_byNameBirth, k, index);
     for (const QString &phone : keys.phoneKeys)
         if (const quint64 k = NamePhoneKey(keys.nameKey, phone))
-            m_byNamePhone.insert(k, index);
+            insertUnlessShadowed(m_byNamePhone, k, index);
+}
+
+void ImportClassifier::insertUnlessShadowed(KeyIndex &index, quint64 key, int known) {
+    // match names the earliest person under a key whose CPF does not tell them apart; a later
+    // person is never named when an earlier one has no CPF or the same one. Leaving such
+    // entries out keeps a file of a thousand rows of one name and birth linear.
+    // One look into the hash: a slot made now holds 0, which names no one (people count from 1).
+    int &slot = index.first[key];
+    if (!slot) {
+        slot = known + 1;
+        return;
+    }
+    const int firstKnown = slot - 1;
+    const quint64 cpf = m_known[known].cpf;
+    auto shadows = [&](int earlierIndex) {
+        const quint64 earlier = m_known[earlierIndex].cpf;
+        return !earlier || earlier == cpf;
+    };
+    if (shadows(firstKnown))
+        return;
+    for (auto it = index.more.constFind(key); it != index.more.cend() && it.key() == key; ++it)
+        if (shadows(*it))
+            return;
+    index.more.insert(key, known);
 }
 
 void ImportClassifier::addRegistryVoter(qint64 code, const PersonKeys &keys) {
     remember(Known{code, 0, CpfKey(keys.cpf)}, keys);
 }
 
-int ImportClassifier::match(const QMultiHash<quint64, int> &index, quint64 key, quint64 cpf) const {
+int ImportClassifier::match(const KeyIndex &index, quint64 key, quint64 cpf) const {
     if (!key)
         return -1;
     int best = -1;
-    for (auto it = index.constFind(key); it != index.cend() && it.key() == key; ++it) {
-        const Known &known = m_known[*it];
+    auto consider = [&](int at) {
+        const Known &known = m_known[at];
         // Two checked CPFs that differ are two people, whatever their names.
         if (cpf && known.cpf && known.cpf != cpf)
-            continue;
+            return;
         // The registry's voter, and the earliest of them, is the one named.
-        if (best < 0 || *it < best)
-            best = *it;
-    }
+        if (best < 0 || at < best)
+            best = at;
+    };
+    const auto first = index.first.constFind(key);
+    if (first == index.first.cend())
+        return -1;
+    consider(*first - 1);
+    for (auto it = index.more.constFind(key); it != index.more.cend() && it.key() == key; ++it)
+        consider(*it);
     return best;
 }
 

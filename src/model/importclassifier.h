@@ -53,13 +53,19 @@ class ImportClassifier {
         quint64 cpf = 0;
     };
     void remember(const Known &known, const PersonKeys &keys);
+    // A key's first person in a plain hash, the rare others beside it: most keys name one.
+    struct KeyIndex {
+        QHash<quint64, int> first;
+        QMultiHash<quint64, int> more;
+    };
+    void insertUnlessShadowed(KeyIndex &index, quint64 key, int known);
     // The first known person under a key whose CPF does not tell them apart from this one.
-    int match(const QMultiHash<quint64, int> &index, quint64 key, quint64 cpf) const;
+    int match(const KeyIndex &index, quint64 key, quint64 cpf) const;
 
     QList<Known> m_known;
     QHash<quint64, int> m_byCpf;
-    QMultiHash<quint64, int> m_byNameBirth;
-    QMultiHash<quint64, int> m_byNamePhone;
+    KeyIndex m_byNameBirth;
+    KeyIndex m_byNamePhone;
 };
 
 } // namespace votrana

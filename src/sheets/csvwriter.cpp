@@ -38,14 +38,19 @@ bool CsvWriter::writeRow(const QStringList &cells) {
         if (i > 0)
             m_pending.append(';');
         const QString &cell = cells[i];
-        const bool quote = cell.contains(u';') || cell.contains(u'"') || cell.contains(u'\n') ||
-                           cell.contains(u'\r');
+        bool quote = false;
+        for (QChar c : cell) {
+            if (c == u';' || c == u'"' || c == u'\n' || c == u'\r') {
+                quote = true;
+                break;
+            }
+        }
         if (!quote) {
-            m_pending.append(cell.toUtf8());
+            appendUtf8(cell);
             continue;
         }
         m_pending.append('"');
-        m_pending.append(QString(cell).replace(u'"', QStringLiteral("\"\"")).toUtf8());
+        appendUtf8(QString(cell).replace(u'"', QStringLiteral("\"\"")));
         m_pending.append('"');
     }
     m_pending.append("\r\n");
@@ -56,6 +61,15 @@ bool CsvWriter::writeRow(const QStringList &cells) {
         m_pending.resize(0); // keeps the block for the next rows
     }
     return true;
+}
+
+void CsvWriter::appendUtf8(QStringView text) {
+    // Encoded straight into the block: a million rows of thirty cells make no copies.
+    const qsizetype at = m_pending.size();
+    m_pending.resize(at + 3 * text.size());
+    char *const start = m_pending.data();
+    char *end = m_encoder.appendToBuffer(start + at, text);
+    m_pending.resize(end - start);
 }
 
 bool CsvWriter::finish() {

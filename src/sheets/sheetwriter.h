@@ -5,6 +5,7 @@
 
 #include <QSaveFile>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <memory>
@@ -37,8 +38,11 @@ class CsvWriter : public SheetWriter {
     bool finish() override;
 
   private:
+    void appendUtf8(QStringView text);
+
     QSaveFile m_file;
     QByteArray m_pending;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
 };
 
 // XLSX through libxlsxwriter in its constant-memory mode: each row goes to disk as it is written.

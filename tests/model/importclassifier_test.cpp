@@ -87,4 +87,27 @@ TEST_F(ImportClasses, AProbableMatchPrefersTheRegistryAndTheBirthDate) {
     EXPECT_EQ(v.reason, "Mesmo nome e nascimento da ficha 2");
 }
 
+// Many rows of one name and birth: each is matched to the earliest person its CPF does not tell
+// apart, however many came before (the rows that could never be named are not kept).
+TEST(ImportClassesOfOneName, EachRowMatchesTheEarliestPersonItsCpfAllows) {
+    ImportClassifier classifier;
+    const QDate birth(1980, 3, 1);
+    auto classify = [&](qint64 row, const char *cpf) {
+        return classifier.classify(ImportRow{row, Keys("JOSE DA SILVA", cpf, birth), {}});
+    };
+    EXPECT_EQ(classify(2, "529.982.247-25").kind, ImportClass::New);
+    EXPECT_EQ(classify(3, "111.444.777-35").kind, ImportClass::New); // two CPFs: two people
+    const ImportVerdict noCpf = classify(4, "");
+    EXPECT_EQ(noCpf.kind, ImportClass::ProbableDuplicate);
+    EXPECT_EQ(noCpf.fileRow, 2);
+    const ImportVerdict third = classify(5, "123.456.789-09");
+    EXPECT_EQ(third.kind, ImportClass::ProbableDuplicate);
+    EXPECT_EQ(third.fileRow, 4); // rows 2 and 3 carry other CPFs
+    for (qint64 row = 6; row < 20006; ++row)
+        EXPECT_EQ(classify(row, "").fileRow, 2);
+    const ImportVerdict last = classify(20006, "123.456.789-09");
+    EXPECT_EQ(last.kind, ImportClass::SamePerson);
+    EXPECT_EQ(last.fileRow, 5);
+}
+
 } // namespace

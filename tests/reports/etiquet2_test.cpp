@@ -5,6 +5,7 @@
 #include "reportscreen.h"
 #include "reportstesting.h"
 #include "reporttemplates.h"
+#include "sheetreader.h"
 #include "textfile.h"
 
 #include <QAbstractItemView>
@@ -271,6 +272,50 @@ TEST_F(Etiquet2Test, AMissingTemplateSaysSomethingWentWrong) {
     EXPECT_EQ(inst.dialogs.last(), SomethingWrongMessage());
     // The rows stay in the working table until the next pass empties it.
     EXPECT_EQ(printerRows().size(), 1u);
+}
+
+} // namespace
+} // namespace votrana::test
+
+namespace votrana::test {
+namespace {
+
+TEST_F(Etiquet2Test, ExportWritesExactlyTheVotersTheFiltersSelect) {
+    using namespace VoterField;
+    AddVoters(*s, {VoterRow("1", "ANA", {{Sexo, "Feminino"}, {Fones, "(11) 98765-4321"}}),
+                   VoterRow("2", "BETO", {{Sexo, "Masculino"}}),
+                   VoterRow("3", "CARLA", {{Sexo, "Feminino"}})});
+    auto w = open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fichas.xlsx");
+    w->chooseExportFile = [&] { return path; };
+    w->Text2[0]->setText("F");
+    w->exportButton->click();
+    EXPECT_EQ(inst.dialogs.last(),
+              QStringLiteral("Exportação concluída: 2 fichas gravadas em\r\n") +
+                  QDir::toNativeSeparators(path));
+    QString error;
+    auto sheet = OpenSheet(path, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    SheetRow row;
+    QStringList names;
+    ASSERT_TRUE(sheet->next(row));
+    EXPECT_EQ(row.texts().value(2), QStringLiteral("Nome"));
+    while (sheet->next(row))
+        names << row.texts().value(2);
+    EXPECT_EQ(names, (QStringList{"ANA", "CARLA"}));
+
+    // A selection that finds nobody writes no file; a cancelled choice does nothing.
+    QFile::remove(path);
+    w->Text2[0]->setText("X");
+    w->exportButton->click();
+    EXPECT_EQ(inst.dialogs.last(), QStringLiteral("Nenhuma ficha foi localizada !!!"));
+    EXPECT_FALSE(QFile::exists(path));
+    inst.dialogs.clear();
+    w->chooseExportFile = [] { return QString(); };
+    w->exportButton->click();
+    EXPECT_TRUE(inst.dialogs.shown.empty());
+    EXPECT_TRUE(w->exportButton->isEnabled());
 }
 
 } // namespace

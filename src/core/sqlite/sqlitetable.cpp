@@ -761,7 +761,7 @@ void SqliteTable::update() {
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
                    QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
         }
-        Stmt s(m_db->handle(), sql);
+        Stmt s(*m_db, sql);
         for (int i = 0; i < binds.size(); ++i)
             s.bind(i + 1, binds[i]);
         s.step();
@@ -782,7 +782,7 @@ void SqliteTable::update() {
             sql +=
                 (i ? QStringLiteral(", ") : QStringLiteral("")) + cols[i] + QStringLiteral(" = ?");
         sql += QStringLiteral(" WHERE ") + m_rid + QStringLiteral(" = ?");
-        Stmt s(m_db->handle(), sql);
+        Stmt s(*m_db, sql);
         int i = 1;
         for (const auto &b : binds)
             s.bind(i++, b);

@@ -1,8 +1,10 @@
 #include "etiquet2.h"
+#include "exportfile.h"
 #include "fields.h"
 #include "logging.h"
 #include "picturebutton.h"
 #include "printreport.h"
+#include "reportexport.h"
 #include "reportscreen.h"
 #include "services.h"
 
@@ -49,6 +51,11 @@ Etiquet2::Etiquet2(Services &services, const VoterSelection &selection, const Lo
     for (int i = 0; i < 4; ++i)
         connect(Picture7[size_t(i)], &QAbstractButton::clicked, this,
                 [this, i] { runReport(ReportKind(i)); });
+    chooseExportFile = [this] {
+        return AskExportFile(this, QStringLiteral("Exportar fichas selecionadas"),
+                             QStringLiteral("fichas.csv"));
+    };
+    connect(exportButton, &QAbstractButton::clicked, this, &Etiquet2::exportSelection);
 }
 
 void Etiquet2::prepare() {
@@ -127,11 +134,33 @@ void Etiquet2::setBusy(bool busy) {
     m_running = busy;
     for (auto *b : Picture7)
         b->setEnabled(!busy);
+    exportButton->setEnabled(!busy);
 }
 
 void Etiquet2::runReport(ReportKind kind) {
     if (m_running)
         return;
+    const ReportOutcome out = runPass(
+        [&](const ReportProgress &progress) { return m_pass.run(kind, criteria(), progress); });
+    if (out.status == ReportOutcome::Done && kind != ReportKind::Emails)
+        showPrintout(kind);
+    setBusy(false);
+}
+
+void Etiquet2::exportSelection() {
+    if (m_running)
+        return;
+    const QString path = chooseExportFile ? chooseExportFile() : QString();
+    if (path.isEmpty())
+        return;
+    // The same pass as a printout, so that the file holds exactly the voters the filters select.
+    VoterListOutput output(ExportFormatFor(path), path, m_services.dialogs);
+    runPass(
+        [&](const ReportProgress &progress) { return m_pass.run(output, criteria(), progress); });
+    setBusy(false);
+}
+
+ReportOutcome Etiquet2::runPass(const std::function<ReportOutcome(const ReportProgress &)> &pass) {
     setBusy(true);
     Combo1->setEditText(LeaderFromEntry(Combo1->currentText()));
     Text20->setText(QStringLiteral("0"));
@@ -146,7 +175,7 @@ void Etiquet2::runReport(ReportKind kind) {
     stop.setAutoClose(false);
     stop.setAutoReset(false);
     stop.setValue(0);
-    const ReportOutcome out = m_pass.run(kind, criteria(), [&](qint64 examined) {
+    const ReportOutcome out = pass([&](qint64 examined) {
         Text20->setText(QString::number(examined));
         stop.setLabelText(QStringLiteral("Selecionando as fichas... %1 examinadas").arg(examined));
         stop.setValue(0); // shows the box once the pass has run a while
@@ -161,9 +190,7 @@ void Etiquet2::runReport(ReportKind kind) {
         Text9[1]->setText(out.criteria.inclusionTo);
         Text6[1]->setText(out.criteria.birthdayTo);
     }
-    if (out.status == ReportOutcome::Done && kind != ReportKind::Emails)
-        showPrintout(kind);
-    setBusy(false);
+    return out;
 }
 
 void Etiquet2::showPrintout(ReportKind kind) {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include <array>
+#include <functional>
 
 namespace votrana {
 
@@ -28,6 +29,10 @@ class Etiquet2 : public WorkScreen {
     ReportCriteria criteria() const;
     // RunReport(kind): the pass, then the print preview of its rows.
     void runReport(ReportKind kind);
+    // The selection written to a file the user chooses (CSV, XLSX or vCards), with its count told.
+    void exportSelection();
+    // Asks the file to export to; the screen's own dialog unless a test puts another.
+    std::function<QString()> chooseExportFile;
     // Refills the leadership list with counts, keeping the typed text.
     void refreshLeaders();
 
@@ -40,6 +45,7 @@ class Etiquet2 : public WorkScreen {
     QLabel *Label5 = nullptr, *Label2 = nullptr;
     QLineEdit *Text20 = nullptr;
     std::array<PictureButton *, 4> Picture7{};
+    PictureButton *exportButton = nullptr;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +59,8 @@ class Etiquet2 : public WorkScreen {
     void prepare();
     void showPrintout(ReportKind kind);
     void setBusy(bool busy);
+    // Runs a selection pass with the counter and the box that stops it.
+    ReportOutcome runPass(const std::function<ReportOutcome(const ReportProgress &)> &pass);
 
     Services &m_services;
     const VoterSelection &m_selection;

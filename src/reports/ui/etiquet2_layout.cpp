@@ -176,6 +176,13 @@ void Etiquet2::buildOutputs() {
         Picture7[size_t(i)]->setCaptionFont(big);
         Picture7[size_t(i)]->setAccessibleName(QString::fromUtf8(captions[i]));
     }
+    exportButton = new PictureButton(QStringLiteral("Exportar"), this);
+    exportButton->setObjectName(QStringLiteral("exportar"));
+    exportButton->setGeometry(x, top, 1004 - x, h);
+    exportButton->setCaptionFont(big);
+    exportButton->setAccessibleName(QStringLiteral("Exportar"));
+    exportButton->setToolTip(
+        QStringLiteral("Grava as fichas selecionadas em planilha (CSV ou XLSX) ou em vCard"));
     label(this,
           QStringLiteral(
               "  Etiquetas no padrão polifix ou pimaco numero 30 de  3 colunas   66,7 x 25,4 mm  "),

@@ -1,6 +1,7 @@
 #include "cadcli.h"
 #include "entryrules.h"
 #include "picturebutton.h"
+#include "voterlistmenu.h"
 #include "voterrecord.h"
 
 #include <QAbstractItemView>
@@ -25,6 +26,10 @@ cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
     buildNotes();
     buildActions();
     buildHelp();
+    // The lists in and out of the registry, beside the map button.
+    const QRect map = Picture3mapa->geometry();
+    AddVoterListMenu(this, m_services, links.selection, look,
+                     QRect(map.right() + 19, map.y(), 1000 - (map.right() + 19), map.height()));
     wire();
     m_built = true;
     loadScreen();
