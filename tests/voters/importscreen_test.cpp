@@ -165,9 +165,11 @@ TEST_F(RegistryListsTest, TheRegistrysMenuImportsAndExportsTheConsult) {
                    {{VoterField::Codigo, "2"}, {VoterField::Nome, "ANA SOUZA"}},
                    {{VoterField::Codigo, "3"}, {VoterField::Nome, "BRUNO"}}});
     import->close();
-    window.registry().ClearVoterScreen();
-    window.setBox(BoxName, QStringLiteral("[ANA")); // "[" asks for every name holding it
-    window.registry().Consult(VoterQuery::of(window));
+    window.showConsult(window.registry().ClearVoterScreen());
+    VoterForm form = window.form();
+    form.boxes[BoxName] = QStringLiteral("[ANA"); // "[" asks for every name holding it
+    window.setForm(form);
+    window.showConsult(window.registry().Consult(VoterQuery::of(window.form())));
     ASSERT_TRUE(s->selection.foundAny());
     dialogs().clear();
     ExportConsult(&window, s->services, s->selection, path);
