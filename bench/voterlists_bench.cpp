@@ -222,9 +222,6 @@ void classifyOn(benchmark::State &state, const HostRoot &registry) {
         state.counters["rows"] = double(n);
         state.counters["flagged"] = double(flagged);
     }
-    state.PauseTiming();
-    classifier.reset();
-    state.ResumeTiming();
 }
 
 void Dedupe1M(benchmark::State &state) {
