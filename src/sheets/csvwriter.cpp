@@ -53,6 +53,39 @@ bool CsvWriter::writeRow(const QStringList &cells) {
         appendUtf8(QString(cell).replace(u'"', QStringLiteral("\"\"")));
         m_pending.append('"');
     }
+    return endRow();
+}
+
+bool CsvWriter::writeRowUtf8(const QByteArrayView *cells, qsizetype count) {
+    if (!m_error.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            m_pending.append(';');
+        const QByteArrayView cell = cells[i];
+        bool quote = false;
+        for (char c : cell) {
+            if (c == ';' || c == '"' || c == '\n' || c == '\r') {
+                quote = true;
+                break;
+            }
+        }
+        if (!quote) {
+            m_pending.append(cell);
+            continue;
+        }
+        m_pending.append('"');
+        for (char c : cell) {
+            if (c == '"')
+                m_pending.append('"');
+            m_pending.append(c);
+        }
+        m_pending.append('"');
+    }
+    return endRow();
+}
+
+bool CsvWriter::endRow() {
     m_pending.append("\r\n");
     ++m_rows;
     if (m_pending.size() >= kFlushAt) {

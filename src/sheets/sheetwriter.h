@@ -35,10 +35,13 @@ class CsvWriter : public SheetWriter {
   public:
     bool open(const QString &path);
     bool writeRow(const QStringList &cells) override;
+    // A row whose cells are already UTF-8 (as the store hands them), quoted by the same rule.
+    bool writeRowUtf8(const QByteArrayView *cells, qsizetype count);
     bool finish() override;
 
   private:
     void appendUtf8(QStringView text);
+    bool endRow();
 
     QSaveFile m_file;
     QByteArray m_pending;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cctype>
+
 namespace votrana {
 
 ExportFormat ExportFormatFor(const QString &path) {
@@ -110,8 +112,120 @@ bool VoterListWriter::finish() {
     return ok;
 }
 
+namespace {
+
+// A stored day ("yyyy-mm-dd", as the store keeps dates) as the export writes it, "dd/mm/yyyy";
+// anything the store would not read as a day gives nothing.
+QByteArray StoredDayText(QByteArrayView s) {
+    const auto punct = [](char ch) { return std::ispunct(static_cast<unsigned char>(ch)) != 0; };
+    if (s.size() < 10 || !punct(s[4]) || !punct(s[7]))
+        return {};
+    for (int at : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[at] < '0' || s[at] > '9')
+            return {};
+    const QDate day(QByteArray(s.data(), 4).toInt(), QByteArray(s.data() + 5, 2).toInt(),
+                    QByteArray(s.data() + 8, 2).toInt());
+    if (!day.isValid())
+        return {};
+    QByteArray text;
+    text.append(s.data() + 8, 2)
+        .append('/')
+        .append(s.data() + 5, 2)
+        .append('/')
+        .append(s.data(), 4);
+    return text;
+}
+
+// The CSV export straight from the store's UTF-8, cell for cell what ExportCells writes: a
+// million voters are not turned into texts and back.
+ExportOutcome ExportCsvCodes(Table &voters, const QSet<QString> &codes, const QString &path,
+                             const ExportProgress &progress) {
+    ExportOutcome out;
+    CsvWriter csv;
+    if (!csv.open(path) || !csv.writeRow(ExportHeaders())) {
+        out.error = csv.error();
+        return out;
+    }
+    const QStringList &fields = Voter::fields();
+    const qsizetype code = fields.indexOf(VoterField::Codigo);
+    const qsizetype data0 = fields.indexOf(VoterField::Data0);
+    const qsizetype voto = fields.indexOf(VoterField::Voto);
+    // The export's columns: every text field in its place, the vote as its word after
+    // filiacao, the notes, then the day of the record.
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (i != data0 && i != voto)
+            order << i;
+    order.insert(order.indexOf(fields.indexOf(VoterField::Filiacao)) + 1, voto);
+    order << data0;
+    QByteArray votes[3];
+    for (int v = 0; v < 3; ++v)
+        votes[v] = VoteWord(v).toUtf8();
+    const qint64 total = voters.recordCount();
+    qint64 done = 0;
+    bool stopped = false, failed = false;
+    QList<QByteArrayView> cells(order.size());
+    QByteArray day;
+    voters.scanUtf8(fields, [&](const QByteArrayView *values) {
+        ++done;
+        // The walk cannot be broken off: after a cancel or a failure the rest is passed over.
+        if (stopped || failed)
+            return;
+        if (codes.contains(QString::fromUtf8(values[code]))) {
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                const qsizetype f = order[i];
+                if (f == voto) {
+                    const QByteArrayView v = values[voto];
+                    const int vote = v.size() == 1 && v[0] >= '0' && v[0] <= '1' ? v[0] - '0' : 2;
+                    cells[i] = votes[vote];
+                } else if (f == data0) {
+                    day = StoredDayText(values[data0]);
+                    cells[i] = day;
+                } else {
+                    cells[i] = values[f];
+                }
+            }
+            failed = !csv.writeRowUtf8(cells.constData(), cells.size());
+        }
+        if (progress && done % 4096 == 0 && !progress(done, total))
+            stopped = true;
+    });
+    if (failed) {
+        out.error = csv.error();
+        return out;
+    }
+    if (stopped) {
+        out.status = ExportOutcome::Cancelled;
+        return out;
+    }
+    if (progress)
+        progress(total, total);
+    if (!csv.finish()) {
+        out.error = csv.error();
+        return out;
+    }
+    out.status = ExportOutcome::Written;
+    out.written = csv.rowsWritten() - 1;
+    return out;
+}
+
+} // namespace
+
 ExportOutcome ExportVoterCodes(Store &store, const QSet<QString> &codes, ExportFormat format,
                                const QString &path, const ExportProgress &progress) {
+    if (format == ExportFormat::Csv) {
+        try {
+            auto voters = store.open(Area::Voters);
+            voters->setIndex(QString()); // adding order: one read, nothing sorted
+            return ExportCsvCodes(*voters, codes, path, progress);
+        } catch (const StoreError &e) {
+            LogFailure(lcStore, "voter export", e);
+            ExportOutcome out;
+            out.error =
+                QStringLiteral("O cadastro não pôde ser lido: %1").arg(QString::fromUtf8(e.what()));
+            return out;
+        }
+    }
     ExportOutcome out;
     VoterListWriter writer;
     if (!writer.open(format, path)) {

@@ -602,6 +602,28 @@ TEST_F(ImportTest, ExportedCsvAndXlsxImportAsTheSameVoters) {
             EXPECT_EQ(have, want);
         }
     }
+    // The CSV (written from the store's own text) and the XLSX (from each voter) hold the same
+    // cells, the day of the record included.
+    auto cellsOf = [](const QString &path) {
+        QList<QStringList> rows;
+        QString error;
+        auto sheet = OpenSheet(path, &error);
+        SheetRow row;
+        while (sheet && sheet->next(row)) {
+            QStringList texts = row.texts();
+            while (texts.size() < ExportHeaders().size())
+                texts << QString();
+            rows << texts;
+        }
+        return rows;
+    };
+    const QList<QStringList> csvCells = cellsOf(dir.filePath("lista.csv"));
+    EXPECT_EQ(csvCells, cellsOf(dir.filePath("lista.xlsx")));
+    ASSERT_EQ(csvCells.size(), 4);
+    EXPECT_EQ(csvCells[1].last(), QString()); // a voter put in without the day
+    EXPECT_EQ(csvCells[2].last(), QStringLiteral("13/12/2026"));
+    EXPECT_EQ(csvCells[1][23], QStringLiteral("Não se sabe"));
+
     // vCards: one per voter of the selection.
     const QString cards = dir.filePath("lista.vcf");
     const ExportOutcome vcf =
