@@ -5,6 +5,7 @@
 
 #include "gates.h"
 #include "look.h"
+#include "presence.h"
 #include "services.h"
 #include "smallfiles.h"
 #include "voterselection.h"
@@ -34,6 +35,9 @@ struct AppState {
     CandidateLines candidate;
     QString networkPath;
     QString startCode;
+
+    // This program's entry among those that have the data directory open.
+    std::unique_ptr<Presence> presence;
 
     // Runs when the agenda areas open at start-up (the agenda's alarm check).
     std::function<void(AppState &)> agendaOpened;
