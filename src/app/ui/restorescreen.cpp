@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHeaderView>
 #include <QPointer>
 #include <QThread>
@@ -50,11 +51,11 @@ RestoreScreen::RestoreScreen(AppState &s, QWidget *parent)
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->verticalHeader()->hide();
-    lista->horizontalHeader()->setStretchLastSection(true);
-    lista->setColumnWidth(ColName, 190);
-    lista->setColumnWidth(ColKind, 190);
-    lista->setColumnWidth(ColDate, 130);
-    lista->setColumnWidth(ColSize, 90);
+    // The state takes what the other columns leave, so the list never scrolls sideways.
+    lista->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lista->horizontalHeader()->setSectionResizeMode(ColState, QHeaderView::Stretch);
+    lista->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     pasta = button(this, QStringLiteral("Pasta do pendrive..."), "pasta", {20, 310, 180, 30});
     pastaEscolhida =
@@ -63,22 +64,27 @@ RestoreScreen::RestoreScreen(AppState &s, QWidget *parent)
     pastaEscolhida->setAccessibleName(QStringLiteral("Pasta do pendrive escolhida"));
     verificar = button(this, QStringLiteral("Verificar cópias"), "verificar", {700, 310, 180, 30});
 
-    label(this, QStringLiteral("Partes a restaurar:"), {20, 350, 300, 24});
+    // The ticks stand on a light panel, where their boxes show whether ticked or not.
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("painelPartes"));
+    panel->setAccessibleName(QStringLiteral("Partes a restaurar"));
+    panel->setGeometry(20, 348, 860, 134);
+    MakeLightPanel(panel);
+    auto *heading = new QLabel(QStringLiteral("Partes a restaurar:"), panel);
+    heading->setGeometry(10, 4, 300, 22);
     int row = 0;
     for (const RestorePartInfo &p : RestoreParts()) {
-        auto *box = new QCheckBox(p.caption, this);
+        auto *box = new QCheckBox(p.caption, panel);
         box->setAccessibleName(p.caption);
         box->setChecked(true);
-        box->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        box->setGeometry(30 + (row % 2) * 430, 376 + (row / 2) * 26, 420, 24);
+        box->setGeometry(20 + (row % 2) * 430, 28 + (row / 2) * 24, 420, 22);
         partes[p.part] = box;
         ++row;
     }
-    senhas = new QCheckBox(QStringLiteral("Restaurar também as senhas do sistema"), this);
+    senhas = new QCheckBox(QStringLiteral("Restaurar também as senhas do sistema"), panel);
     senhas->setObjectName(QStringLiteral("senhas"));
     senhas->setAccessibleName(senhas->text());
-    senhas->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    senhas->setGeometry(30, 456, 420, 24);
+    senhas->setGeometry(20, 104, 420, 22);
 
     progresso = new QProgressBar(this);
     progresso->setObjectName(QStringLiteral("progresso"));
@@ -275,7 +281,7 @@ void RestoreScreen::restoreChosen() {
     for (const auto &[part, box] : partes)
         if (box->isChecked()) {
             choice.parts.insert(part);
-            captions << box->text();
+            captions << QStringLiteral("   - ") + box->text();
         }
     choice.passwords = senhas->isChecked();
     if (choice.parts.empty()) {
