@@ -426,7 +426,17 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
 
         tell(progress, QStringLiteral("Trocando os arquivos"), 4, 5);
         // From here on there is no cancelling: the swap finishes, now or at the next start.
-        SwapInFiles(c.root, dataDir, chosen, [&](int) { stepDone(); });
+        try {
+            SwapInFiles(c.root, dataDir, chosen, [&](int) { stepDone(); });
+        } catch (const StoreError &e) {
+            if (!SwapInterrupted(c.root))
+                throw;
+            // Some files may be in already: the swap is played again, and when the disk still
+            // refuses, the program ends and the next one to enter finishes it.
+            LogFailure(lcApp, "swap the restored files", e);
+            out.mustEnd = true;
+            FinishInterruptedSwap(c.root);
+        }
         QDir(staging).removeRecursively();
         tell(progress, QStringLiteral("Pronto"), 5, 5);
         out.restored = true;
@@ -438,6 +448,10 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
     } catch (const std::exception &e) {
         LogFailure(lcApp, "restore a backup", e);
         out.message = QStringLiteral("A restauração falhou: %1").arg(QString::fromUtf8(e.what()));
+        if (out.mustEnd)
+            out.message += QStringLiteral(
+                "\r\nA troca dos arquivos não terminou: o sistema será encerrado agora e a "
+                "completará quando alguém entrar de novo.");
     }
     if (!SwapInterrupted(c.root) && !out.restored)
         QDir(staging).removeRecursively();

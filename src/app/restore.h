@@ -71,6 +71,9 @@ struct RestoreChoice {
 };
 struct RestoreOutcome {
     bool restored = false;
+    // The swap began but could not finish now: the program must end, and the next one to enter
+    // finishes it.
+    bool mustEnd = false;
     QString message;
 };
 // Restores the chosen parts of the backup: extracted and checked in the staging folder, the

@@ -317,7 +317,7 @@ void RestoreScreen::restoreChosen() {
                                                                              : MsgIcon::Warning);
                         // The run's open tables still point at the replaced files: it ends
                         // without writing through them again.
-                        if (outcome->restored)
+                        if (outcome->restored || outcome->mustEnd)
                             m_app.end();
                     });
 }
