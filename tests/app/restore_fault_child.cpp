@@ -23,8 +23,19 @@ class SilentDialogs : public Dialogs {
 } // namespace
 
 // restore_fault_child <host root> <archive> <step to be killed after, 0 for none>
+// restore_fault_child <host root> --fica: enters and stays in until killed (another workstation).
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[2]) == "--fica") {
+        SilentDialogs dialogs;
+        SystemClock clock;
+        ProcessShell shell;
+        AppState s(HostRoot(QString::fromLocal8Bit(argv[1])), dialogs, clock, shell);
+        if (!StartUp(s, 1280, 1024))
+            return 3;
+        for (;;)
+            ::pause();
+    }
     if (argc != 4)
         return 2;
     const int killAfter = QString::fromLocal8Bit(argv[3]).toInt();

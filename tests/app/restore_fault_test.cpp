@@ -2,14 +2,19 @@
 #include "fakes.h"
 #include "fileswap.h"
 #include "presence.h"
+#include "qtseams.h"
+#include "restore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <csignal>
 
 using namespace votrana;
 using namespace votrana::test;
@@ -110,4 +115,43 @@ TEST(RestoreFaultTest, KilledAtAnyStepTheDataIsAllOldOrAllRestored) {
     EXPECT_GE(killed, 20);
     EXPECT_GT(endedOld, 0);
     EXPECT_GT(endedRestored, 1);
+}
+
+// Another program that has the data directory open blocks a restore, named by its entry; once
+// it is killed, its entry is known for a dead one and the restore goes ahead.
+TEST(RestoreFaultTest, AnotherProgramInRefusesTheRestoreUntilItIsKilled) {
+    if (!QFile::exists("/usr/bin/arj"))
+        GTEST_SKIP() << "arj is not installed";
+    TempInstall t;
+    AppState &s = t.startedSession();
+    QTemporaryDir work;
+    const QStringList names = s.services.store.snapshotAll(work.path());
+    QProcess arj;
+    arj.setWorkingDirectory(work.path());
+    arj.start("/usr/bin/arj", QStringList{"a", work.path() + "/SB261201.arj"} + names);
+    ASSERT_TRUE(arj.waitForFinished(60000));
+
+    QProcess other;
+    other.start(RESTORE_FAULT_CHILD, {t.root().root(), "--fica"});
+    ASSERT_TRUE(other.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(s.presence->others().size(), size_t(1), 20000);
+    EXPECT_EQ(s.presence->others()[0].pid, other.processId());
+
+    ProcessShell shell;
+    RestoreContext c = MakeRestoreContext(s);
+    RestoreContext real{c.root, shell, c.archiver, c.presence, false};
+    RestoreChoice voters;
+    voters.parts = {RestorePart::Voters};
+    const BackupEntry archive{BackupEntry::ExitArchive, work.path() + "/SB261201.arj", {}, 0};
+    const RestoreOutcome refused = RestoreBackup(real, archive, voters, {});
+    EXPECT_FALSE(refused.restored);
+    EXPECT_TRUE(refused.message.contains(
+        QStringLiteral("%1 (usuário %2").arg(s.presence->self().host, s.presence->self().user)))
+        << refused.message.toStdString();
+
+    ::kill(pid_t(other.processId()), SIGKILL);
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_TRUE(s.presence->others().empty());
+    const RestoreOutcome done = RestoreBackup(real, archive, voters, {});
+    EXPECT_TRUE(done.restored) << done.message.toStdString();
 }
