@@ -461,18 +461,23 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
 bool EnterDataDirectory(AppState &s) {
     if (!QFileInfo::exists(s.services.root.dataDir()))
         return true; // the start-up stops on the missing directory with its own message
+    s.presence.reset();
     try {
-        s.presence.reset();
         s.presence = Presence::enter(s.services.root);
     } catch (const StoreError &e) {
         LogFailure(lcApp, "enter the data directory", e);
-        s.services.dialogs.message(e.kind() == StoreError::Busy
-                                       ? kRestoringElsewhere
-                                       : QStringLiteral("Não foi possível registrar esta estação "
-                                                        "na pasta de dados: %1")
-                                             .arg(QString::fromUtf8(e.what())),
-                                   MsgIcon::Critical);
-        return false;
+        if (e.kind() == StoreError::Busy) {
+            s.services.dialogs.message(kRestoringElsewhere, MsgIcon::Critical);
+            return false;
+        }
+        // Files half swapped are never opened.
+        if (SwapInterrupted(s.services.root)) {
+            s.services.dialogs.message(kSwapUnfinished.arg(QString::fromUtf8(e.what())),
+                                       MsgIcon::Critical);
+            return false;
+        }
+        // A folder this user may not write still opens; a restore elsewhere cannot see this
+        // program then, and this one cannot restore.
     }
     return true;
 }

@@ -104,6 +104,10 @@ inline const QString kRestoreDone =
 inline const QString kRestoreOnServer = QStringLiteral(
     "Este escritório guarda os dados no servidor (servidor.txt): a restauração de cópias "
     "ainda não é feita por esta tela. Nada foi alterado.");
+inline const QString kSwapUnfinished = QStringLiteral(
+    "Uma restauração de cópia de segurança foi interrompida e não pôde ser concluída:\r\n%1\r\n"
+    "O sistema não será aberto para não misturar dados antigos e restaurados. Verifique o disco "
+    "e a pasta brumaldo e entre de novo.");
 inline const QString kRestoringElsewhere =
     QStringLiteral("Outra estação está restaurando uma cópia de segurança.\r\nAguarde o fim da "
                    "restauração e entre de novo no sistema.");

@@ -2,6 +2,7 @@
 #include "exitbackup.h"
 #include "fakes.h"
 #include "fields.h"
+#include "fileswap.h"
 #include "gates.h"
 #include "qtseams.h"
 #include "restore.h"
@@ -283,4 +284,37 @@ TEST_F(RestoreFixture, NothingChosenOrAServerOfficeIsRefusedWithoutChange) {
     all.parts = allParts();
     EXPECT_EQ(RestoreBackup(MakeRestoreContext(s), archive, all, {}).message, kRestoreOnServer);
     EXPECT_EQ(voterNames(t.root()), QStringList({"ANA", "BRUNO"}));
+}
+
+// The start-up finishes a swap a killed restore left, before any database opens; a swap it
+// cannot finish stops it, so old and restored files are never opened together.
+TEST(RestoreStartUpTest, ALeftSwapIsFinishedFirstOrTheProgramDoesNotOpen) {
+    for (bool blocked : {false, true}) {
+        TempInstall t;
+        const QString incoming = t.data(".restauracao-morta/brumaldo");
+        QDir().mkpath(incoming);
+        ASSERT_TRUE(QFile::copy(t.data("cadcli.MDB"), incoming + "/cadcli.MDB"));
+        AddRecords(*OpenFileStore(HostRoot(t.data(".restauracao-morta"))), Area::Voters,
+                   {{{"CODIGO", "000009"}, {"NOME", "RESTAURADA"}}});
+        WriteTextFile(t.data("restauracao.diario"),
+                      "entrada=" + incoming + "\narquivo=cadcli.MDB\nfim\n");
+        if (blocked) {
+            // A folder where the file should go: the rename cannot be done.
+            QFile::remove(t.data("cadcli.MDB"));
+            QDir().mkpath(t.data("cadcli.MDB/dentro"));
+        }
+        AppState &s = t.session();
+        const bool started = StartUp(s, 1280, 1024);
+        EXPECT_EQ(started, !blocked);
+        if (blocked) {
+            EXPECT_TRUE(t.dialogs.last().startsWith(
+                "Uma restauração de cópia de segurança foi interrompida"))
+                << t.dialogs.last().toStdString();
+            EXPECT_TRUE(SwapInterrupted(t.root()));
+        } else {
+            EXPECT_FALSE(SwapInterrupted(t.root()));
+            EXPECT_EQ(voterNames(t.root()), QStringList({"RESTAURADA"}));
+            EXPECT_NE(s.presence, nullptr);
+        }
+    }
 }
