@@ -1,4 +1,5 @@
 #include "restorescreen.h"
+#include "exitbackup.h"
 #include "gates.h"
 
 #include <QCloseEvent>
@@ -136,9 +137,12 @@ void RestoreScreen::setPenDriveFolder(const QString &folder) {
 }
 
 void RestoreScreen::chooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Pasta do pendrive"),
-        m_penDrive.isEmpty() ? m_app.services.root.root() : m_penDrive);
+    // The chooser opens on the pen drive mounted first, where the copy usually is.
+    QString start = m_penDrive;
+    if (start.isEmpty())
+        start = RemovableMountPoints().value(0, m_app.services.root.root());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta do pendrive"), start);
     if (!folder.isEmpty())
         setPenDriveFolder(folder);
 }
