@@ -5,7 +5,6 @@
 
 #include "gates.h"
 #include "look.h"
-#include "presence.h"
 #include "services.h"
 #include "smallfiles.h"
 #include "voterselection.h"
@@ -36,8 +35,9 @@ struct AppState {
     QString networkPath;
     QString startCode;
 
-    // This program's entry among those that have the data directory open.
-    std::unique_ptr<Presence> presence;
+    // This program's entry among those that have the data directory open (presence.h); shared,
+    // so that this header needs only the name.
+    std::shared_ptr<class Presence> presence;
 
     // Runs when the agenda areas open at start-up (the agenda's alarm check).
     std::function<void(AppState &)> agendaOpened;
