@@ -45,6 +45,8 @@ TEST(RestoreFaultTest, KilledAtAnyStepTheDataIsAllOldOrAllRestored) {
     if (!QFile::exists("/usr/bin/arj"))
         GTEST_SKIP() << "arj is not installed";
     TempInstall t;
+    if (QFileInfo::exists(t.data("servidor.txt")))
+        GTEST_SKIP() << "an office on the server does not restore from files yet";
     Store &store = t.session().services.store;
     AddRecords(store, Area::Voters, voters(1, 300));
 
@@ -123,6 +125,8 @@ TEST(RestoreFaultTest, AnotherProgramInRefusesTheRestoreUntilItIsKilled) {
     if (!QFile::exists("/usr/bin/arj"))
         GTEST_SKIP() << "arj is not installed";
     TempInstall t;
+    if (QFileInfo::exists(t.data("servidor.txt")))
+        GTEST_SKIP() << "an office on the server does not restore from files yet";
     AppState &s = t.startedSession();
     QTemporaryDir work;
     const QStringList names = s.services.store.snapshotAll(work.path());

@@ -65,6 +65,9 @@ struct RestoreFixture : ::testing::Test {
     void SetUp() override {
         if (!haveArchiver())
             GTEST_SKIP() << "arj is not installed";
+        // Tests run with their sessions on the server leave the file path to the plain run.
+        if (QFileInfo::exists(t.data("servidor.txt")))
+            GTEST_SKIP() << "an office on the server does not restore from files yet";
         ASSERT_TRUE(StartUp(s, 1280, 1024));
         s.services.endProgram = [] {};
     }
@@ -291,6 +294,8 @@ TEST_F(RestoreFixture, NothingChosenOrAServerOfficeIsRefusedWithoutChange) {
 TEST(RestoreStartUpTest, ALeftSwapIsFinishedFirstOrTheProgramDoesNotOpen) {
     for (bool blocked : {false, true}) {
         TempInstall t;
+        if (QFileInfo::exists(t.data("servidor.txt")))
+            GTEST_SKIP() << "an office on the server does not restore from files yet";
         const QString incoming = t.data(".restauracao-morta/brumaldo");
         QDir().mkpath(incoming);
         ASSERT_TRUE(QFile::copy(t.data("cadcli.MDB"), incoming + "/cadcli.MDB"));
