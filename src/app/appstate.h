@@ -37,6 +37,10 @@ struct AppState {
     QString networkPath;
     QString startCode;
 
+    // This program's entry among those that have the data directory open (presence.h); shared,
+    // so that this header needs only the name.
+    std::shared_ptr<class Presence> presence;
+
     // Runs when the agenda areas open at start-up (the agenda's alarm check).
     std::function<void(AppState &)> agendaOpened;
 

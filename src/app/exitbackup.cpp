@@ -40,12 +40,16 @@ QString ArchivePath(const HostRoot &root, const QDate &day) {
     return root.backupDir() + u'/' + ArchiveName(day) + QStringLiteral(".arj");
 }
 
-Command ArchiverCommand(const AppState &s, const QString &folder, const QString &archive,
-                        const QStringList &names) {
+Command ArchiverProgram(const AppState &s) {
     QString arj = s.settings.text(SettingField::CmdArj).trimmed();
     if (arj.isEmpty())
         arj = QStringLiteral("/usr/bin/arj");
-    Command c = CommandFromSetting(arj);
+    return CommandFromSetting(arj);
+}
+
+Command ArchiverCommand(const AppState &s, const QString &folder, const QString &archive,
+                        const QStringList &names) {
+    Command c = ArchiverProgram(s);
     // The work folder keeps the archiver's ARJTEMP files inside this exit's own staging folder,
     // never beside the archives.
     c.arguments << QStringLiteral("a") << QStringLiteral("-w") + folder << archive;

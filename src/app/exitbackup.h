@@ -12,6 +12,8 @@ namespace votrana {
 QString ArchiveName(const QDate &day);
 // The day's archive in the backup folder: ArchiveName with ".arj".
 QString ArchivePath(const HostRoot &root, const QDate &day);
+// The archiver program of the settings, without command word.
+Command ArchiverProgram(const AppState &s);
 // The archiver with the command word "a", its work folder (where it keeps its temporary
 // files), the archive and the named files of folder.
 Command ArchiverCommand(const AppState &s, const QString &folder, const QString &archive,

@@ -4,6 +4,7 @@
 #include "logging.h"
 #include "officestore.h"
 #include "registry.h"
+#include "restore.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,10 @@ bool StartUp(AppState &s, int screenWidth, int /*screenHeight*/) {
         InstallDataDirectory(s.services.root, QCoreApplication::instance()
                                                   ? QCoreApplication::applicationFilePath()
                                                   : QString());
+    // Before any database opens: a restore stopped halfway is finished, and this program says
+    // it is in.
+    if (!EnterDataDirectory(s))
+        return false;
     // Templates of a newer release reach existing data directories; edited ones are kept.
     if (QFileInfo::exists(s.services.root.dataDir()))
         InstallMissingReportTemplates(s.services.root);

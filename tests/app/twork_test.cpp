@@ -71,6 +71,7 @@ TEST(TWorkTest, WindowMenusAndButtonsCarryTheirCaptionsAndNames) {
                            "dimob=Dados do Candidato", QString::fromUtf8("cr=Configuração da Rede"),
                            QString::fromUtf8("wewww=Padrão de horários da Agenda"),
                            QString::fromUtf8("cd=Cópia em Pendrive - Backup"),
+                           QString::fromUtf8("restaurar=Restaurar cópia de segurança"),
                            "sdfsdffff=Ativar Ajuda Interativa", "sdfsdf=Trocar Tela de Fundo",
                            QString::fromUtf8("ssdf=Mostrar botão Aulas e Tela de Fundo"),
                            "troca1=&Troca senha de Acesso",

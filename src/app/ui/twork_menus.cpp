@@ -4,6 +4,7 @@
 #include "gates.h"
 #include "placeholder.h"
 #include "redeform.h"
+#include "restorescreen.h"
 #include "twork.h"
 
 namespace votrana {
@@ -54,6 +55,9 @@ void TWork::buildMenus() {
     troca2 = item(this, QStringLiteral("&Troca senha de Contas"), "troca2");
     for (QAction *a : {editcli, dimob, cr, wewww, cd})
         configuracoes->addAction(a);
+    QAction *restaurar = item(this, QStringLiteral("Restaurar cópia de segurança"), "restaurar");
+    configuracoes->addAction(restaurar);
+    connect(restaurar, &QAction::triggered, this, [this] { OpenRestoreScreen(m_app, this); });
     configuracoes->addSeparator();
     for (QAction *a : {sdfsdffff, sdfsdf, ssdf})
         configuracoes->addAction(a);
