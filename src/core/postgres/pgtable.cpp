@@ -10,8 +10,10 @@ namespace votrana {
 
 namespace {
 
-// How often at most a walk asks whether another session committed.
-constexpr std::chrono::microseconds kFreshnessInterval{200};
+// How often at most a walk asks whether another session committed. Each question is a round
+// trip to the server (the files answer from memory), so a fast walk asks at most every
+// millisecond: at every 200 µs a walk of a million voters spent most of its time asking.
+constexpr std::chrono::microseconds kFreshnessInterval{1000};
 
 // The date at the start of a stored text "yyyy-MM-dd..."; invalid when it is not one.
 QDate IsoDate(const QString &s) {
