@@ -111,6 +111,7 @@ void PgConsultSubstring(benchmark::State &state) {
     for (auto _ : state) {
         QStringList codes;
         qint64 bytes = 0;
+        t.moveFirst(); // the consult starts from the first voter in name order
         for (bool on = t.nextMatching(filter, true); on; on = t.nextMatching(filter, false)) {
             bytes += t.text(nome).size();
             codes << t.text(codigo);

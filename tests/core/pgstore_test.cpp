@@ -1005,3 +1005,37 @@ TEST_P(ServerOnlyTest, TheWorkingTableComesBackEmptyAfterADroppedConnection) {
 }
 
 } // namespace
+
+namespace {
+
+// Each combination stands where its first record stands in index order: null keys first, then
+// by key, equal keys by adding order; the same order a walk of the index finds them in.
+TEST_P(BothStoresTest, CountingAlikePlacesEachCombinationByItsFirstRecordInIndexOrder) {
+    auto t = open();
+    const struct {
+        const char *nome, *zona;
+    } added[] = {{"MARIA", "1"},   {"ANA", "2"},   {nullptr, "3"}, {"ANA", "1"}, {"ana", "4"},
+                 {"BIA", nullptr}, {nullptr, "2"}, {"ZÉ", "3"},    {"JOSE", ""}, {"JOSÉ", "5"},
+                 {"jose", "6"},    {"ANA", "6"},   {"BIA", "6"},   {"ÁNA", "7"}};
+    for (const auto &a : added)
+        add(*t, a.nome ? QVariant(QString::fromUtf8(a.nome)) : QVariant(),
+            a.zona ? QVariant(QString::fromUtf8(a.zona)) : QVariant());
+    for (const QString &index : {QString(VoterIndex::Nome), QString()}) {
+        SCOPED_TRACE(index.toStdString());
+        t->setIndex(index);
+        QStringList walked;
+        for (t->moveFirst(); !t->eof(); t->moveNext()) {
+            const QString zona =
+                t->isNull(VoterField::Zona) ? QStringLiteral("<nulo>") : t->text(VoterField::Zona);
+            if (!walked.contains(zona))
+                walked << zona;
+        }
+        QStringList counted;
+        t->countAlike({VoterField::Zona}, [&](const QByteArrayView *v, qint64) {
+            counted << (v[0].data() ? QString::fromUtf8(v[0]) : QStringLiteral("<nulo>"));
+        });
+        EXPECT_EQ(counted, walked);
+    }
+}
+
+} // namespace

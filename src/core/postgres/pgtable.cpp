@@ -10,8 +10,10 @@ namespace votrana {
 
 namespace {
 
-// How often at most a walk asks whether another session committed.
-constexpr std::chrono::microseconds kFreshnessInterval{200};
+// How often at most a walk asks whether another session committed. Each question is a round
+// trip to the server (the files answer from memory), so a fast walk asks at most every
+// millisecond: at every 200 µs a walk of a million voters spent most of its time asking.
+constexpr std::chrono::microseconds kFreshnessInterval{1000};
 
 // The date at the start of a stored text "yyyy-MM-dd..."; invalid when it is not one.
 QDate IsoDate(const QString &s) {
@@ -933,11 +935,31 @@ void PgTable::countAlike(
         exact << q + QStringLiteral("::text COLLATE \"C\"");
         positions << QString::number(positions.size() + 1);
     }
+    // Each combination stands where its first record stands in index order. On one key text
+    // (the statistics' name order) or in adding order, the first record is found by the
+    // grouping itself: the records whose key is null come first, by adding order, then the
+    // least key with its adding number, so no record is sorted. Other keys number every record
+    // in index order first.
+    const QString rowid = QLatin1String(kPgRowidColumn);
+    QString order;
+    if (m_keyColumns.empty()) {
+        order = QStringLiteral("min(%1)").arg(rowid);
+    } else if (m_keyColumns.size() == 1 && !m_columns[size_t(m_keyColumns[0])].key.isEmpty()) {
+        const QString &key = m_columns[size_t(m_keyColumns[0])].key;
+        order = QStringLiteral("min(%2) FILTER (WHERE %1 IS NULL) NULLS LAST, min(ARRAY[%1, "
+                               "lpad(%2::text, 20, '0')] COLLATE \"C\") FILTER (WHERE %1 IS NOT "
+                               "NULL)")
+                    .arg(key, rowid);
+    }
     const QString query =
-        QStringLiteral("SELECT %1, count(*) FROM (SELECT %2, row_number() OVER (%3) AS n_ FROM %4) "
-                       "AS r GROUP BY %5 ORDER BY min(n_)")
-            .arg(exact.join(QStringLiteral(", ")), raw.join(QStringLiteral(", ")),
-                 orderBy(0, true).mid(1), m_from, positions.join(QStringLiteral(", ")));
+        order.isEmpty()
+            ? QStringLiteral("SELECT %1, count(*) FROM (SELECT %2, row_number() OVER (%3) AS n_ "
+                             "FROM %4) AS r GROUP BY %5 ORDER BY min(n_)")
+                  .arg(exact.join(QStringLiteral(", ")), raw.join(QStringLiteral(", ")),
+                       orderBy(0, true).mid(1), m_from, positions.join(QStringLiteral(", ")))
+            : QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %3 ORDER BY %4")
+                  .arg(exact.join(QStringLiteral(", ")), m_from,
+                       positions.join(QStringLiteral(", ")), order);
     std::vector<QByteArrayView> values(size_t(fields.size()));
     qint64 read = 0;
     const int n = int(fields.size());
