@@ -4,6 +4,7 @@
 #include "fields.h"
 #include "fileswap.h"
 #include "logging.h"
+#include "officestore.h"
 #include "schema.h"
 
 #include <QDir>
@@ -313,7 +314,7 @@ std::vector<BackupEntry> ListBackups(const HostRoot &root, const QString &penDri
 RestoreContext MakeRestoreContext(AppState &s) {
     RestoreContext c{s.services.root, s.services.shell, ArchiverProgram(s), s.presence.get(),
                      false};
-    c.serverOffice = QFileInfo::exists(s.services.root.data(QStringLiteral("servidor.txt")));
+    c.serverOffice = QFileInfo::exists(s.services.root.data(QLatin1String(kServerFile)));
     return c;
 }
 
