@@ -193,7 +193,7 @@ void cadcli::buildNotes() {
     label(PanelBase,
           QStringLiteral("O voto esperado e a filiação são dados sensíveis: só o consentimento, "
                          "uma obrigação legal ou o exercício de direitos os sustentam."),
-          QRect(8, 80, 296, 48), Qt::AlignLeft)
+          QRect(8, 72, 296, 60), Qt::AlignLeft)
         ->setWordWrap(true);
     PictureDados = new PictureButton(QStringLiteral("Dados do titular"), PanelBase);
     PictureDados->setAccessibleName(QStringLiteral("Dados do titular"));
