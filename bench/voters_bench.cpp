@@ -1,6 +1,6 @@
 // The registry screen's consults and include on generated registries: the substring consult
 // against one prepared statement, and the include and the name consult at 1,000,000 voters
-// against the same at 10,000.
+// against the same at 10,000, and the include that keeps its history against one that does not.
 #include "appstate.h"
 #include "benchsupport.h"
 #include "connection.h"
@@ -123,6 +123,41 @@ void Include10k(benchmark::State &state) {
     includeOn(state, tenThousand());
 }
 
+// The include's store steps on a cursor that keeps no history: the duplicate search, the code
+// and the record under one write lock; the baseline of the include that writes its history row.
+void IncludeWithoutHistory1M(benchmark::State &state) {
+    Desk desk(million());
+    auto plain = OpenVoterArea(desk.session.services.store);
+    Voter v = firstGenerated(million());
+    v.endereco = QStringLiteral("RUA DAS FLORES, 12");
+    v.data0 = desk.registry.today();
+    const auto once = [&](benchmark::State *timed) {
+        benchmark::DoNotOptimize(FindDuplicates(*plain, v.nome, v.cpfcgc));
+        QString code;
+        {
+            Transaction tx(*plain);
+            code = NextVoterCode(*plain);
+            plain->addNew();
+            plain->setValue(VoterField::Codigo, code);
+            v.write(*plain);
+            plain->update();
+            tx.commit();
+        }
+        if (timed)
+            timed->PauseTiming();
+        plain->setIndex(VoterIndex::Codigo);
+        plain->seek(QStringLiteral("="), code);
+        if (!plain->noMatch())
+            plain->remove();
+        if (timed)
+            timed->ResumeTiming();
+    };
+    for (int i = 0; i < 5; ++i)
+        once(nullptr);
+    for (auto _ : state)
+        once(&state);
+}
+
 void consultNameOn(benchmark::State &state, const HostRoot &root) {
     Desk desk(root);
     const QString name = firstGenerated(root).nome;
@@ -144,6 +179,7 @@ BENCHMARK(ConsultSubstringBaseline)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(ConsultSubstring)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Include10k)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(Include1M)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(IncludeWithoutHistory1M)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(ConsultName10k)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ConsultName1M)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -151,6 +187,8 @@ const bench::Comparison substring("consult-substring", "ConsultSubstring/iterati
                                   "ConsultSubstringBaseline/iterations:3", 1.2);
 const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40",
                                 "Include10k/iterations:40", 1.5);
+const bench::Comparison history("include-history", "Include1M/iterations:40",
+                                "IncludeWithoutHistory1M/iterations:40", 1.2);
 const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50",
                                "ConsultName10k/iterations:50", 1.5);
 

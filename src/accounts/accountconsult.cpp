@@ -2,6 +2,7 @@
 
 #include "accountdates.h"
 #include "fields.h"
+#include "history.h"
 #include "logging.h"
 #include "services.h"
 
@@ -116,7 +117,7 @@ ConsultResult AccountConsult::run(const ConsultCriteria &c) {
 
     try {
         if (!m_table)
-            m_table = m_services.store.open(Area::Accounts);
+            m_table = OpenRecorded(m_services.store, m_services.clock, Area::Accounts);
         Table &t = *m_table;
         const bool byPaid = c.dateOption == DateOption::Paid;
         const bool empty = t.recordCount() == 0; // an empty table has no first record to seek

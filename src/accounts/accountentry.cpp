@@ -2,6 +2,7 @@
 
 #include "accountdates.h"
 #include "fields.h"
+#include "history.h"
 #include "logging.h"
 #include "services.h"
 
@@ -82,7 +83,7 @@ EntryResult AccountEntry::store(const EntryInput &in) {
 
     try {
         if (!m_table)
-            m_table = m_services.store.open(Area::Accounts);
+            m_table = OpenRecorded(m_services.store, m_services.clock, Area::Accounts);
         Table &t = *m_table;
         Transaction tx(t);
         const qint64 base = highestCode();

@@ -4,6 +4,7 @@
 #include "accountsgrid.h"
 #include "fields.h"
 #include "gates.h"
+#include "history.h"
 #include "logging.h"
 #include "services.h"
 
@@ -66,7 +67,7 @@ AccountsEditor::~AccountsEditor() = default;
 
 Table &AccountsEditor::table() {
     if (!m_table)
-        m_table = m_services.store.open(Area::Accounts);
+        m_table = OpenRecorded(m_services.store, m_services.clock, Area::Accounts);
     return *m_table;
 }
 

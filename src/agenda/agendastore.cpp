@@ -1,6 +1,7 @@
 #include "agendastore.h"
 
 #include "fields.h"
+#include "history.h"
 #include "logging.h"
 
 namespace votrana {
@@ -66,7 +67,8 @@ bool KeepBoth(QString &ours, const QString &stored, const QString &base) {
 
 } // namespace
 
-AgendaStore::AgendaStore(Services &s) : m_services(s), m_pages(s.store.open(Area::Agenda)) {}
+AgendaStore::AgendaStore(Services &s)
+    : m_services(s), m_pages(OpenRecorded(s.store, s.clock, Area::Agenda)) {}
 
 bool AgendaStore::find(const QString &key, const QString &owner) {
     return FindIn(*m_pages, key, owner);
@@ -108,7 +110,8 @@ AgendaStore::Saved AgendaStore::save(const QString &key, const QString &owner, Q
         return Saved::Refused;
     // The page and its version commit together, and the stored page is read under the same
     // locks, so that no other workstation's save lands between reading and writing it.
-    const auto tables = m_services.store.openTogether({Area::Agenda, Area::AgendaVersions});
+    const auto tables =
+        OpenRecorded(m_services.store, m_services.clock, {Area::Agenda, Area::AgendaVersions});
     Table &t = *tables[0];
     Table &v = *tables[1];
     Transaction tx(t);

@@ -37,6 +37,8 @@ VT_NAME(Voto, "voto")
 VT_NAME(Obs, "OBS")
 VT_NAME(Obs2, "OBS2")
 VT_NAME(Obs3, "OBS3")
+VT_NAME(BaseLegal, "baselegal")  // the legal basis of keeping the voter's data
+VT_NAME(DataConsent, "datacons") // the day the voter consented, dd/mm/yyyy
 } // namespace VoterField
 
 namespace VoterIndex {
@@ -188,6 +190,21 @@ VT_NAME(Memo2, "tmemo2")
 namespace ReportIndex {
 VT_NAME(ByT16, "t16")
 } // namespace ReportIndex
+
+// The history of changes (historico): one row per insert, alteration or deletion.
+namespace HistoryField {
+VT_NAME(Quando, "quando")     // ISO date and time of the change
+VT_NAME(Estacao, "estacao")   // the workstation's host name
+VT_NAME(Usuario, "usuario")   // the operating-system user
+VT_NAME(Area, "area")         // the changed record's table
+VT_NAME(Codigo, "codigo")     // the changed record's code
+VT_NAME(Operacao, "operacao") // HistoryOperation
+VT_NAME(Antes, "antes")       // the changed fields before, as a JSON object
+VT_NAME(Depois, "depois")     // the changed fields after, as a JSON object
+} // namespace HistoryField
+namespace HistoryIndex {
+VT_NAME(ByRecord, "registro")
+} // namespace HistoryIndex
 
 #undef VT_NAME
 

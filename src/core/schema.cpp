@@ -21,6 +21,8 @@ TableDef voters() {
     t.fields.push_back({Voto, T::Integer});
     for (const QString &m : {Obs, Obs2, Obs3})
         t.fields.push_back({m, T::Memo});
+    t.fields.push_back({BaseLegal, T::Text});
+    t.fields.push_back({DataConsent, T::Text});
     t.indexes = {{VoterIndex::Codigo, {Codigo}},
                  {VoterIndex::Nome, {Nome}},
                  {VoterIndex::NomeLid, {NomeLid}},
@@ -178,6 +180,18 @@ std::vector<TableDef> build() {
          {{CepIndex::ByCep, {CepField::Cep}}, {CepIndex::ByStreet, {CepField::Endereco}}}});
     all.push_back(printer(Area::Report, QStringLiteral("printer.MDB")));
     all.push_back(printer(Area::ReportTemplate, QStringLiteral("printer2.mdb")));
+    {
+        using namespace HistoryField;
+        TableDef h{
+            Area::History, QStringLiteral("historico.MDB"), QStringLiteral("historico"), {}, {}};
+        for (const QString &f :
+             {Quando, Estacao, Usuario, HistoryField::Area, HistoryField::Codigo, Operacao})
+            h.fields.push_back({f, T::Text});
+        h.fields.push_back({Antes, T::Memo});
+        h.fields.push_back({Depois, T::Memo});
+        h.indexes = {{HistoryIndex::ByRecord, {HistoryField::Area, HistoryField::Codigo}}};
+        all.push_back(h);
+    }
     return all;
 }
 

@@ -12,7 +12,8 @@ namespace votrana {
 
 // 2: adding-order numbers are never reused.
 // 3: text, memo and date fields keep what was typed (no field turns "0800" into 800).
-constexpr int kSchemaVersion = 3;
+// 4: the voter's legal basis and day of consent; the history area.
+constexpr int kSchemaVersion = 4;
 
 struct FieldDef {
     QString name;

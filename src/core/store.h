@@ -50,7 +50,8 @@ enum class Area {
     Texts,
     PostalCodes,
     Report,
-    ReportTemplate
+    ReportTemplate,
+    History
 };
 
 // A condition on one field that a walk can test inside the store instead of record by record.

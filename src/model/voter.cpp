@@ -12,13 +12,13 @@ namespace {
 // filiacao and the notes.
 constexpr int kData0 = 23, kVoto = 24;
 QString Voter::*const kTexts[] = {
-    &Voter::codigo,   &Voter::nomelid,  &Voter::nome,     &Voter::endereco, &Voter::bairro,
-    &Voter::cep,      &Voter::cidest,   &Voter::fones,    &Voter::sexo2,    &Voter::estciv2,
-    &Voter::datanasc, &Voter::prof,     &Voter::endprof,  &Voter::natural,  &Voter::zona,
-    &Voter::secao,    &Voter::distrito, &Voter::titulo,   &Voter::rg,       &Voter::cpfcgc,
-    &Voter::prox,     &Voter::email,    &Voter::filiacao, nullptr,          nullptr,
-    &Voter::obs,      &Voter::obs2,     &Voter::obs3};
-static_assert(std::size(kTexts) == 28);
+    &Voter::codigo,   &Voter::nomelid,  &Voter::nome,     &Voter::endereco,  &Voter::bairro,
+    &Voter::cep,      &Voter::cidest,   &Voter::fones,    &Voter::sexo2,     &Voter::estciv2,
+    &Voter::datanasc, &Voter::prof,     &Voter::endprof,  &Voter::natural,   &Voter::zona,
+    &Voter::secao,    &Voter::distrito, &Voter::titulo,   &Voter::rg,        &Voter::cpfcgc,
+    &Voter::prox,     &Voter::email,    &Voter::filiacao, nullptr,           nullptr,
+    &Voter::obs,      &Voter::obs2,     &Voter::obs3,     &Voter::baselegal, &Voter::datacons};
+static_assert(std::size(kTexts) == 30);
 
 void setFrom(Voter &v, int i, const QVariant &value) {
     if (i == kData0)
@@ -41,10 +41,11 @@ QVariant valueOf(const Voter &v, int i) {
 
 const QStringList &Voter::fields() {
     using namespace VoterField;
-    static const QStringList f = {Codigo, NomeLid,  Nome,     Endereco, Bairro, Cep,     CidEst,
-                                  Fones,  Sexo,     EstCiv,   DataNasc, Prof,   EndProf, Natural,
-                                  Zona,   Secao,    Distrito, Titulo,   Rg,     CpfCgc,  Prox,
-                                  Email,  Filiacao, Data0,    Voto,     Obs,    Obs2,    Obs3};
+    static const QStringList f = {Codigo,  NomeLid, Nome, Endereco, Bairro,    Cep,
+                                  CidEst,  Fones,   Sexo, EstCiv,   DataNasc,  Prof,
+                                  EndProf, Natural, Zona, Secao,    Distrito,  Titulo,
+                                  Rg,      CpfCgc,  Prox, Email,    Filiacao,  Data0,
+                                  Voto,    Obs,     Obs2, Obs3,     BaseLegal, DataConsent};
     return f;
 }
 
@@ -54,6 +55,13 @@ Voter Voter::fromValues(const QVariantList &values) {
     for (int i = 0; i < n; ++i)
         setFrom(v, i, values[i]);
     return v;
+}
+
+QVariantList Voter::values() const {
+    QVariantList out;
+    for (int i = 0; i < int(std::size(kTexts)); ++i)
+        out << valueOf(*this, i);
+    return out;
 }
 
 Voter Voter::read(const Table &voters) {
@@ -94,6 +102,16 @@ void VoterColumns::write(const Voter &voter, Table &voters,
             refused(Voter::fields()[i]);
         }
     }
+}
+
+const QStringList &LegalBases() {
+    // The bases of the data protection law that fit a campaign's registry; the expected vote and
+    // the affiliation are sensitive data, which only the first three cover.
+    static const QStringList bases = {
+        QStringLiteral("Consentimento"), QStringLiteral("Cumprimento de obrigação legal"),
+        QStringLiteral("Exercício regular de direitos"), QStringLiteral("Legítimo interesse"),
+        QStringLiteral("Dados tornados públicos pelo titular")};
+    return bases;
 }
 
 QDate DateFromText(const QString &text) {

@@ -21,6 +21,8 @@ struct Voter {
     QDate data0;
     int voto = 2;
     QString obs, obs2, obs3;
+    QString baselegal; // one of LegalBases(), or empty when none was chosen
+    QString datacons;  // the day of consent as typed, dd/mm/yyyy
 
     // The cursor's record; resolves the fields by name, for a one-off read.
     static Voter read(const Table &voters);
@@ -33,6 +35,8 @@ struct Voter {
     // The fields a voter holds, in the order fromValues reads them (walks over raw values).
     static const QStringList &fields();
     static Voter fromValues(const QVariantList &values);
+    // The voter's values in the order of fields(), as fromValues reads them.
+    QVariantList values() const;
 };
 
 // The voter fields of one cursor resolved to column handles once, for walks that read or write
@@ -45,8 +49,11 @@ class VoterColumns {
                const std::function<void(const QString &field)> &refused = {}) const;
 
   private:
-    std::array<ColumnHandle, 28> m_at;
+    std::array<ColumnHandle, 30> m_at;
 };
+
+// The legal bases a voter's data may be kept on, as the registry offers them.
+const QStringList &LegalBases();
 
 // A text "dd/mm/yyyy" naming a real day, and that day.
 bool IsValidDateText(const QString &text);

@@ -60,7 +60,7 @@ ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m
     for (QString *s :
          {&c.birthdayFrom, &c.birthdayTo, &c.contactFrom, &c.contactTo, &c.inclusionFrom,
           &c.inclusionTo, &c.filiacao, &c.bairro, &c.age, &c.leader, &c.sex, &c.marital,
-          &c.profession, &c.natural, &c.zone, &c.section, &c.district})
+          &c.profession, &c.natural, &c.zone, &c.section, &c.district, &c.legalBasis})
         *s = s->trimmed();
     if (!c.contactFrom.isEmpty() && c.contactTo.isEmpty())
         c.contactTo = c.contactFrom;
@@ -88,7 +88,8 @@ ReportFilters::ReportFilters(ReportCriteria c, QDate today) : m_ageBox(c.age), m
                   !m_c.bairro.isEmpty() || !m_c.age.isEmpty() || !m_c.leader.isEmpty() ||
                   !m_c.sex.isEmpty() || !m_c.marital.isEmpty() || !m_c.profession.isEmpty() ||
                   !m_c.natural.isEmpty() || !m_c.zone.isEmpty() || !m_c.section.isEmpty() ||
-                  !m_c.district.isEmpty() || !m_c.birthdayFrom.isEmpty();
+                  !m_c.district.isEmpty() || !m_c.birthdayFrom.isEmpty() ||
+                  !m_c.legalBasis.isEmpty();
 }
 
 bool ReportFilters::select(const Voter &r, QString &name, QString &summary) const {
@@ -123,6 +124,13 @@ bool ReportFilters::select(const Voter &r, QString &name, QString &summary) cons
     test(
         !m_c.filiacao.isEmpty(), [&] { return prefixAnyCase(r.filiacao, m_c.filiacao); },
         [&] { return QStringLiteral(" | ") + m_c.filiacao; });
+    test(
+        !m_c.legalBasis.isEmpty(),
+        [&] {
+            return m_c.legalBasis == kWithoutLegalBasis ? r.baselegal.trimmed().isEmpty()
+                                                        : r.baselegal == m_c.legalBasis;
+        },
+        [&] { return QStringLiteral(" | Base legal : ") + m_c.legalBasis; });
     test(
         !m_c.bairro.isEmpty(), [&] { return prefixAnyCase(r.bairro, m_c.bairro); },
         [&] { return QStringLiteral("| Bairro : ") + m_c.bairro; });

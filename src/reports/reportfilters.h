@@ -31,7 +31,11 @@ struct ReportCriteria {
     bool useSelection = false;              // Check4
     bool allRecords = false;                // Check2
     QString order = QStringLiteral("Nome"); // Combo4
+    QString legalBasis;                     // ComboBase: one of LegalBases(), or kWithoutLegalBasis
 };
+
+// The legal-basis filter's choice for the voters that have none.
+inline const QString kWithoutLegalBasis = QStringLiteral("(sem base legal)");
 
 // A strict "dd/mm/yyyy" date (the first ten characters); invalid when the text is not one.
 QDate ReportDate(const QString &text);

@@ -1,6 +1,7 @@
 #include "standardtexts.h"
 
 #include "defaulttexts.h"
+#include "history.h"
 #include "logging.h"
 #include "storedtext.h"
 #include "textfile.h"
@@ -59,7 +60,7 @@ void StandardTexts::LoadScreen() {
 }
 
 void StandardTexts::removeNamelessTexts() {
-    auto t = m_services.store.open(Area::Texts);
+    auto t = OpenRecorded(m_services.store, m_services.clock, Area::Texts);
     t->setIndex(QString());
     if (t->recordCount() == 0)
         return;
@@ -73,7 +74,7 @@ void StandardTexts::removeNamelessTexts() {
 }
 
 void StandardTexts::ensureLetterRow() {
-    auto t = m_services.store.open(Area::Texts);
+    auto t = OpenRecorded(m_services.store, m_services.clock, Area::Texts);
     t->setIndex(TextIndex::ByName);
     t->seek(QStringLiteral("="), LetterTextName());
     if (!t->noMatch())
@@ -92,7 +93,7 @@ QString StandardTexts::letterText() const {
 }
 
 void StandardTexts::writeLetter(const QString &text) {
-    auto t = m_services.store.open(Area::Texts);
+    auto t = OpenRecorded(m_services.store, m_services.clock, Area::Texts);
     t->setIndex(TextIndex::ByName);
     t->seek(QStringLiteral("="), LetterTextName());
     if (t->noMatch()) {

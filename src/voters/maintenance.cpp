@@ -2,6 +2,7 @@
 // not lose the rest of what was typed.
 #include "entryrules.h"
 #include "fields.h"
+#include "history.h"
 #include "logging.h"
 #include "registry.h"
 #include "voterrecord.h"
@@ -86,8 +87,9 @@ VoterConsult IncludedOnScreen(const SaveOutcome &outcome) {
     return out;
 }
 
-std::shared_ptr<Table> OpenVoterArea(Store &store) {
-    auto t = store.open(Area::Voters);
+namespace {
+// The start-up's checks: both indexes and the fields every voter carries.
+std::shared_ptr<Table> CheckedVoterArea(std::shared_ptr<Table> t) {
     t->setIndex(VoterIndex::Codigo);
     t->setIndex(VoterIndex::Nome);
     for (const QString &f : {VoterField::Data0, VoterField::Codigo})
@@ -96,10 +98,15 @@ std::shared_ptr<Table> OpenVoterArea(Store &store) {
                              StoreError::Missing);
     return t;
 }
+} // namespace
+
+std::shared_ptr<Table> OpenVoterArea(Store &store) {
+    return CheckedVoterArea(store.open(Area::Voters));
+}
 
 Table &VoterRegistry::voters() {
     if (!m_voters)
-        m_voters = OpenVoterArea(m_services.store);
+        m_voters = CheckedVoterArea(OpenRecorded(m_services.store, m_services.clock, Area::Voters));
     return *m_voters;
 }
 

@@ -8,6 +8,8 @@
 #include "voterrecord.h"
 #include "voterselection.h"
 
+#include <QJsonValue>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -82,6 +84,11 @@ void ShowOnForm(const VoterConsult &result, VoterForm &form, const QDate &today)
 // the record was stored, the success message.
 VoterConsult IncludedOnScreen(const SaveOutcome &outcome);
 
+// The files "Dados do titular" wrote; empty when nothing was written.
+struct SubjectFiles {
+    QString pdf, json;
+};
+
 // What the application hands the registry.
 struct RegistryLinks {
     Services &services;
@@ -105,6 +112,18 @@ class VoterRegistry {
     // once it is gone, or the unlock box is due while the alterations gate is closed.
     VoterConsult DeleteVoter();
     VoterConsult ClearVoterScreen();
+    // "Histórico": the field of the voter of code brought back to its earlier value, as an
+    // alteration of its own (recorded in turn); the record comes back to be shown.
+    VoterConsult RestoreEarlierValue(const QString &code, const QString &field,
+                                     const QJsonValue &earlier);
+    // "Dados do titular": the voter of code written out for the person, a PDF to read and a
+    // JSON to take elsewhere, on the desktop; tells where, or what failed.
+    SubjectFiles WriteSubjectData(const QString &code);
+    // "Eliminar titular" (alterations gate, two confirmations): the voter of code deleted with
+    // a history row that keeps only the code and the day, each mention of their name, phones or
+    // e-mail in other records' notes offered for removal one by one, the history made to forget
+    // them, the freed space overwritten; says that older backups still hold them.
+    VoterConsult EraseSubject(const QString &code);
     // Enter in the unlock box Tsen; true when the alterations unlock went on.
     bool UnlockWith(const QString &boxText);
     // The screen lost activation: the letters merge the address and go to the code on screen.
@@ -144,7 +163,8 @@ class VoterRegistry {
     QDate today() const { return m_services.clock.today(); }
     Services &services() { return m_services; }
     Gates &gates() { return m_gates; }
-    // The registry's own cursor on the voters, reopened before every consult.
+    // The registry's own cursor on the voters, its changes recorded in the history, reopened
+    // before every consult.
     Table &voters();
 
   private:

@@ -88,6 +88,8 @@ void VoterForm::show(const Voter &v, const QDate &today) {
     notes = {v.obs, v.obs2, v.obs3};
     // The options are 0, 1 and 2; any other stored vote shows as the unknown one.
     vote = v.voto >= 0 && v.voto <= 2 ? v.voto : 2;
+    legalBasis = v.baselegal;
+    consentDate = v.datacons;
 }
 
 Voter VoterForm::voter(const QDate &today, bool altering) const {
@@ -112,6 +114,8 @@ Voter VoterForm::voter(const QDate &today, bool altering) const {
     v.obs = StoredText(notes[0]);
     v.obs2 = StoredText(notes[1]);
     v.obs3 = StoredText(notes[2]);
+    v.baselegal = legalBasis;
+    v.datacons = consentDate;
     return v;
 }
 

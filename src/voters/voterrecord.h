@@ -67,6 +67,7 @@ struct VoterForm {
     QString leader, relation;
     std::array<QString, kNotesPanels> notes;
     int vote = 2;
+    QString legalBasis, consentDate;
 
     // Shows a voter in every box but the leader's companion, which is no field of the record,
     // by the display rules (leader "S" as "SIM", marital word, birth date with the age).

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "fields.h"
 #include "hostroot.h"
 #include "install.h"
 #include "schema.h"
@@ -127,12 +128,14 @@ TEST_F(FileStoreTest, EveryConnectionSyncsTheFolderAtEachCommit) {
 
 // The table as an earlier layout declared it: the first had no lasting counter of adding-order
 // numbers, the second gave memo and date fields numeric affinity.
-void LayOutOlderVoters(const QString &file, int version) {
+void LayOutOlderVoters(const QString &file, int version, const QStringList &without = {}) {
     QFile::remove(file);
     const TableDef &def = AreaDef(Area::Voters);
     QStringList cols{QStringLiteral("rid_ INTEGER PRIMARY KEY") +
                      (version >= 2 ? QStringLiteral(" AUTOINCREMENT") : QString())};
     for (const FieldDef &f : def.fields) {
+        if (without.contains(f.name))
+            continue;
         static const char *const types[] = {"TEXT COLLATE PTBR", "MEMO COLLATE PTBR", "INTEGER",
                                             "REAL", "DATE"};
         cols << f.name + u' ' + QLatin1String(types[f.type]);
@@ -196,6 +199,28 @@ TEST_F(FileStoreTest, OlderFilesAreUpgradedOnceKeepingTheirRecords) {
         // The second layout had given number 3; the first never kept it.
         EXPECT_EQ(test::RawValue(file, "SELECT max(rid_) FROM cad_inq"), version == 2 ? "4" : "3");
     }
+}
+
+// The third layout had no legal basis nor day of consent: the upgrade adds them, empty, and
+// keeps every record as it was.
+TEST_F(FileStoreTest, TheThirdLayoutGainsTheLegalBasisAndConsentFields) {
+    const QString file = root.data(QStringLiteral("cadcli.MDB"));
+    LayOutOlderVoters(file, 3, {VoterField::BaseLegal, VoterField::DataConsent});
+    test::RawSql(file, QStringLiteral("INSERT INTO cad_inq (rid_, CODIGO, NOME, fones) VALUES "
+                                      "(1, '0800', 'ANA', '+55 0800')"));
+    auto t = OpenFileStore(root)->open(Area::Voters);
+    EXPECT_EQ(test::RawValue(file, "PRAGMA user_version"), QString::number(kSchemaVersion));
+    ASSERT_TRUE(t->hasField(VoterField::BaseLegal));
+    ASSERT_TRUE(t->hasField(VoterField::DataConsent));
+    t->moveFirst();
+    EXPECT_EQ(t->text(VoterField::Codigo), "0800");
+    EXPECT_EQ(t->text(VoterField::Fones), "+55 0800");
+    EXPECT_TRUE(t->isNull(VoterField::BaseLegal));
+    t->edit();
+    t->setValue(VoterField::BaseLegal, QStringLiteral("Consentimento"));
+    t->setValue(VoterField::DataConsent, QStringLiteral("01/02/2026"));
+    t->update();
+    EXPECT_EQ(test::RawValue(file, "SELECT datacons FROM cad_inq"), "01/02/2026");
 }
 
 } // namespace

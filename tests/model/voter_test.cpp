@@ -31,11 +31,11 @@ class VoterStoreTest : public ::testing::Test {
 
 Voter everyField() {
     Voter v;
-    QString *const texts[] = {&v.codigo,  &v.nomelid, &v.nome,  &v.endereco, &v.bairro,   &v.cep,
-                              &v.cidest,  &v.fones,   &v.sexo2, &v.estciv2,  &v.datanasc, &v.prof,
-                              &v.endprof, &v.natural, &v.zona,  &v.secao,    &v.distrito, &v.titulo,
-                              &v.rg,      &v.cpfcgc,  &v.prox,  &v.email,    &v.filiacao, &v.obs,
-                              &v.obs2,    &v.obs3};
+    QString *const texts[] = {
+        &v.codigo, &v.nomelid,  &v.nome,     &v.endereco, &v.bairro, &v.cep,       &v.cidest,
+        &v.fones,  &v.sexo2,    &v.estciv2,  &v.datanasc, &v.prof,   &v.endprof,   &v.natural,
+        &v.zona,   &v.secao,    &v.distrito, &v.titulo,   &v.rg,     &v.cpfcgc,    &v.prox,
+        &v.email,  &v.filiacao, &v.obs,      &v.obs2,     &v.obs3,   &v.baselegal, &v.datacons};
     int n = 0;
     for (QString *t : texts)
         *t = QStringLiteral(" v%1 ").arg(++n); // blanks kept, every field told apart
@@ -58,7 +58,8 @@ bool same(const Voter &a, const Voter &b) {
            a.secao == b.secao && a.distrito == b.distrito && a.titulo == b.titulo && a.rg == b.rg &&
            a.cpfcgc == b.cpfcgc && a.prox == b.prox && a.email == b.email &&
            a.filiacao == b.filiacao && a.data0 == b.data0 && a.voto == b.voto && a.obs == b.obs &&
-           a.obs2 == b.obs2 && a.obs3 == b.obs3;
+           a.obs2 == b.obs2 && a.obs3 == b.obs3 && a.baselegal == b.baselegal &&
+           a.datacons == b.datacons;
 }
 
 TEST_F(VoterStoreTest, EveryFieldComesBackByteForByte) {

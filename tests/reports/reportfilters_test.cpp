@@ -99,8 +99,25 @@ std::vector<Fields> relatives() {
             VoterRow("3", "Caio", {{DataNasc, "25/12/1970"}})};
 }
 
+std::vector<Fields> legalBases() {
+    return {VoterRow("1", "Ana", {{BaseLegal, "Consentimento"}, {DataConsent, "01/02/2026"}}),
+            VoterRow("2", "Bia", {{BaseLegal, "Legítimo interesse"}}),
+            VoterRow("3", "Caio", {{BaseLegal, "Consentimento"}}), VoterRow("4", "Davi", {})};
+}
+
 INSTANTIATE_TEST_SUITE_P(Filters, FilterTable,
                          ::testing::Values(
+                             FilterCase{"legal basis is named whole",
+                                        [](ReportCriteria &c) { c.legalBasis = "Consentimento"; },
+                                        legalBases(),
+                                        {"Ana", "Caio"},
+                                        " | Base legal : Consentimento"},
+                             FilterCase{
+                                 "voters without a legal basis",
+                                 [](ReportCriteria &c) { c.legalBasis = kWithoutLegalBasis; },
+                                 legalBases(),
+                                 {"Davi"},
+                                 " | Base legal : (sem base legal)"},
                              FilterCase{"age 3 is thirty to thirty-nine",
                                         [](ReportCriteria &c) { c.age = "3"; },
                                         kAges,
@@ -175,19 +192,19 @@ INSTANTIATE_TEST_SUITE_P(Filters, FilterTable,
                                         [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
                                         relatives(),
                                         {"JOÃO *", "Caio"}},
-                             FilterCase{
-                                 "a relative on a line ended by LF alone or CR alone is found too",
-                                 [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
-                                 {VoterRow("1", "Ana",
-                                           {{DataNasc, "01/01/1980"},
-                                            {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
-                                  VoterRow("2", "Bia",
-                                           {{DataNasc, "01/01/1980"},
-                                            {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
-                                  VoterRow("3", "Caio",
-                                           {{DataNasc, "01/01/1980"},
-                                            {Obs3, "Sem linha 25/12/1950"}})},
-                                 {"NETA LIA *", "TIO RUI *"}},
+                             FilterCase{"a relative on a line ended by LF alone or CR alone is "
+                                        "found too",
+                                        [](ReportCriteria &c) { c.birthdayFrom = "25/12/2020"; },
+                                        {VoterRow("1", "Ana",
+                                                  {{DataNasc, "01/01/1980"},
+                                                   {Obs3, " Familiares\nNeta Lia 25/12/2010\n"}}),
+                                         VoterRow("2", "Bia",
+                                                  {{DataNasc, "01/01/1980"},
+                                                   {Obs3, " Familiares\rTio Rui 25/12/1950"}}),
+                                         VoterRow("3", "Caio",
+                                                  {{DataNasc, "01/01/1980"},
+                                                   {Obs3, "Sem linha 25/12/1950"}})},
+                                        {"NETA LIA *", "TIO RUI *"}},
                              FilterCase{"relatives left out when the box is clear",
                                         [](ReportCriteria &c) {
                                             c.birthdayFrom = "25/12/2020";

@@ -4,10 +4,13 @@
 #include "gates.h"
 #include "picturebutton.h"
 #include "textfile.h"
+#include "voterhistorywindow.h"
 #include "votertesting.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace votrana::test {
 namespace {
@@ -222,6 +225,45 @@ TEST_F(CadcliTest, AlterAfterClearIsRefusedAndTheUnlockBoxOpensTheGate) {
     QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
     EXPECT_EQ(dialogs().last(), QStringLiteral("Alteração NÃO VALIDA , favor limpar a tela entrar "
                                                "na ficha novamente para fazer a modificação."));
+}
+
+TEST_F(CadcliTest, HistoryListsTheVoterOnScreenAndBringsAPhoneBack) {
+    QTest::mouseClick(w->PictureHistorico, Qt::LeftButton);
+    EXPECT_EQ(dialogs().last(),
+              QStringLiteral("Primeiro escolha uma ficha para ver o seu histórico."));
+    AddVoters(*s, {{{"CODIGO", "1"}, {"NOME", "ANA"}, {"fones", "0800"}}});
+    type(BoxName, QStringLiteral("ANA"));
+    QTest::mouseClick(w->Picture3[0], Qt::LeftButton);
+    box(BoxPhones)->clear();
+    type(BoxPhones, QStringLiteral("9999"));
+    QTest::mouseClick(w->Picture3[2], Qt::LeftButton);
+    ASSERT_EQ(dialogs().last(), QStringLiteral("Alteração efetuada com sucesso !!!"));
+
+    EXPECT_EQ(w->PictureHistorico->accessibleName(), QStringLiteral("Histórico"));
+    QTest::mouseClick(w->PictureHistorico, Qt::LeftButton);
+    auto *history = w->findChild<VoterHistoryWindow *>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    QTreeWidget *list = history->list();
+    QTreeWidgetItem *phones = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(2) == QStringLiteral("Fones"))
+            phones = list->topLevelItem(i);
+    ASSERT_NE(phones, nullptr);
+    EXPECT_EQ(phones->text(0), QStringLiteral("13/12/2026 10:30"));
+    EXPECT_EQ(phones->text(1), QStringLiteral("Alteração"));
+    EXPECT_EQ(phones->text(3), QStringLiteral("0800"));
+    EXPECT_EQ(phones->text(4), QStringLiteral("9999"));
+    EXPECT_FALSE(history->restoreButton()->isEnabled());
+    list->setCurrentItem(phones);
+    ASSERT_TRUE(history->restoreButton()->isEnabled());
+    QTest::mouseClick(history->restoreButton(), Qt::LeftButton);
+    EXPECT_EQ(box(BoxPhones)->text(), QStringLiteral("0800"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).fones,
+              QStringLiteral("0800"));
+    EXPECT_EQ(dialogs().last(), QStringLiteral("Valor anterior de Fones restaurado."));
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("9999")); // the restore, newest
+    history->close();
 }
 
 TEST_F(CadcliTest, DeleteNamesTheRecordAndClears) {

@@ -1,6 +1,10 @@
+#include "fields.h"
 #include "gates.h"
+#include "history.h"
+#include "voterhistory.h"
 #include "votertesting.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace votrana::test {
@@ -345,6 +349,85 @@ TEST_F(DeleteTest, CancelLeavesEverythingAndOkDeletesTheCursorRecord) {
     EXPECT_EQ(VoterCount(*s), 1);
     EXPECT_EQ(screen.boxes[BoxName], QString());
     EXPECT_EQ(deleted.status, QStringLiteral("          Arquivo com 1 cadastros "));
+}
+
+// Every include, alteration and deletion of the registry leaves its row in the history.
+TEST_F(RegistryTest, IncludeAlterAndDeleteAreRecordedInTheHistory) {
+    Voter v;
+    v.nome = QStringLiteral("BIA");
+    v.fones = QStringLiteral("0800 123");
+    ASSERT_EQ(reg->Include(v).status, SaveOutcome::Saved);
+    show(reg->Navigate(0));
+    Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+    changed.fones = QStringLiteral("+55 11 0000");
+    ASSERT_EQ(reg->Alter(changed).status, SaveOutcome::Saved);
+    show(reg->Navigate(0));
+    dialogs().answerOk(true);
+    show(reg->DeleteVoter());
+    ASSERT_EQ(VoterCount(*s), 0);
+
+    const std::vector<HistoryRow> rows =
+        HistoryOf(s->services.store, Area::Voters, QStringLiteral("1"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].operation, HistoryOperation::Insert);
+    EXPECT_EQ(rows[2].after.value(VoterField::Fones).toString(), v.fones);
+    EXPECT_EQ(rows[1].operation, HistoryOperation::Alter);
+    EXPECT_EQ(rows[1].before, (QJsonObject{{VoterField::Fones, v.fones}}));
+    EXPECT_EQ(rows[1].after, (QJsonObject{{VoterField::Fones, changed.fones}}));
+    EXPECT_EQ(rows[0].operation, HistoryOperation::Delete);
+}
+
+// The history reads as the screen speaks, and an earlier value comes back as an alteration of
+// its own, recorded in turn; a closed alterations gate brings nothing back.
+TEST_F(RegistryTest, HistoryListsReadableLinesAndBringsAnEarlierValueBack) {
+    Voter v;
+    v.nome = QStringLiteral("BIA");
+    v.fones = QStringLiteral("0800 123");
+    ASSERT_EQ(reg->Include(v).status, SaveOutcome::Saved);
+    show(reg->Navigate(0));
+    Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+    changed.fones = QStringLiteral("+55 11 0000");
+    inst.clock.at = QDateTime(QDate(2026, 12, 14), QTime(9, 5));
+    ASSERT_EQ(reg->Alter(changed).status, SaveOutcome::Saved);
+
+    std::vector<VoterHistoryLine> lines = VoterHistoryLines(s->services.store, QStringLiteral("1"));
+    ASSERT_GE(lines.size(), 3u);
+    // Newest first: the alteration's lines (phones, and the day of the store), then the include.
+    const auto phones = std::find_if(lines.begin(), lines.end(), [](const VoterHistoryLine &l) {
+        return l.operation == HistoryOperation::Alter && l.field == VoterField::Fones;
+    });
+    ASSERT_NE(phones, lines.end());
+    EXPECT_EQ(lines.front().operation, HistoryOperation::Alter);
+    EXPECT_EQ(lines.back().operation, HistoryOperation::Insert);
+    EXPECT_EQ(phones->when, QStringLiteral("14/12/2026 09:05"));
+    EXPECT_EQ(phones->label, QStringLiteral("Fones"));
+    EXPECT_EQ(phones->before, QStringLiteral("0800 123"));
+    EXPECT_EQ(phones->after, QStringLiteral("+55 11 0000"));
+    EXPECT_TRUE(phones->canRestore);
+    EXPECT_EQ(VoterFieldLabel(VoterField::Obs2), QStringLiteral("Pedidos"));
+    for (const VoterHistoryLine &l : lines)
+        EXPECT_FALSE(l.operation == HistoryOperation::Insert && l.canRestore)
+            << l.field.toStdString();
+
+    dialogs().clear();
+    const VoterConsult back =
+        show(reg->RestoreEarlierValue(QStringLiteral("1"), phones->field, phones->earlier));
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral("Valor anterior de Fones restaurado.")});
+    ASSERT_TRUE(back.record.has_value());
+    EXPECT_EQ(back.record->fones, QStringLiteral("0800 123"));
+    EXPECT_EQ(FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1")).fones,
+              QStringLiteral("0800 123"));
+    const std::vector<VoterHistoryLine> after =
+        VoterHistoryLines(s->services.store, QStringLiteral("1"));
+    ASSERT_EQ(after.size(), lines.size() + 1);
+    EXPECT_EQ(after.front().field, VoterField::Fones);
+    EXPECT_EQ(after.front().before, QStringLiteral("+55 11 0000"));
+
+    dialogs().clear();
+    show(reg->RestoreEarlierValue(QStringLiteral("99"), phones->field, phones->earlier));
+    EXPECT_EQ(dialogs().texts(),
+              QStringList{QStringLiteral("Esta ficha não existe mais; nada foi restaurado.")});
 }
 
 TEST_F(RegistryTest, ClearProposesTodayAndTheStandardNotes) {

@@ -74,6 +74,7 @@ void Etiquet2::prepare() {
     for (auto *c : {Combo1, Combo2, Combo3})
         c->setEditText(QString());
     Combo4->setEditText(QStringLiteral("Nome"));
+    ComboBase->setCurrentIndex(0);
     Text20->clear();
     Text20->hide();
 }
@@ -102,6 +103,7 @@ ReportCriteria Etiquet2::criteria() const {
     c.useSelection = Check4->isChecked();
     c.allRecords = Check2->isChecked();
     c.order = Combo4->currentText();
+    c.legalBasis = ComboBase->currentText();
     return c;
 }
 

@@ -40,6 +40,7 @@ class Etiquet2 : public WorkScreen {
     std::array<QLineEdit *, 8> Text2{};
     QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check4 = nullptr;
     QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr;
+    QComboBox *ComboBase = nullptr; // the legal basis
     std::array<QRadioButton *, 4> Option2{};
     QButtonGroup *voteGroup = nullptr;
     QLabel *Label5 = nullptr, *Label2 = nullptr;

@@ -138,6 +138,13 @@ void Etiquet2::buildBoxes() {
     for (int i = 0; i < 7; ++i, y += kRow)
         Text2[size_t(i)] = box(this, caption(QString::fromUtf8(captions[i])),
                                QRect(bx, y, i < 4 ? bw : 120, kBoxH));
+    // A choice from the fixed list, not a typed prefix: the bases are named whole.
+    ComboBase = new QComboBox(this);
+    ComboBase->setGeometry(bx, y, bw, kBoxH + 2);
+    ComboBase->setAccessibleName(caption(QStringLiteral("Base legal :")));
+    ComboBase->addItem(QString());
+    ComboBase->addItems(LegalBases());
+    ComboBase->addItem(kWithoutLegalBasis);
 }
 
 void Etiquet2::buildChoices() {

@@ -1,6 +1,8 @@
 #include "cadcli.h"
 #include "entryrules.h"
+#include "logging.h"
 #include "picturebutton.h"
+#include "voterhistorywindow.h"
 #include "voterlistmenu.h"
 #include "voterrecord.h"
 
@@ -74,6 +76,11 @@ void cadcli::wire() {
     connect(Picture3mapa, &QAbstractButton::clicked, this,
             [this] { m_registry->OpenMapForAddress(box(BoxAddress), box(BoxCity)); });
     connect(Picture40, &QAbstractButton::clicked, this, [this] { m_registry->InstallCepBase(); });
+    connect(PictureHistorico, &QAbstractButton::clicked, this, &cadcli::showHistory);
+    connect(PictureDados, &QAbstractButton::clicked, this,
+            [this] { m_registry->WriteSubjectData(box(BoxCode).trimmed()); });
+    connect(PictureEliminar, &QAbstractButton::clicked, this,
+            [this] { showConsult(m_registry->EraseSubject(box(BoxCode).trimmed())); });
     connect(Picture15, &QAbstractButton::clicked, this, [this] {
         Text2[BoxAddress]->setText(Text2[BoxAddress]->text() + u'?');
         showConsult(m_registry->LookupCepByAddress(Text2[BoxAddress]->text()));
@@ -122,6 +129,8 @@ VoterForm cadcli::form() const {
     for (int p = 0; p < kNotesPanels; ++p)
         f.notes.at(size_t(p)) = Text3[size_t(p)]->toPlainText();
     f.vote = std::max(0, voteGroup->checkedId());
+    f.legalBasis = ComboBase->currentText();
+    f.consentDate = TextConsent->text();
     return f;
 }
 
@@ -138,6 +147,12 @@ void cadcli::setForm(const VoterForm &f) {
             Text3[size_t(p)]->setPlainText(f.notes.at(size_t(p)));
     if (voteGroup->checkedId() != f.vote)
         Option2[size_t(std::clamp(f.vote, 0, 2))]->setChecked(true);
+    // A basis stored by an older list is shown as it is rather than lost on the next alteration.
+    if (ComboBase->findText(f.legalBasis) < 0)
+        ComboBase->addItem(f.legalBasis);
+    ComboBase->setCurrentIndex(ComboBase->findText(f.legalBasis));
+    if (TextConsent->text() != f.consentDate)
+        TextConsent->setText(f.consentDate);
 }
 
 void cadcli::showConsult(const VoterConsult &result) {
@@ -178,6 +193,35 @@ void cadcli::includeVoter() {
 void cadcli::alterVoter() {
     if (m_registry->Alter(form().voter(m_registry->today(), true)).status == SaveOutcome::Locked)
         showUnlockBox();
+}
+
+void cadcli::showHistory() {
+    const QString code = box(BoxCode).trimmed();
+    if (code.isEmpty()) {
+        m_services.dialogs.message(
+            QStringLiteral("Primeiro escolha uma ficha para ver o seu histórico."));
+        return;
+    }
+    Store &store = m_registry->services().store;
+    auto *window = new VoterHistoryWindow(
+        QStringLiteral("Histórico da ficha %1 - %2").arg(code, box(BoxName)), this);
+    auto lines = [&store, code] {
+        std::vector<VoterHistoryLine> out;
+        RunStep(lcStore, "read a voter's history", [&] { out = VoterHistoryLines(store, code); });
+        return out;
+    };
+    window->setRestore([this, window, code, lines](const VoterHistoryLine &line) {
+        const VoterConsult result = m_registry->RestoreEarlierValue(code, line.field, line.earlier);
+        showConsult(result);
+        if (result.unlockBox) {
+            window->close();
+            return;
+        }
+        window->setLines(lines());
+    });
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setLines(lines());
+    window->open();
 }
 
 void cadcli::focusBox(int i) {
@@ -231,13 +275,15 @@ void cadcli::unlockEntered() {
 }
 
 void cadcli::showPanel(int i) {
-    static const QColor colours[3] = {QColor(0, 0, 0), QColor(0, 64, 0), QColor(0, 64, 64)};
+    static const QColor colours[4] = {QColor(0, 0, 0), QColor(0, 64, 0), QColor(0, 64, 64),
+                                      QColor(16, 32, 80)};
     m_panel = i;
     for (int p = 0; p < 3; ++p) {
         Text3[size_t(p)]->setVisible(p == i);
         Picture1[size_t(p)]->setVisible(p == i);
         Picture4[size_t(p)]->setHighlighted(false);
     }
+    PanelBase->setVisible(i == kNotesPanels);
     Shape3->setStyleSheet(
         QStringLiteral("QFrame { background: %1; border: 2px solid #d0d0d0; border-radius: 4px; }")
             .arg(colours[i].name()));

@@ -55,6 +55,8 @@ class cadcli : public WorkScreen {
     void setResultsText(const QString &text);
     void showAddressList(const QStringList &entries, const QString &text); // Combo9, focused
     void showUnlockBox(); // Tsen: visible, empty, focused
+    // "Histórico" of the voter on screen; the window stays open while the registry is used.
+    void showHistory();
 
     // Boxes and lists.
     std::array<QLineEdit *, 22> Text2{};
@@ -69,7 +71,13 @@ class cadcli : public WorkScreen {
     std::array<QPlainTextEdit *, 3> Text3{};
     std::array<PictureButton *, 3> Picture4{}; // notes tabs
     std::array<QFrame *, 3> Picture1{};        // their colour strips
-    QFrame *Shape3 = nullptr;                  // frame around the notes
+    PictureButton *PictureBase = nullptr;      // the tab of the legal basis and consent
+    QWidget *PanelBase = nullptr;
+    QComboBox *ComboBase = nullptr;           // the legal basis, from the fixed list
+    QLineEdit *TextConsent = nullptr;         // the day of consent
+    PictureButton *PictureDados = nullptr;    // the voter's data written out for them
+    PictureButton *PictureEliminar = nullptr; // the voter erased everywhere
+    QFrame *Shape3 = nullptr;                 // frame around the notes
     QLabel *Instru = nullptr;
     QLineEdit *Tsen = nullptr;
 
@@ -80,6 +88,7 @@ class cadcli : public WorkScreen {
     std::array<PictureButton *, 4> Picture9{}; // first, previous, next, last
     PictureButton *Picture3d = nullptr;        // notes search
     PictureButton *Picture3mapa = nullptr;     // map
+    PictureButton *PictureHistorico = nullptr; // the history of the voter on screen
     PictureButton *Picture15 = nullptr;        // street -> CEP
     PictureButton *Picture40 = nullptr;        // postal-code installer
     QPushButton *LIMPAR = nullptr;             // "&Limpar", Esc

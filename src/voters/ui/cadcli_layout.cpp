@@ -169,6 +169,39 @@ void cadcli::buildNotes() {
                 .arg(colours[i].name()));
         connect(Picture4[size_t(i)], &QAbstractButton::clicked, this, [this, i] { showPanel(i); });
     }
+    // The legal basis and the day of consent share the notes' place, behind a fourth tab.
+    // Narrow, so that the help pointer resting over the notes' frame finds its place free.
+    PictureBase = new PictureButton(QStringLiteral("LGPD"), this);
+    PictureBase->setAccessibleName(QStringLiteral("Base legal e consentimento"));
+    PictureBase->setGeometry(8 + 3 * 128 - 4, top, 50, 26);
+    connect(PictureBase, &QAbstractButton::clicked, this, [this] { showPanel(kNotesPanels); });
+    PanelBase = new QWidget(this);
+    PanelBase->setGeometry(12, top + 32, 476, 134);
+    label(PanelBase, QStringLiteral("Base legal :"), QRect(8, 14, 180, kBoxHeight), Qt::AlignLeft);
+    ComboBase = new QComboBox(PanelBase);
+    ComboBase->addItem(QString());
+    ComboBase->addItems(LegalBases());
+    ComboBase->setGeometry(190, 14, 276, kBoxHeight + 2);
+    ComboBase->setAccessibleName(QStringLiteral("Base legal"));
+    label(PanelBase, QStringLiteral("Data do consentimento :"), QRect(8, 50, 180, kBoxHeight),
+          Qt::AlignLeft);
+    TextConsent = new QLineEdit(PanelBase);
+    TextConsent->setGeometry(190, 50, 110, kBoxHeight);
+    TextConsent->setMaxLength(10);
+    TextConsent->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    TextConsent->setAccessibleName(QStringLiteral("Data do consentimento"));
+    label(PanelBase,
+          QStringLiteral("O voto esperado e a filiação são dados sensíveis: só o consentimento, "
+                         "uma obrigação legal ou o exercício de direitos os sustentam."),
+          QRect(8, 72, 296, 60), Qt::AlignLeft)
+        ->setWordWrap(true);
+    PictureDados = new PictureButton(QStringLiteral("Dados do titular"), PanelBase);
+    PictureDados->setAccessibleName(QStringLiteral("Dados do titular"));
+    PictureDados->setGeometry(310, 46, 156, 30);
+    PictureEliminar = new PictureButton(QStringLiteral("Eliminar titular"), PanelBase);
+    PictureEliminar->setAccessibleName(QStringLiteral("Eliminar titular"));
+    PictureEliminar->setGeometry(310, 86, 156, 30);
+    PanelBase->hide();
 
     constexpr int side = kRightBoxX - 160;
     Combo1 = new QComboBox(this);
@@ -188,6 +221,9 @@ void cadcli::buildNotes() {
     Picture3mapa = new PictureButton(QStringLiteral("Ver endereço\nno mapa"), this);
     Picture3mapa->setAccessibleName(QStringLiteral("Ver endereço no mapa"));
     Picture3mapa->setGeometry(side + 178, top + 32, 160, 44);
+    PictureHistorico = new PictureButton(QStringLiteral("Histórico"), this);
+    PictureHistorico->setAccessibleName(QStringLiteral("Histórico"));
+    PictureHistorico->setGeometry(side + 356, top + 32, 1000 - side - 356, 44);
 }
 
 void cadcli::buildActions() {

@@ -1,0 +1,417 @@
+#include "history.h"
+#include "fields.h"
+#include "schema.h"
+
+#include <QJsonDocument>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace votrana {
+namespace {
+
+QString jsonText(const QJsonObject &o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject jsonObject(const QString &text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// Every reader takes a null and an empty text for the same, so going from one to the other
+// changes nothing worth a line in the history.
+bool sameValue(const QVariant &a, const QVariant &b) {
+    return Table::textOf(a) == Table::textOf(b);
+}
+
+// The area's cursor with the history cursor beside it on one connection; forwards every call
+// and, around each insert, alteration and deletion, adds the history row in the same commit.
+class RecordedTable final : public Table {
+  public:
+    RecordedTable(Area area, std::shared_ptr<Table> inner, std::shared_ptr<Table> history,
+                  const Clock &clock)
+        : m_area(area), m_inner(std::move(inner)), m_history(std::move(history)), m_clock(clock),
+          m_fields(m_inner->fieldNames()) {
+        for (const QString &f : m_fields)
+            m_columns.push_back(m_inner->column(f));
+        m_historyColumns = {
+            m_history->column(HistoryField::Quando),  m_history->column(HistoryField::Estacao),
+            m_history->column(HistoryField::Usuario), m_history->column(HistoryField::Area),
+            m_history->column(HistoryField::Codigo),  m_history->column(HistoryField::Operacao),
+            m_history->column(HistoryField::Antes),   m_history->column(HistoryField::Depois)};
+    }
+    ~RecordedTable() override = default;
+
+    QString name() const override { return m_inner->name(); }
+    QStringList fieldNames() const override { return m_inner->fieldNames(); }
+    bool hasField(const QString &field) const override { return m_inner->hasField(field); }
+    void setIndex(const QString &n) override { m_inner->setIndex(n); }
+    QString index() const override { return m_inner->index(); }
+    QStringList indexColumns() const override { return m_inner->indexColumns(); }
+    using Table::seek;
+    void seek(const QString &op, const QVariantList &keys) override { m_inner->seek(op, keys); }
+    bool noMatch() const override { return m_inner->noMatch(); }
+    void moveFirst() override { m_inner->moveFirst(); }
+    void moveLast() override { m_inner->moveLast(); }
+    void moveNext() override { m_inner->moveNext(); }
+    void movePrevious() override { m_inner->movePrevious(); }
+    bool eof() const override { return m_inner->eof(); }
+    bool bof() const override { return m_inner->bof(); }
+    bool hasCurrent() const override { return m_inner->hasCurrent(); }
+    qint64 recordCount() const override { return m_inner->recordCount(); }
+    qint64 bookmark() const override { return m_inner->bookmark(); }
+    void moveToBookmark(qint64 mark) override { m_inner->moveToBookmark(mark); }
+
+    void addNew() override {
+        m_inner->addNew();
+        m_before.clear();
+        m_operation = HistoryOperation::Insert;
+    }
+    void edit() override {
+        m_inner->edit();
+        m_before = snapshot();
+        m_operation = HistoryOperation::Alter;
+    }
+    void update() override {
+        if (m_operation.isEmpty()) {
+            m_inner->update(); // refuses it as the store does
+            return;
+        }
+        const QString operation = std::exchange(m_operation, QString());
+        const std::vector<QVariant> after = snapshot();
+        const QString code = HistoryCode(m_area, *m_inner);
+        QJsonObject before, now;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const QVariant was = m_before.empty() ? QVariant() : m_before[i];
+            if (sameValue(was, after[i]))
+                continue;
+            if (!m_before.empty())
+                before.insert(m_fields[qsizetype(i)], HistoryValue(was));
+            now.insert(m_fields[qsizetype(i)], HistoryValue(after[i]));
+        }
+        // An alteration that changed nothing is stored as asked but says nothing new.
+        const bool noted = operation == HistoryOperation::Insert || !now.isEmpty();
+        inOneCommit([&] {
+            m_inner->update();
+            if (noted)
+                addRow(operation, code, before, now);
+        });
+    }
+    void cancelUpdate() override {
+        m_operation.clear();
+        m_inner->cancelUpdate();
+    }
+    void remove() override {
+        m_operation.clear();
+        if (m_inner->editing())
+            m_inner->cancelUpdate();
+        const QString code = HistoryCode(m_area, *m_inner);
+        const std::vector<QVariant> was = snapshot();
+        QJsonObject before;
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (!Table::textOf(was[i]).isEmpty())
+                before.insert(m_fields[qsizetype(i)], HistoryValue(was[i]));
+        inOneCommit([&] {
+            m_inner->remove();
+            addRow(HistoryOperation::Delete, code, before, QJsonObject());
+        });
+    }
+    bool editing() const override { return m_inner->editing(); }
+
+    FreedSpace overwriteFreedSpace() { return OverwriteFreedSpace(*m_inner); }
+
+    FreedSpace erase() {
+        m_operation.clear();
+        if (m_inner->editing())
+            m_inner->cancelUpdate();
+        const QString code = HistoryCode(m_area, *m_inner);
+        const FreedSpace freed = OverwriteFreedSpace(*m_inner);
+        inOneCommit([&] {
+            m_inner->remove();
+            addRow(HistoryOperation::Erase, code, QJsonObject(), QJsonObject());
+        });
+        return freed;
+    }
+
+    ColumnHandle column(const QString &field) const override { return m_inner->column(field); }
+    using Table::value;
+    QVariant value(ColumnHandle c) const override { return m_inner->value(c); }
+    using Table::setValue;
+    void setValue(ColumnHandle c, const QVariant &v) override { m_inner->setValue(c, v); }
+
+    bool nextMatching(const FieldFilter &filter, bool includeCurrent) override {
+        return m_inner->nextMatching(filter, includeCurrent);
+    }
+    QStringList fieldTexts(const QString &field, const FieldFilter *filter) const override {
+        return m_inner->fieldTexts(field, filter);
+    }
+    void scanUtf8(const QStringList &fields,
+                  const std::function<void(const QByteArrayView *)> &visit) const override {
+        m_inner->scanUtf8(fields, visit);
+    }
+    void visitOrdered(const QStringList &fields, const FieldFilter *filter,
+                      const std::function<bool(const QVariantList &)> &visit,
+                      const std::function<bool()> &tick) const override {
+        m_inner->visitOrdered(fields, filter, visit, tick);
+    }
+    void countAlike(const QStringList &fields,
+                    const std::function<void(const QByteArrayView *, qint64)> &visit,
+                    const std::function<void(qint64)> &progress) const override {
+        m_inner->countAlike(fields, visit, progress);
+    }
+    void close() override {
+        m_tx.reset();
+        m_inner->close();
+        m_history->close();
+    }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    void setMaxBatch(int n) override { m_inner->setMaxBatch(n); }
+
+  private:
+    void beginWrite() override { m_tx = std::make_unique<Transaction>(*m_inner); }
+    void endWrite(bool commit) override {
+        std::unique_ptr<Transaction> tx = std::move(m_tx);
+        if (!tx)
+            return;
+        if (commit)
+            tx->commit();
+        else
+            tx->rollback();
+    }
+
+    std::vector<QVariant> snapshot() const {
+        std::vector<QVariant> out;
+        out.reserve(m_columns.size());
+        for (const ColumnHandle c : m_columns)
+            out.push_back(m_inner->value(c));
+        return out;
+    }
+
+    // The change and its row go in the caller's transaction, or in one of their own: never one
+    // without the other.
+    template <typename Write> void inOneCommit(Write write) {
+        if (m_tx) {
+            write();
+            return;
+        }
+        Transaction own(*m_inner);
+        write();
+        own.commit();
+    }
+
+    void addRow(const QString &operation, const QString &code, const QJsonObject &before,
+                const QJsonObject &after) {
+        Table &h = *m_history;
+        const auto &c = m_historyColumns;
+        h.addNew();
+        h.setValue(c[0], m_clock.now().toString(Qt::ISODate));
+        h.setValue(c[1], workstation());
+        h.setValue(c[2], user());
+        h.setValue(c[3], HistoryAreaName(m_area));
+        h.setValue(c[4], code);
+        h.setValue(c[5], operation);
+        if (!before.isEmpty())
+            h.setValue(c[6], jsonText(before));
+        if (!after.isEmpty())
+            h.setValue(c[7], jsonText(after));
+        h.update();
+    }
+
+    static const QString &workstation() {
+        static const QString w = ThisWorkstation();
+        return w;
+    }
+    static const QString &user() {
+        static const QString u = ThisSystemUser();
+        return u;
+    }
+
+    Area m_area;
+    std::shared_ptr<Table> m_inner;
+    std::shared_ptr<Table> m_history;
+    const Clock &m_clock;
+    QStringList m_fields;
+    std::vector<ColumnHandle> m_columns;
+    std::vector<ColumnHandle> m_historyColumns;
+    std::vector<QVariant> m_before;    // the record as edit() found it; empty while adding
+    QString m_operation;               // the operation under way; empty when none
+    std::unique_ptr<Transaction> m_tx; // the caller's transaction, held on the area's cursor
+};
+
+} // namespace
+
+QString ThisWorkstation() {
+    const QString host = QSysInfo::machineHostName();
+    return host.isEmpty() ? QStringLiteral("?") : host;
+}
+
+QString ThisSystemUser() {
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    const QString env = qEnvironmentVariable("USER");
+    return env.isEmpty() ? QString::number(::geteuid()) : env;
+}
+
+QString HistoryAreaName(Area area) {
+    return AreaDef(area).table;
+}
+
+QString HistoryCode(Area area, const Table &record) {
+    switch (area) {
+    case Area::Voters:
+        return record.text(VoterField::Codigo);
+    case Area::Accounts:
+        return record.text(AccountField::CodCont);
+    case Area::Agenda:
+        return record.text(AgendaField::Medico) + u' ' + record.text(AgendaField::Data2);
+    case Area::Texts:
+        return record.text(TextField::Nome);
+    default:
+        return QString();
+    }
+}
+
+std::vector<std::shared_ptr<Table>> OpenRecorded(Store &store, const Clock &clock,
+                                                 const std::vector<Area> &areas) {
+    std::vector<Area> all = areas;
+    all.push_back(Area::History);
+    std::vector<std::shared_ptr<Table>> tables = store.openTogether(all);
+    std::shared_ptr<Table> history = tables.back();
+    tables.pop_back();
+    tables[0] = std::make_shared<RecordedTable>(areas[0], tables[0], history, clock);
+    return tables;
+}
+
+std::shared_ptr<Table> OpenRecorded(Store &store, const Clock &clock, Area area) {
+    return OpenRecorded(store, clock, std::vector<Area>{area})[0];
+}
+
+FreedSpace EraseRecorded(Table &recorded) {
+    auto *t = dynamic_cast<RecordedTable *>(&recorded);
+    if (!t)
+        throw StoreError(QStringLiteral("Eliminação fora do histórico"), StoreError::Other);
+    return t->erase();
+}
+
+FreedSpace OverwriteFreedSpaceOf(Table &table) {
+    if (auto *t = dynamic_cast<RecordedTable *>(&table))
+        return t->overwriteFreedSpace();
+    return OverwriteFreedSpace(table);
+}
+
+qint64 ForgetInHistory(Store &store, Area area, const QString &code, const QStringList &texts) {
+    auto h = store.open(Area::History);
+    OverwriteFreedSpace(*h);
+    using namespace HistoryField;
+    const ColumnHandle cArea = h->column(HistoryField::Area), cCodigo = h->column(Codigo),
+                       cOperacao = h->column(Operacao), cAntes = h->column(Antes),
+                       cDepois = h->column(Depois);
+    const QString areaName = HistoryAreaName(area);
+    qint64 changed = 0;
+    Transaction tx(*h);
+    // The person's own rows keep when and what was done, not what was there.
+    h->setIndex(HistoryIndex::ByRecord);
+    h->seek(QStringLiteral("="), QVariantList{areaName, code});
+    while (!h->noMatch() && h->hasCurrent() && CompareKeys(h->text(cArea), areaName) == 0 &&
+           CompareKeys(h->text(cCodigo), code) == 0) {
+        if (h->text(cCodigo) == code && h->text(cOperacao) != HistoryOperation::Erase &&
+            (!h->isNull(cAntes) || !h->isNull(cDepois))) {
+            h->edit();
+            h->setValue(cAntes, QVariant());
+            h->setValue(cDepois, QVariant());
+            h->update();
+            ++changed;
+        }
+        h->moveNext();
+    }
+    // Other records' rows may quote the person (a note that named them, an account's origin).
+    h->setIndex(QString());
+    for (const QString &text : texts) {
+        if (text.trimmed().size() < 3)
+            continue;
+        for (const ColumnHandle c : {cAntes, cDepois}) {
+            const QString field = c.at == cAntes.at ? Antes : Depois;
+            if (h->recordCount() == 0)
+                break;
+            h->moveFirst();
+            for (bool at = h->nextMatching({field, text.toUpper(), FieldFilter::Contains}, true);
+                 at; at = h->nextMatching({field, text.toUpper(), FieldFilter::Contains}, false)) {
+                QString value = h->text(c);
+                value.replace(text, QStringLiteral("[eliminado]"), Qt::CaseInsensitive);
+                h->edit();
+                h->setValue(c, value);
+                h->update();
+                ++changed;
+            }
+        }
+    }
+    tx.commit();
+    return changed;
+}
+
+std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code) {
+    std::vector<HistoryRow> out;
+    auto h = store.open(Area::History);
+    h->setIndex(HistoryIndex::ByRecord);
+    const QString areaName = HistoryAreaName(area);
+    using namespace HistoryField;
+    const ColumnHandle cQuando = h->column(Quando), cEstacao = h->column(Estacao),
+                       cUsuario = h->column(Usuario), cArea = h->column(HistoryField::Area),
+                       cCodigo = h->column(Codigo), cOperacao = h->column(Operacao),
+                       cAntes = h->column(Antes), cDepois = h->column(Depois);
+    h->seek(QStringLiteral("="), QVariantList{areaName, code});
+    while (!h->noMatch() && h->hasCurrent() && CompareKeys(h->text(cArea), areaName) == 0 &&
+           CompareKeys(h->text(cCodigo), code) == 0) {
+        // Keys compare blind to letter case; a code is the code as typed.
+        if (h->text(cArea) == areaName && h->text(cCodigo) == code) {
+            HistoryRow r;
+            r.when = QDateTime::fromString(h->text(cQuando), Qt::ISODate);
+            r.workstation = h->text(cEstacao);
+            r.user = h->text(cUsuario);
+            r.area = areaName;
+            r.code = code;
+            r.operation = h->text(cOperacao);
+            r.before = jsonObject(h->text(cAntes));
+            r.after = jsonObject(h->text(cDepois));
+            out.push_back(std::move(r));
+        }
+        h->moveNext();
+    }
+    // Rows of one record stand in the order they were added.
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QJsonValue HistoryValue(const QVariant &value) {
+    if (!value.isValid())
+        return QJsonValue(QJsonValue::Null);
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return value.toString();
+    }
+}
+
+QVariant FromHistoryValue(const QJsonValue &value) {
+    if (value.isNull() || value.isUndefined())
+        return QVariant();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == double(qint64(d)))
+            return QVariant(qint64(d));
+        return QVariant(d);
+    }
+    return value.toString();
+}
+
+} // namespace votrana

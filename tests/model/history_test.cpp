@@ -1,0 +1,179 @@
+#include "fakes.h"
+#include "fields.h"
+#include "history.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace votrana::test {
+namespace {
+
+QString json(const QJsonObject &o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+class HistoryTest : public ::testing::Test {
+  protected:
+    TempInstall inst;
+    std::unique_ptr<Store> store = OpenFileStore(inst.root());
+    qint64 historyRows() { return store->open(Area::History)->recordCount(); }
+};
+
+// One record of each recorded area: the field that names it, the field altered.
+struct AreaCase {
+    Area area;
+    std::vector<std::pair<QString, QVariant>> keys;
+    QString code;
+    QString field;
+};
+
+TEST_F(HistoryTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFirst) {
+    const std::vector<AreaCase> cases = {
+        {Area::Voters,
+         {{VoterField::Codigo, QStringLiteral("0800")}, {VoterField::Nome, QStringLiteral("ANA")}},
+         QStringLiteral("0800"),
+         VoterField::Fones},
+        {Area::Accounts, {{AccountField::CodCont, 17}}, QStringLiteral("17"), AccountField::Desc},
+        {Area::Agenda,
+         {{AgendaField::Medico, QStringLiteral("DR. JOÃO")},
+          {AgendaField::Data2, QStringLiteral("2026/12/13")}},
+         QStringLiteral("DR. JOÃO 2026/12/13"),
+         AgendaField::Pes},
+        {Area::Texts,
+         {{TextField::Nome, QStringLiteral("carta 1")}},
+         QStringLiteral("carta 1"),
+         TextField::Texto},
+    };
+    for (const AreaCase &c : cases) {
+        SCOPED_TRACE(HistoryAreaName(c.area).toStdString());
+        inst.clock.at = QDateTime(QDate(2026, 12, 13), QTime(10, 30));
+        auto t = OpenRecorded(*store, inst.clock, c.area);
+        t->addNew();
+        for (const auto &[field, value] : c.keys)
+            t->setValue(field, value);
+        t->setValue(c.field, QStringLiteral("+55 (11) 0800"));
+        t->update();
+
+        inst.clock.at = inst.clock.at.addSecs(60);
+        t->setIndex(QString());
+        t->moveFirst();
+        t->edit();
+        t->setValue(c.field, QStringLiteral("segundo"));
+        t->update();
+
+        t->edit(); // stored again unchanged: nothing new to say
+        t->update();
+
+        inst.clock.at = inst.clock.at.addSecs(60);
+        t->moveFirst();
+        t->remove();
+        EXPECT_EQ(t->recordCount(), 0);
+
+        const std::vector<HistoryRow> rows = HistoryOf(*store, c.area, c.code);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].operation, HistoryOperation::Delete);
+        EXPECT_EQ(rows[1].operation, HistoryOperation::Alter);
+        EXPECT_EQ(rows[2].operation, HistoryOperation::Insert);
+        EXPECT_EQ(rows[2].when, QDateTime(QDate(2026, 12, 13), QTime(10, 30)));
+        EXPECT_EQ(rows[0].when, QDateTime(QDate(2026, 12, 13), QTime(10, 32)));
+        EXPECT_EQ(rows[2].workstation, ThisWorkstation());
+        EXPECT_EQ(rows[2].user, ThisSystemUser());
+        EXPECT_FALSE(rows[2].user.isEmpty());
+        // The insert says what was set, the alteration only the field it changed, both ways.
+        EXPECT_TRUE(rows[2].before.isEmpty());
+        EXPECT_EQ(rows[2].after.value(c.field).toString(), QStringLiteral("+55 (11) 0800"));
+        EXPECT_EQ(rows[1].before, (QJsonObject{{c.field, QStringLiteral("+55 (11) 0800")}}))
+            << json(rows[1].before).toStdString();
+        EXPECT_EQ(rows[1].after, (QJsonObject{{c.field, QStringLiteral("segundo")}}));
+        // The deletion keeps what the record held.
+        EXPECT_EQ(rows[0].before.value(c.field).toString(), QStringLiteral("segundo"));
+        EXPECT_TRUE(rows[0].after.isEmpty());
+    }
+    EXPECT_EQ(historyRows(), 12);
+}
+
+TEST_F(HistoryTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
+    auto t = OpenRecorded(*store, inst.clock, Area::Voters);
+    for (const char *code : {"0800", "800", "800A", "800a"}) {
+        t->addNew();
+        t->setValue(VoterField::Codigo, QString::fromUtf8(code));
+        t->update();
+    }
+    for (const char *code : {"0800", "800", "800A", "800a"}) {
+        const auto rows = HistoryOf(*store, Area::Voters, QString::fromUtf8(code));
+        ASSERT_EQ(rows.size(), 1u) << code;
+        EXPECT_EQ(rows[0].after.value(VoterField::Codigo).toString(), QString::fromUtf8(code));
+    }
+    EXPECT_TRUE(HistoryOf(*store, Area::Accounts, QStringLiteral("800")).empty());
+}
+
+TEST_F(HistoryTest, ChangesInsideTheCallersTransactionGoWithItsRowsOrNotAtAll) {
+    auto t = OpenRecorded(*store, inst.clock, Area::Voters);
+    {
+        Transaction tx(*t);
+        t->addNew();
+        t->setValue(VoterField::Codigo, QStringLiteral("1"));
+        t->update();
+        tx.rollback();
+    }
+    EXPECT_EQ(t->recordCount(), 0);
+    EXPECT_EQ(historyRows(), 0);
+    {
+        Transaction tx(*t);
+        for (const char *code : {"1", "2"}) {
+            t->addNew();
+            t->setValue(VoterField::Codigo, QString::fromUtf8(code));
+            t->update();
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(t->recordCount(), 2);
+    EXPECT_EQ(historyRows(), 2);
+}
+
+// A child writes voters through the recording cursor, half in transactions of its own and half
+// in the cursor's; it is killed at a random moment, several times over.
+TEST_F(HistoryTest, KilledDuringIncludesVotersAndTheirRowsStillAgree) {
+    for (int round = 0; round < 4; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto own = OpenFileStore(inst.root());
+            auto t = OpenRecorded(*own, inst.clock, Area::Voters);
+            for (int i = 0;; ++i) {
+                const QString code = QStringLiteral("%1-%2").arg(round).arg(i);
+                if (i % 2) {
+                    Transaction tx(*t);
+                    t->addNew();
+                    t->setValue(VoterField::Codigo, code);
+                    t->setValue(VoterField::Nome, QStringLiteral("ELEITOR ") + code);
+                    t->update();
+                    tx.commit();
+                } else {
+                    t->addNew();
+                    t->setValue(VoterField::Codigo, code);
+                    t->update();
+                }
+            }
+        }
+        QThread::msleep(150 + QRandomGenerator::global()->bounded(250));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const qint64 voters = store->open(Area::Voters)->recordCount();
+    EXPECT_GT(voters, 0);
+    EXPECT_EQ(historyRows(), voters);
+    EXPECT_EQ(IntegrityCheck(inst.data(QStringLiteral("historico.MDB"))), QStringLiteral("ok"));
+}
+
+} // namespace
+} // namespace votrana::test
