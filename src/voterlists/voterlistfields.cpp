@@ -74,6 +74,11 @@ const FieldDef kFields[] = {
      {"observacoes", "observacao", "obs", "anotacoes", "notas"}},
     {ListField::Obs2, "obs2", "Observações 2", {"observacoes 2", "obs2", "obs 2"}},
     {ListField::Obs3, "obs3", "Observações 3", {"observacoes 3", "obs3", "obs 3"}},
+    {ListField::BaseLegal, "baselegal", "Base legal", {"base legal", "baselegal"}},
+    {ListField::DataConsentimento,
+     "datacons",
+     "Data do consentimento",
+     {"data do consentimento", "data consentimento", "datacons"}},
 };
 
 const FieldDef &def(ListField field) {
@@ -181,16 +186,18 @@ const QStringList &ExportHeaders() {
                                         QStringLiteral("Observações"),
                                         QStringLiteral("Observações 2"),
                                         QStringLiteral("Observações 3"),
+                                        QStringLiteral("Base legal"),
+                                        QStringLiteral("Data do consentimento"),
                                         QStringLiteral("Última alteração")};
     return headers;
 }
 
 QStringList ExportCells(const Voter &v) {
-    return {v.codigo,  v.nomelid, v.nome,  v.endereco,      v.bairro,   v.cep,
-            v.cidest,  v.fones,   v.sexo2, v.estciv2,       v.datanasc, v.prof,
-            v.endprof, v.natural, v.zona,  v.secao,         v.distrito, v.titulo,
-            v.rg,      v.cpfcgc,  v.prox,  v.email,         v.filiacao, VoteWord(v.voto),
-            v.obs,     v.obs2,    v.obs3,  DayText(v.data0)};
+    return {v.codigo,  v.nomelid, v.nome,  v.endereco,  v.bairro,   v.cep,
+            v.cidest,  v.fones,   v.sexo2, v.estciv2,   v.datanasc, v.prof,
+            v.endprof, v.natural, v.zona,  v.secao,     v.distrito, v.titulo,
+            v.rg,      v.cpfcgc,  v.prox,  v.email,     v.filiacao, VoteWord(v.voto),
+            v.obs,     v.obs2,    v.obs3,  v.baselegal, v.datacons, DayText(v.data0)};
 }
 
 QString VoteWord(int vote) {

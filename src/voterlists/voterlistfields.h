@@ -46,6 +46,8 @@ enum class ListField {
     Obs,
     Obs2,
     Obs3,
+    BaseLegal,
+    DataConsentimento,
 };
 
 // Every field in the order the mapping lists offer them, None first.

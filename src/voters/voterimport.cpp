@@ -397,6 +397,20 @@ ReadRow RowReader::read(const SheetRow &row) {
         case ListField::Obs3:
             Join(v.obs3, text, QStringLiteral("\n"));
             break;
+        case ListField::BaseLegal:
+            if (!blank)
+                v.baselegal = text.trimmed();
+            break;
+        case ListField::DataConsentimento: {
+            if (blank)
+                break;
+            const DateReading d = ReadDateCell(cell, m_context.today);
+            if (d.valid())
+                v.datacons = d.date.toString(kDateFormat);
+            else
+                flag(d.reason);
+            break;
+        }
         }
     }
 

@@ -28,10 +28,11 @@ cadcli::cadcli(const RegistryLinks &links, Look &look, QWidget *parent)
     buildNotes();
     buildActions();
     buildHelp();
-    // The lists in and out of the registry, beside the map button.
-    const QRect map = Picture3mapa->geometry();
+    // The lists in and out of the registry, last in the row beside the history button.
+    const QRect history = PictureHistorico->geometry();
+    const int listsX = history.right() + 9;
     AddVoterListMenu(this, m_services, links.selection, look,
-                     QRect(map.right() + 19, map.y(), 1000 - (map.right() + 19), map.height()));
+                     QRect(listsX, history.y(), 1000 - listsX, history.height()));
     wire();
     m_built = true;
     loadScreen();

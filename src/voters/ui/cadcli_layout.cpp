@@ -217,13 +217,16 @@ void cadcli::buildNotes() {
 
     Picture3d = new PictureButton(QStringLiteral("Consultar\npela Obs."), this);
     Picture3d->setAccessibleName(QStringLiteral("Consultar pela Obs."));
-    Picture3d->setGeometry(side, top + 32, 160, 44);
+    // Four buttons share the row under the list: the notes consult, the map, the history and
+    // the lists in and out (placed beside the history by the window).
+    constexpr int rowW = 118, rowStep = 126;
+    Picture3d->setGeometry(side, top + 32, rowW, 44);
     Picture3mapa = new PictureButton(QStringLiteral("Ver endereço\nno mapa"), this);
     Picture3mapa->setAccessibleName(QStringLiteral("Ver endereço no mapa"));
-    Picture3mapa->setGeometry(side + 178, top + 32, 160, 44);
+    Picture3mapa->setGeometry(side + rowStep, top + 32, rowW, 44);
     PictureHistorico = new PictureButton(QStringLiteral("Histórico"), this);
     PictureHistorico->setAccessibleName(QStringLiteral("Histórico"));
-    PictureHistorico->setGeometry(side + 356, top + 32, 1000 - side - 356, 44);
+    PictureHistorico->setGeometry(side + 2 * rowStep, top + 32, rowW, 44);
 }
 
 void cadcli::buildActions() {
