@@ -968,6 +968,46 @@ TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextInclud
     EXPECT_EQ(walk(*next), QStringList({"ANA", "BIA", "CAIO", "VIVO"}));
 }
 
+// A new code follows the highest of the last hundred records added, or of fewer where the table
+// begins; an older record's code counts only when it stands among them.
+TEST_P(BothStoresTest, ANewCodeFollowsTheLastHundredAddedFromAnEmptyTableOnwards) {
+    const auto numbered = [](QStringList codes, int upto) {
+        for (int i = 1; i <= upto; ++i)
+            codes << QString::number(i);
+        return codes;
+    };
+    const struct {
+        const char *what;
+        QStringList codes; // in adding order; "" adds a record without a code
+        const char *next;
+    } cases[] = {
+        {"empty table", {}, "1"},
+        {"one record", {"5"}, "6"},
+        {"one record without a code", {""}, "1"},
+        {"three records, highest first", {"9", "2", "3"}, "10"},
+        {"the oldest is the hundredth from the end", numbered({"900"}, 99), "901"},
+        {"the oldest lies beyond the last hundred", numbered({"900"}, 100), "101"},
+        {"a hundred and fifty", numbered({"900"}, 149), "150"},
+    };
+    auto t = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int at = 0;
+        store->bulkAdd(Area::Voters, {VoterField::Codigo, VoterField::Nome}, [&](QVariantList &v) {
+            if (at >= c.codes.size())
+                return false;
+            v = {c.codes[at], QStringLiteral("V%1").arg(at)};
+            ++at;
+            return true;
+        });
+        EXPECT_EQ(NextVoterCode(*t), QString::fromLatin1(c.next));
+        EXPECT_TRUE(t->index().isEmpty());
+        if (!c.codes.isEmpty())
+            for (t->moveFirst(); !t->eof(); t->moveNext())
+                t->remove();
+    }
+}
+
 } // namespace
 
 namespace {
