@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <numeric>
 #include <thread>
 
@@ -289,16 +290,50 @@ TEST_P(BothStoresTest, ALockHeldElsewhereIsReportedAsBusyAndNothingIsStored) {
     add(*holder, QString::fromUtf8("OUTRA ESTAÇÃO"));
     auto impatient = openStore(StoreOptions{300});
     auto t = open(impatient.get());
+    std::vector<bool> told;
+    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
     try {
         Transaction tx(*t);
         FAIL() << "took a lock another session holds";
     } catch (const StoreError &e) {
         EXPECT_EQ(e.kind(), StoreError::Busy) << e.what();
     }
+    WatchLockWaits({});
+    // The window showed the wait and was told that it ended, also when it ended in Busy.
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
     held.rollback();
     EXPECT_EQ(t->recordCount(), 0);
     Transaction tx(*t); // free again
     tx.commit();
+}
+
+TEST_P(BothStoresTest, AWaitForAnotherWorkstationsLockIsToldWhenItStartsAndWhenItEnds) {
+    std::vector<bool> told;
+    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
+    std::promise<void> locked;
+    std::thread other([&] {
+        auto holder = openStore()->open(Area::Voters);
+        Transaction held(*holder);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    locked.get_future().wait();
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "DEPOIS DA ESPERA");
+        tx.commit();
+    }
+    other.join();
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    told.clear();
+    {
+        Transaction tx(*t); // nobody holds the lock: nothing to tell
+        tx.commit();
+    }
+    WatchLockWaits({});
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(t->recordCount(), 1);
 }
 
 TEST_P(BothStoresTest, CursorsOpenedTogetherCommitBothTablesOrNeither) {

@@ -1,6 +1,7 @@
 // Cursor over the office server: as on the embedded files, each walk reads keyset batches
 // (index key + record id), so a walk costs about one scan while the cursor feels positioned.
 #include "pgtable.h"
+#include "lockwait.h"
 
 #include <QDate>
 #include <algorithm>
@@ -1113,10 +1114,22 @@ void PgTable::beginWrite() {
     QStringList tables{m_from};
     for (const QString &t : m_together)
         tables << PgQuoted(t);
+    const QString lock = QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                             .arg(tables.join(QStringLiteral(", ")));
     m_conn->exec(QStringLiteral("BEGIN"));
     try {
-        m_conn->exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                         .arg(tables.join(QStringLiteral(", "))));
+        try {
+            m_conn->exec(lock + QStringLiteral(" NOWAIT"));
+        } catch (const StoreError &e) {
+            if (e.kind() != StoreError::Busy)
+                throw;
+            // Another workstation holds it: the window is told, then the wait is the server's.
+            m_conn->exec(QStringLiteral("ROLLBACK"));
+            m_conn->exec(QStringLiteral("BEGIN"));
+            const LockWaitScope waiting;
+            TellLockWaitStarts();
+            m_conn->exec(lock);
+        }
     } catch (const StoreError &) {
         m_conn->exec(QStringLiteral("ROLLBACK"));
         throw;
