@@ -51,10 +51,7 @@ class BothStoresTest : public ::testing::TestWithParam<Backend> {
             database = QStringLiteral("teste_%1_%2").arg(::getpid()).arg(++made);
             admin->exec(QStringLiteral("CREATE DATABASE ") + database);
             conninfo = base + QStringLiteral(" dbname=") + database;
-            auto s = OpenServerStore(conninfo);
-            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions, Area::Accounts,
-                           Area::AccountNotes})
-                s->create(a);
+            InitServerSchema(conninfo);
         }
         store = openStore();
     }
@@ -664,13 +661,28 @@ class ServerOnlyTest : public BothStoresTest {
 INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Server),
                          [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
 
-TEST_P(ServerOnlyTest, ASchemaOfANewerProgramIsRefusedAtOpening) {
-    PgConnection::connect(conninfo)->exec(QStringLiteral("UPDATE votrana_esquema SET versao = 99"));
-    try {
-        openStore();
-        FAIL() << "opened a schema newer than the program";
-    } catch (const StoreError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("versão 99"))) << e.what();
+// The program's role may not change the schema: a database its administrator has not prepared
+// for this version is refused whole at opening, saying what to do.
+TEST_P(ServerOnlyTest, ADatabaseNotPreparedForThisProgramIsRefusedAtOpening) {
+    const struct {
+        const char *change;
+        const char *says;
+    } cases[] = {
+        {"UPDATE votrana_esquema SET versao = 99", "versão 99"},
+        {"UPDATE votrana_esquema SET versao = 3", "votrana-migrate --init"},
+        {"DELETE FROM votrana_esquema", "votrana-migrate --init"},
+        {"DROP TABLE votrana_esquema", "votrana-migrate --init"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        PgConnection::connect(conninfo)->exec(QString::fromLatin1(c.change));
+        try {
+            openStore();
+            ADD_FAILURE() << "opened a database not prepared for this program";
+        } catch (const StoreError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.says)))
+                << e.what();
+        }
     }
 }
 

@@ -187,31 +187,39 @@ class AreaFiles {
 class ServerStore final : public Store {
   public:
     ServerStore(QString conninfo, const StoreOptions &options, std::optional<HostRoot> root)
-        : m_conninfo(std::move(conninfo)), m_options(options), m_root(std::move(root)) {
+        : m_conninfo(WithConnectTimeout(conninfo)), m_options(options), m_root(std::move(root)) {
         // Reached once here, so that an office whose server is down fails at once and whole.
         m_admin = PgConnection::connect(m_conninfo, m_options);
         qCInfo(lcStore) << "store on the server" << m_admin->describe();
-        // A schema laid out by a newer program may hold what this one would spoil.
+        // The program may not change the schema (its role has no right to): a database that
+        // its administrator has not prepared, or prepared for another version, is refused
+        // whole here rather than failing area by area later.
         const PgResult has =
             m_admin->exec(QStringLiteral("SELECT to_regclass('votrana_esquema') IS NOT NULL"));
-        if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")) {
-            const PgResult v =
-                m_admin->exec(QStringLiteral("SELECT max(versao) FROM votrana_esquema"));
-            if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) > kSchemaVersion)
-                throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
-                                                "programa conhece até a %2: atualize o programa")
-                                     .arg(v.integer(0, 0))
-                                     .arg(kSchemaVersion),
-                                 StoreError::Other);
-            // The program may not change the schema; its administrator brings it up to date.
-            if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) < kSchemaVersion)
-                throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
-                                                "programa usa a %2: o administrador deve "
-                                                "atualizá-lo com votrana-migrate --init")
-                                     .arg(v.integer(0, 0))
-                                     .arg(kSchemaVersion),
-                                 StoreError::Other);
-        }
+        const PgResult v = has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")
+                               ? m_admin->exec(QStringLiteral("SELECT max(versao) FROM "
+                                                              "votrana_esquema"))
+                               : PgResult();
+        if (v.rows() != 1 || v.isNull(0, 0))
+            throw StoreError(QStringLiteral("O banco %1 do servidor não foi preparado para o "
+                                            "programa: o administrador deve prepará-lo com "
+                                            "votrana-migrate --init")
+                                 .arg(m_admin->describe()),
+                             StoreError::Missing);
+        // A schema laid out by a newer program may hold what this one would spoil.
+        if (v.integer(0, 0) > kSchemaVersion)
+            throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
+                                            "programa conhece até a %2: atualize o programa")
+                                 .arg(v.integer(0, 0))
+                                 .arg(kSchemaVersion),
+                             StoreError::Other);
+        if (v.integer(0, 0) < kSchemaVersion)
+            throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
+                                            "programa usa a %2: o administrador deve "
+                                            "atualizá-lo com votrana-migrate --init")
+                                 .arg(v.integer(0, 0))
+                                 .arg(kSchemaVersion),
+                             StoreError::Other);
     }
 
     std::shared_ptr<Table> open(Area area) override {
@@ -411,7 +419,7 @@ std::optional<QStringList> upgradeStatements(int from) {
 
 QStringList InitServerSchema(const QString &conninfo, const QString &role) {
     QStringList done;
-    auto conn = PgConnection::connect(conninfo);
+    auto conn = PgConnection::connect(WithConnectTimeout(conninfo));
     conn->exec(QStringLiteral("BEGIN"));
     try {
         // Two administrators preparing the same database at once wait for each other.
