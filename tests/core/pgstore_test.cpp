@@ -8,6 +8,7 @@
 #include "pgconnection.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
+#include "serverdb.h"
 #include "store.h"
 #include "storecopy.h"
 #include "voter.h"
@@ -493,6 +494,9 @@ TEST_P(BothStoresTest, EmptyTablesMissingPartsAndRecordsDeletedElsewhereFailClea
     EXPECT_EQ(walker->text(VoterField::Nome), "CAIO");
     EXPECT_NO_THROW(walker->edit());
     walker->cancelUpdate();
+    // On the server an area whose table is gone is missing; the files hold every area.
+    if (GetParam() == Backend::Server)
+        PgConnection::connect(conninfo)->exec(QStringLiteral("DROP TABLE padtxt"));
     EXPECT_EQ(kindOf([&] { store->open(Area::Texts); }),
               GetParam() == Backend::Files ? StoreError::Other : StoreError::Missing);
 }
@@ -1123,6 +1127,94 @@ TEST_P(BothStoresTest, CountingAlikePlacesEachCombinationByItsFirstRecordInIndex
         });
         EXPECT_EQ(counted, walked);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An office prepared by the layout before the legal basis, the day of consent and the history
+// (version 3): its administrator's --init brings it up to date, every record stays as it was,
+// and the workstations' role writes what the new version added.
+TEST(ServerSchemaTest, AnOlderLayoutIsBroughtUpToDateKeepingItsRecords) {
+    test::ServerDatabase db;
+    if (!db.available())
+        GTEST_SKIP() << test::ServerDatabase::skipNotice().toStdString();
+    const QString role = db.makeRole();
+    InitServerSchema(db.conninfo(), role);
+    {
+        auto t = OpenServerStore(db.conninfo())->open(Area::Voters);
+        for (const char *name : {"JOSÉ", "ana", "CAIO", "BIA"}) {
+            t->addNew();
+            t->setValue(VoterField::Codigo, QString::number(t->recordCount() + 1));
+            t->setValue(VoterField::Nome, QString::fromUtf8(name));
+            t->setValue(VoterField::Bairro, QString::fromUtf8(name).toLower() + u'x');
+            t->update();
+        }
+        t->setIndex(VoterIndex::Nome);
+        t->seek("=", QStringLiteral("BIA"));
+        t->remove(); // a gap in adding order
+    }
+    // Version 3 had neither field nor the history; and a key column that a later version would
+    // add beside a field that already holds texts (with its index) is missing too.
+    for (const char *sql :
+         {"ALTER TABLE cadcli DROP COLUMN baselegal, DROP COLUMN datacons, DROP COLUMN "
+          "bairro__chave",
+          "DROP TABLE historico", "DELETE FROM votrana_versoes WHERE tabela = 'historico'",
+          "UPDATE votrana_esquema SET versao = 3"})
+        db.exec(QString::fromLatin1(sql));
+    EXPECT_THROW(OpenServerStore(db.conninfo()), StoreError);
+
+    EXPECT_EQ(
+        InitServerSchema(db.conninfo()),
+        QStringList({"acrescentada a chave do campo bairro em cadcli",
+                     "acrescentado o campo baselegal em cadcli",
+                     "acrescentado o campo datacons em cadcli", "criado o índice x11 de cadcli",
+                     "criada a tabela historico (historico.MDB)",
+                     "atualizado da versão 3 para a 4"}));
+    EXPECT_EQ(InitServerSchema(db.conninfo()), QStringList()); // once is enough
+
+    // A workstation of the office, as the role the program connects with.
+    const auto store = OpenServerStore(db.conninfo() + QStringLiteral(" user=") + role);
+    auto t = store->open(Area::Voters);
+    t->setIndex(VoterIndex::Nome);
+    QStringList kept;
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        kept << t->text(VoterField::Codigo) + u' ' + t->text(VoterField::Nome) +
+                    (t->isNull(VoterField::BaseLegal) ? QStringLiteral(" -") : QString());
+    EXPECT_EQ(kept, QStringList({"2 ana -", "3 CAIO -", QString::fromUtf8("1 JOSÉ -")}));
+    t->setIndex(QStringLiteral("x11"));
+    t->seek("=", QStringLiteral("CAIOX"));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text(VoterField::Nome), "CAIO");
+    t->edit();
+    t->setValue(VoterField::BaseLegal, QStringLiteral("Consentimento"));
+    t->setValue(VoterField::DataConsent, QStringLiteral("01/12/2026"));
+    t->update();
+    t->addNew();
+    t->setValue(VoterField::Codigo, QStringLiteral("5"));
+    t->setValue(VoterField::Nome, QStringLiteral("DUDA"));
+    t->setValue(VoterField::Bairro, QStringLiteral("Centro"));
+    t->update();
+    t->seek(">=", QStringLiteral("c"));
+    QStringList byBairro;
+    for (; !t->eof(); t->moveNext())
+        byBairro << t->text(VoterField::Bairro) + u'|' + t->text(VoterField::BaseLegal) + u'|' +
+                        t->text(VoterField::DataConsent);
+    EXPECT_EQ(byBairro, QStringList({"caiox|Consentimento|01/12/2026", "Centro||",
+                                     QString::fromUtf8("joséx||")}));
+
+    auto h = store->open(Area::History);
+    h->addNew();
+    h->setValue(HistoryField::Area, QStringLiteral("cadcli"));
+    h->setValue(HistoryField::Codigo, QStringLiteral("3"));
+    h->setValue(HistoryField::Operacao, QStringLiteral("alteração"));
+    h->setValue(HistoryField::Depois, QStringLiteral("Consentimento"));
+    h->update();
+    h->setIndex(HistoryIndex::ByRecord);
+    h->seek("=", QVariantList{QStringLiteral("CADCLI"), QStringLiteral("3")});
+    ASSERT_FALSE(h->noMatch());
+    EXPECT_EQ(h->text(HistoryField::Depois), "Consentimento");
 }
 
 } // namespace
