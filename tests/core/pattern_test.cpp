@@ -102,3 +102,21 @@ TEST(PatternMatchTest, ManyStarsOnLongNotesFinish) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PatternTest, WildcardsFollowTheLikeConvention) {
+    struct Case {
+        const char *text, *pattern;
+        bool hit;
+    } cases[] = {
+        {"MARIANA", "*ANA*", true}, {"MARIA", "*ANA*", false},  {"A1B", "A#B", true},
+        {"AXB", "A#B", false},      {"ABC", "A?C", true},       {"ABC", "A[B-D]C", true},
+        {"AEC", "A[!B-D]C", true},  {"ACC", "A[!B-D]C", false}, {"", "**", true},
+        {"A[B", "*[*", true},       {"ABC", "*", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MatchesPattern(c.text, c.pattern), c.hit) << c.text << " ~ " << c.pattern;
+}
+
+} // namespace

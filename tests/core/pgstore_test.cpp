@@ -6,6 +6,7 @@
 #include "install.h"
 #include "logging.h"
 #include "pgconnection.h"
+#include "pgtable.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
 #include "serverdb.h"
@@ -89,6 +90,27 @@ class BothStoresTest : public ::testing::TestWithParam<Backend> {
                 out << t.text(VoterField::Nome);
         }
         return out;
+    }
+    // A record as another program writes it, behind the store: a name and a date field's text.
+    void writtenElsewhere(const QString &nome, const QString &data0) {
+        if (GetParam() == Backend::Files)
+            test::RawSql(dir.filePath("brumaldo/cadcli.MDB"),
+                         QStringLiteral("INSERT INTO cad_inq (nome, data0) VALUES ('%1', '%2')")
+                             .arg(nome, data0));
+        else
+            PgConnection::connect(conninfo)->exec(
+                QStringLiteral("INSERT INTO cadcli (%1, %2, %3) VALUES (?, ?, ?)")
+                    .arg(PgQuoted(VoterField::Nome), PgQuoted(PgKeyColumn(VoterField::Nome)),
+                         PgQuoted(VoterField::Data0)),
+                QVariantList{nome, PgKeyText(nome), data0});
+    }
+    // An area gone from the office: its file removed, or its table dropped.
+    void removeArea(Area area) {
+        if (GetParam() == Backend::Files)
+            QFile::remove(HostRoot(dir.path()).data(AreaDef(area).file));
+        else
+            PgConnection::connect(conninfo)->exec(QStringLiteral("DROP TABLE ") +
+                                                  PgQuoted(PgTableName(AreaDef(area))));
     }
     QTemporaryDir dir;
     std::shared_ptr<PgConnection> admin;
@@ -279,6 +301,7 @@ TEST_P(BothStoresTest, TransactionsRollBackOnRequestAndRefuseASecondEnd) {
     add(*t, "FEITO");
     tx.commit();
     EXPECT_THROW(tx.commit(), StoreError);
+    EXPECT_THROW(tx.rollback(), StoreError);
     EXPECT_EQ(open()->recordCount(), 1);
 }
 
@@ -530,36 +553,42 @@ TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
 // A walk fetches only the fields it reads; a field first read in mid-walk must still be right,
 // in either direction.
 TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
-    auto t = open();
-    t->setMaxBatch(8);
-    for (int i = 0; i < 30; ++i)
-        add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10),
-            QString::number(i));
-    t->setIndex(VoterIndex::Nome);
-    QStringList zonas;
-    int i = 0;
-    for (t->moveFirst(); !t->eof(); t->moveNext(), ++i) {
-        EXPECT_EQ(t->text(VoterField::Nome), QStringLiteral("N%1").arg(i, 2, 10, QChar('0')));
-        if (i >= 20)
-            zonas << t->text(VoterField::Zona) + "/" + t->text(VoterField::Secao);
+    const struct { int records, batch, firstRead; } cases[] = {{12, 3, 7}, {30, 8, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records);
+        auto t = open(openStore().get());
+        t->setMaxBatch(c.batch);
+        for (int i = 0; i < c.records; ++i)
+            add(*t, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i * 10),
+                QString::number(i));
+        t->setIndex(VoterIndex::Nome);
+        QStringList zonas;
+        int i = 0;
+        for (t->moveFirst(); !t->eof(); t->moveNext(), ++i) {
+            EXPECT_EQ(t->text(VoterField::Nome), QStringLiteral("N%1").arg(i, 2, 10, QChar('0')));
+            if (i >= c.firstRead)
+                zonas << t->text(VoterField::Zona) + "/" + t->text(VoterField::Secao);
+        }
+        EXPECT_EQ(i, c.records);
+        QStringList expected;
+        for (int k = c.firstRead; k < c.records; ++k)
+            expected << QStringLiteral("%1/%2").arg(k * 10).arg(k);
+        EXPECT_EQ(zonas, expected);
+        t->moveLast();
+        t->movePrevious();
+        t->edit(); // an edit sees every field, not only those the walk read
+        EXPECT_EQ(t->text(VoterField::Zona), QString::number((c.records - 2) * 10));
+        t->cancelUpdate();
+        // Backwards, the fields read so far come along and a new one loads for its batch.
+        QStringList back;
+        for (t->moveLast(); !t->bof(); t->movePrevious())
+            back << t->text(VoterField::Nome) +
+                        (back.size() >= c.records - 5 ? "/" + t->text(VoterField::Fones) : "");
+        EXPECT_EQ(back.size(), c.records);
+        EXPECT_EQ(back.last(), QStringLiteral("N00/"));
+        for (t->moveFirst(); !t->eof(); t->moveNext())
+            t->remove();
     }
-    EXPECT_EQ(i, 30);
-    QStringList expected;
-    for (int k = 20; k < 30; ++k)
-        expected << QStringLiteral("%1/%2").arg(k * 10).arg(k);
-    EXPECT_EQ(zonas, expected);
-    t->moveLast();
-    t->movePrevious();
-    t->edit(); // an edit sees every field, not only those the walk read
-    EXPECT_EQ(t->text(VoterField::Zona), "280");
-    t->cancelUpdate();
-    // Backwards, the fields read so far come along and a new one loads for its batch.
-    QStringList back;
-    for (t->moveLast(); !t->bof(); t->movePrevious())
-        back << t->text(VoterField::Nome) +
-                    (back.size() >= 25 ? "/" + t->text(VoterField::Fones) : "");
-    EXPECT_EQ(back.size(), 30);
-    EXPECT_EQ(back.last(), QStringLiteral("N00/"));
 }
 
 // Four workstations each taking the last number and writing the next one inside a Transaction:
@@ -1215,6 +1244,343 @@ TEST(ServerSchemaTest, AnOlderLayoutIsBroughtUpToDateKeepingItsRecords) {
     h->seek("=", QVariantList{QStringLiteral("CADCLI"), QStringLiteral("3")});
     ASSERT_FALSE(h->noMatch());
     EXPECT_EQ(h->text(HistoryField::Depois), "Consentimento");
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(BothStoresTest, IndexOrderFollowsPortugueseDirectoryRules) {
+    auto t = open();
+    for (const char *n :
+         {"ana", "ÁLVARO", "Zé", "ALVARO", "BEATRIZ", "álvaro", "CARLOS", "ÉDSON", "EDSON"})
+        add(*t, QString::fromUtf8(n));
+    t->setIndex("nome");
+    const QStringList expected =
+        QString::fromUtf8("ALVARO ÁLVARO álvaro ana BEATRIZ CARLOS EDSON ÉDSON Zé").split(' ');
+    EXPECT_EQ(walk(*t), expected);
+    QStringList back = expected;
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walk(*t, true), back);
+}
+
+TEST_P(BothStoresTest, BulkAddsIntoAFilledTableKeepItsIndexes) {
+    const auto bulk = [&](const QStringList &names) {
+        qsizetype next = 0;
+        store->bulkAdd(Area::Voters, {"nome"}, [&](QVariantList &row) {
+            if (next == names.size())
+                return false;
+            row << names[next++];
+            return true;
+        });
+    };
+    bulk({"CARLOS", "ANA"});     // into the empty table: indexes built at the end
+    bulk({"BEATRIZ", "ALVARO"}); // into a filled one: indexes kept and fed row by row
+    auto t = open();
+    t->setIndex("nome");
+    EXPECT_EQ(walk(*t), QStringList({"ALVARO", "ANA", "BEATRIZ", "CARLOS"}));
+    t->seek("=", QString("beatriz"));
+    EXPECT_FALSE(t->noMatch());
+    if (GetParam() == Backend::Files) {
+        EXPECT_EQ(test::IntegrityCheck(HostRoot(dir.path()).data("cadcli.MDB")), "ok");
+    }
+}
+
+TEST_P(BothStoresTest, SeekEqualIgnoresCaseButNotAccents) {
+    auto t = open();
+    for (const char *n : {"MARIA", "JOSÉ", "PEDRO"})
+        add(*t, QString::fromUtf8(n));
+    t->setIndex("nome");
+    t->seek("=", QString("maria"));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text("nome"), "MARIA");
+    t->seek("=", QString("JOSE"));
+    EXPECT_TRUE(t->noMatch());
+    t->seek("=", QString::fromUtf8("josé"));
+    EXPECT_FALSE(t->noMatch());
+}
+
+TEST_P(BothStoresTest, SeekGreaterOrEqualThenMoveNextWalksTheRestInOrder) {
+    auto t = open();
+    for (const char *n : {"E", "B", "D", "A", "C", "F", "G"})
+        add(*t, n);
+    t->setIndex("nome");
+    t->seek(">=", QString("c"));
+    ASSERT_FALSE(t->noMatch());
+    QStringList rest;
+    for (; !t->eof(); t->moveNext())
+        rest << t->text("nome");
+    EXPECT_EQ(rest, QStringList({"C", "D", "E", "F", "G"}));
+    t->seek(">=", QString("CC"));
+    EXPECT_EQ(t->text("nome"), "D");
+    t->seek(">=", QString("H"));
+    EXPECT_TRUE(t->noMatch());
+}
+
+TEST_P(BothStoresTest, ClearedIndexWalksAddingOrderAlsoAfterDeletes) {
+    auto t = open();
+    for (const char *n : {"E", "B", "D", "A", "C"})
+        add(*t, n);
+    t->setIndex("nome");
+    t->seek("=", QString("D"));
+    t->remove();
+    t->moveNext(); // continues after the deleted record
+    EXPECT_EQ(t->text("nome"), "E");
+    t->setIndex("");
+    EXPECT_EQ(walk(*t), QStringList({"E", "B", "A", "C"}));
+    add(*t, "Z");
+    t->moveLast();
+    EXPECT_EQ(t->text("nome"), "Z");
+    t->movePrevious();
+    EXPECT_EQ(t->text("nome"), "C");
+}
+
+TEST_P(BothStoresTest, NullKeysSortFirstAndCompoundWalksAreComplete) {
+    auto t = open();
+    add(*t, "a", "2", "10");
+    add(*t, "b", {}, "5");
+    add(*t, "c", "1", {});
+    add(*t, "d", "1", "7");
+    add(*t, "e", {}, {});
+    add(*t, "f", "2", "03");
+    add(*t, "g", "1", "7");
+    t->setIndex("x5");
+    EXPECT_EQ(walk(*t), QStringList({"e", "b", "c", "d", "g", "f", "a"}));
+    EXPECT_EQ(walk(*t, true), QStringList({"a", "f", "g", "d", "c", "b", "e"}));
+    t->seek(">=", QVariantList{"1", "7"});
+    EXPECT_EQ(t->text("nome"), "d");
+    t->seek(">=", QVariantList{"2"});
+    EXPECT_EQ(t->text("nome"), "f");
+}
+
+TEST_P(BothStoresTest, FieldsReadByNameWithNullsAndTypes) {
+    auto t = open();
+    t->addNew();
+    t->setValue("NOME", "x");
+    t->setValue("Voto", "42");
+    t->setValue("data0", QDate(2026, 3, 5));
+    t->update();
+    t->moveFirst();
+    EXPECT_EQ(t->value("voto").toInt(), 42);
+    EXPECT_EQ(t->value("DATA0").toDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(t->text("data0"), "05/03/2026");
+    EXPECT_TRUE(t->isNull("obs"));
+    EXPECT_EQ(t->text("obs"), "");
+    t->edit();
+    EXPECT_THROW(t->setValue("voto", "quarenta"), StoreError);
+    t->setValue("obs", QString(5000, u'ç'));
+    t->update();
+    EXPECT_EQ(t->text("obs").size(), 5000);
+    EXPECT_EQ(t->text("nome"), "x");
+}
+
+// A walk resolves its fields once; the handle reads and writes exactly what the name does, and a
+// name the table lacks or a handle it never gave is refused, not read as some other field.
+TEST_P(BothStoresTest, ColumnHandlesReadAndWriteAsNamesDo) {
+    auto t = open();
+    const ColumnHandle nome = t->column("NoMe"), voto = t->column("voto"), obs = t->column("obs");
+    t->addNew();
+    t->setValue(nome, "0800");
+    t->setValue(voto, 7);
+    t->update();
+    add(*t, "b");
+    QStringList names;
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        names << t->text(nome);
+    EXPECT_EQ(names, (QStringList{"0800", "b"}));
+    t->moveFirst();
+    EXPECT_EQ(t->text(nome), t->text("nome"));
+    EXPECT_EQ(t->number(voto), 7);
+    EXPECT_TRUE(t->isNull(obs));
+    for (const QString &missing : {QString("nomes"), QString(), QString("voto ")}) {
+        try {
+            t->column(missing);
+            ADD_FAILURE() << missing.toStdString();
+        } catch (const StoreError &e) {
+            EXPECT_EQ(e.kind(), StoreError::Missing);
+        }
+    }
+    for (ColumnHandle bad : {ColumnHandle{}, ColumnHandle{100000}}) {
+        EXPECT_THROW(t->value(bad), StoreError);
+        t->edit();
+        EXPECT_THROW(t->setValue(bad, "x"), StoreError);
+        t->cancelUpdate();
+    }
+}
+
+// A date field holds what other programs may have written there too: only a whole calendar
+// date at the start of the text reads as a date; anything else reads back as the text it is.
+TEST_P(BothStoresTest, StoredDateTextsReadAsDatesOnlyWhenTheyAreDates) {
+    const struct {
+        const char *stored;
+        QDate date;
+    } cases[] = {
+        {"2026-03-05", QDate(2026, 3, 5)},
+        {"2026-03-05 10:30:00", QDate(2026, 3, 5)},
+        {"2026/03/05", QDate(2026, 3, 5)},
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2026-02-30", QDate()},
+        {"2026-13-01", QDate()},
+        {"0000-01-01", QDate()},
+        {"05/03/2026", QDate()},
+        {"2026-3-5", QDate()},
+        {"abcd-ef-gh", QDate()},
+        {"2026-03-0", QDate()},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        writtenElsewhere(QStringLiteral("%1").arg(i, 2, 10, QChar(u'0')),
+                         QString::fromLatin1(cases[i].stored));
+    auto t = open();
+    t->setIndex("nome");
+    t->moveFirst();
+    for (const auto &c : cases) {
+        ASSERT_FALSE(t->eof());
+        SCOPED_TRACE(c.stored);
+        const QVariant v = t->value("data0");
+        if (c.date.isValid()) {
+            EXPECT_EQ(v.typeId(), QMetaType::QDate);
+            EXPECT_EQ(v.toDate(), c.date);
+        } else {
+            EXPECT_EQ(v.typeId(), QMetaType::QString);
+            EXPECT_EQ(v.toString(), QString::fromLatin1(c.stored));
+        }
+        t->moveNext();
+    }
+}
+
+// Field names read in any letter case, the same spelling many times over, and an unknown name
+// still fails after known ones were learnt.
+TEST_P(BothStoresTest, FieldNamesInAnyCaseAndNumbersOfEveryStoredKind) {
+    auto t = open();
+    t->addNew();
+    t->setValue("nome", "x");
+    t->setValue("voto", 7);
+    t->setValue("obs", " 12.5 ");
+    t->update();
+    t->moveFirst();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(t->text("NOME"), "x");
+        EXPECT_EQ(t->text("Nome"), "x");
+        EXPECT_EQ(t->number("VOTO"), 7);
+        EXPECT_EQ(t->number("obs"), 12.5);
+        EXPECT_EQ(t->number("zona"), 0); // null
+        EXPECT_THROW(t->value("nomes"), StoreError);
+        // Names built afresh each time, as a report builds its field names.
+        for (const char *part : {"me", "to"}) {
+            const QString built =
+                QString::fromLatin1(part[0] == 'm' ? "no" : "vo") + QString::fromLatin1(part);
+            EXPECT_EQ(t->text(built), part[0] == 'm' ? "x" : "7") << built.toStdString();
+        }
+    }
+}
+
+TEST_P(BothStoresTest, TwoConnectionsSeeEachOthersCommitsAtOnce) {
+    auto a = open();
+    auto b = open();
+    add(*a, "PRIMEIRO");
+    EXPECT_EQ(b->recordCount(), 1);
+    b->setIndex("nome");
+    b->seek("=", QString("primeiro"));
+    ASSERT_FALSE(b->noMatch());
+    b->edit();
+    b->setValue("zona", "9");
+    b->update();
+    a->moveFirst();
+    EXPECT_EQ(a->text("zona"), "9");
+}
+
+TEST_P(BothStoresTest, FilteredWalkVisitsOnlyMatchesInIndexOrder) {
+    auto t = open();
+    for (const char *n : {"MARIANA", "ana paula", "JOSE", "DIANA", "BRUNO", "LUCIANA", "ANDRE",
+                          "CONCEIÇÃO ANA", "joão anastácio", "ÁNA"})
+        add(*t, QString::fromUtf8(n));
+    t->setIndex("nome");
+    t->moveFirst();
+    FieldFilter f{"nome", "ANA", FieldFilter::Contains};
+    QStringList hits;
+    for (bool ok = t->nextMatching(f, true); ok; ok = t->nextMatching(f, false))
+        hits << t->text("nome");
+    EXPECT_EQ(hits,
+              QString::fromUtf8("ana paula|CONCEIÇÃO ANA|DIANA|joão anastácio|LUCIANA|MARIANA")
+                  .split('|'));
+    EXPECT_TRUE(t->eof());
+    t->moveFirst();
+    FieldFilter w{"nome", "AN?", FieldFilter::Contains};
+    ASSERT_TRUE(t->nextMatching(w, true));
+    EXPECT_EQ(t->text("nome"), "ana paula");
+}
+
+TEST_P(BothStoresTest, FieldTextsReadOneFieldInIndexOrderWithoutMovingTheCursor) {
+    auto t = open();
+    for (const char *n : {"C", "A", "B"})
+        add(*t, n, n == QString("B") ? QVariant() : QVariant("z"));
+    t->setIndex("nome");
+    t->seek("=", QString("B"));
+    EXPECT_EQ(t->fieldTexts("nome"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(t->fieldTexts("zona"), QStringList({"z", "", "z"}));
+    const FieldFilter f{"zona", "Z", FieldFilter::Contains};
+    EXPECT_EQ(t->fieldTexts("nome", &f), QStringList({"A", "C"}));
+    EXPECT_EQ(t->text("nome"), "B");
+}
+
+TEST_P(BothStoresTest, ScanVisitsTheFieldsOfEveryRecordInIndexOrder) {
+    auto t = open();
+    add(*t, QString::fromUtf8("Zé"), "2");
+    add(*t, "ana", QVariant(), "7");
+    add(*t, QString::fromUtf8("ÁLVARO"), "1");
+    t->setIndex("nome");
+    t->moveFirst();
+    QStringList seen;
+    t->scanUtf8({"nome", "zona"}, [&](const QByteArrayView *v) {
+        seen << QString::fromUtf8(v[0]) + "/" +
+                    (v[1].data() ? QString::fromUtf8(v[1]) : QString("null"));
+    });
+    EXPECT_EQ(seen, QString::fromUtf8("ÁLVARO/1|ana/null|Zé/2").split('|'));
+    EXPECT_EQ(t->text("nome"), QString::fromUtf8("ÁLVARO")); // the cursor stayed
+    EXPECT_THROW(t->scanUtf8({"nao_existe"}, [](const QByteArrayView *) {}), StoreError);
+}
+
+TEST_P(BothStoresTest, AddingOrderNumbersAreNeverReused) {
+    auto t = open();
+    add(*t, "PRIMEIRO");
+    add(*t, "SEGUNDO");
+    t->setIndex(QString());
+    t->moveLast();
+    ASSERT_EQ(t->text("nome"), "SEGUNDO");
+    t->remove();
+    add(*t, "TERCEIRO");
+    // Walking in adding order from the first record must reach the one added after the delete.
+    t->moveFirst();
+    QStringList order;
+    for (; !t->eof(); t->moveNext())
+        order << t->text("nome");
+    EXPECT_EQ(order, QStringList({"PRIMEIRO", "TERCEIRO"}));
+    // A cursor that stood on the deleted last record moves on to the new one.
+    auto u = open();
+    u->setIndex(QString());
+    u->moveLast();
+    u->remove();
+    add(*t, "QUARTO");
+    u->moveNext();
+    ASSERT_TRUE(u->hasCurrent());
+    EXPECT_EQ(u->text("nome"), "QUARTO");
+}
+
+TEST_P(BothStoresTest, MissingAreasAndFieldsSayWhatIsMissing) {
+    removeArea(Area::Accounts);
+    try {
+        store->open(Area::Accounts);
+        FAIL();
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Missing);
+    }
+    auto t = open();
+    try {
+        t->setIndex("nao_existe");
+        FAIL();
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Missing);
+    }
 }
 
 } // namespace
