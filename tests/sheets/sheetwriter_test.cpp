@@ -1,6 +1,7 @@
 // Lists written out and read back: CSV and XLSX give the readers the same cells, vCards are
 // escaped and folded as phones read them, and a failed file never takes the chosen name.
 #include "sheetfiles.h"
+#include "sheetfixtures.h"
 #include "sheetreader.h"
 #include "sheetwriter.h"
 
@@ -157,41 +158,6 @@ TEST(VCardWriter, WritesOneCardPerContact) {
 
 namespace {
 
-// The same list as a spreadsheet program saves it in each format.
-QByteArray Cp1252Csv(const QList<QStringList> &rows) {
-    QByteArray out;
-    for (const auto &row : rows) {
-        QStringList cells;
-        for (const auto &cell : row)
-            cells.append(cell.contains(u';') || cell.contains(u'\n')
-                             ? u'"' + QString(cell).replace(u'"', "\"\"") + u'"'
-                             : cell);
-        out += cells.join(u';').toLatin1() + "\r\n";
-    }
-    return out;
-}
-
-QByteArray OdsContent(const QList<QStringList> &rows) {
-    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>
-<table:table table:name="Planilha1">)";
-    for (const auto &row : rows) {
-        xml += "<table:table-row>";
-        for (const auto &cell : row) {
-            xml += "<table:table-cell office:value-type=\"string\">";
-            for (const auto &paragraph : cell.split(u'\n'))
-                xml += "<text:p>" + paragraph.toHtmlEscaped().toUtf8() + "</text:p>";
-            xml += "</table:table-cell>";
-        }
-        xml += "</table:table-row>";
-    }
-    xml +=
-        R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
-    return xml + "</table:table></office:spreadsheet></office:body></office:document-content>";
-}
-
 TEST(SheetFormats, TheSameListReadsTheSameInEveryFormat) {
     const QList<QStringList> rows = {
         {"Nome", "CPF", "Fone", "Nascimento", QStringLiteral("Observações")},
@@ -211,7 +177,8 @@ TEST(SheetFormats, TheSameListReadsTheSameInEveryFormat) {
     const QString odsPath =
         WriteZip(dir, "lista.ods",
                  {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                  {"content.xml", OdsContent(rows)}});
+                  {"content.xml",
+                   OdsContent(rows, {.linesAsParagraphs = true, .emptyRowsToTheEnd = true})}});
 
     for (const QString &path : {csvPath, dir.filePath("lista.xlsx"), odsPath}) {
         QString error;

@@ -3,6 +3,7 @@
 // a selection read back by the import.
 #include "fields.h"
 #include "sheetfiles.h"
+#include "sheetfixtures.h"
 #include "sheetwriter.h"
 #include "voterexport.h"
 #include "voterimport.h"
@@ -18,6 +19,8 @@
 namespace votrana::test {
 namespace {
 
+using votrana::testing::Cp1252Csv;
+using votrana::testing::OdsContent;
 using votrana::testing::WriteBytes;
 using votrana::testing::WriteZip;
 
@@ -33,46 +36,6 @@ QString Cpf(const QString &nine) {
 
 QString CpfFormatted(const QString &nine) {
     return ReadCpf(Cpf(nine)).formatted();
-}
-
-QByteArray Cp1252Csv(const QList<QStringList> &rows) {
-    QByteArray out;
-    for (const auto &row : rows) {
-        QStringList cells;
-        for (const auto &cell : row)
-            cells.append(cell.contains(u';') || cell.contains(u'\n')
-                             ? u'"' + QString(cell).replace(u'"', "\"\"") + u'"'
-                             : cell);
-        out += cells.join(u';').toLatin1() + "\r\n";
-    }
-    return out;
-}
-
-// Cells of five digits are numbers, as a spreadsheet program keeps a date it shows as a serial.
-QByteArray OdsContent(const QList<QStringList> &rows) {
-    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>
-<table:table table:name="Planilha1">)";
-    for (const auto &row : rows) {
-        xml += "<table:table-row>";
-        for (const auto &cell : row) {
-            bool number = cell.size() == 5;
-            for (QChar c : cell)
-                number = number && c.isDigit();
-            if (number) {
-                xml += "<table:table-cell office:value-type=\"float\" office:value=\"" +
-                       cell.toUtf8() + "\"><text:p>" + cell.toUtf8() +
-                       "</text:p></table:table-cell>";
-                continue;
-            }
-            xml += "<table:table-cell office:value-type=\"string\"><text:p>" +
-                   cell.toHtmlEscaped().toUtf8() + "</text:p></table:table-cell>";
-        }
-        xml += "</table:table-row>";
-    }
-    return xml + "</table:table></office:spreadsheet></office:body></office:document-content>";
 }
 
 const QStringList kHeaders = {"Nome", "CPF",    "Celular", "Data de Nascimento",       "Bairro",
@@ -331,7 +294,7 @@ TEST_F(ImportTest, TheSameListInEveryFormatImportsTheSame) {
     QDir(dir.path()).mkpath("ods");
     paths << WriteZip(dir, "ods/lista.ods",
                       {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                       {"content.xml", OdsContent(rows)}});
+                       {"content.xml", OdsContent(rows, {.serialNumbers = true})}});
 
     const QList<QPair<qint64, QString>> expectedFlagged = {
         {22, QStringLiteral("CPF com dígito verificador errado: \"%1\"").arg(rows[21][1])},
