@@ -80,6 +80,7 @@ TEST_F(SubjectTest, SubjectDataHoldsEveryFieldTheHistoryAndWhereThePersonAppears
     });
     ASSERT_NE(voto, rows.end());
     EXPECT_EQ(voto->value(ReportField::T(2)), QStringLiteral("SENSÍVEL"));
+    EXPECT_EQ(voto->value(ReportField::Memo1), QStringLiteral("Voto Certo"));
 
     const SubjectFiles files = reg->WriteSubjectData(code);
     ASSERT_FALSE(files.pdf.isEmpty()) << dialogs().texts().join(u'|').toStdString();
