@@ -268,6 +268,8 @@ QString HistoryCode(Area area, const Table &record) {
         return record.text(VoterField::Codigo);
     case Area::Accounts:
         return record.text(AccountField::CodCont);
+    case Area::AccountNotes:
+        return record.text(AccountNoteField::CodCont);
     case Area::Agenda:
         return record.text(AgendaField::Medico) + u' ' + record.text(AgendaField::Data2);
     case Area::Texts:
