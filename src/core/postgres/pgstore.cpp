@@ -3,6 +3,7 @@
 #include "pgstore.h"
 #include "logging.h"
 #include "pgconnection.h"
+#include "pgreplace.h"
 #include "pgtable.h"
 #include "schema.h"
 #include "storecopy.h"
@@ -193,6 +194,9 @@ class ServerStore final : public Store {
         // Reached once here, so that an office whose server is down fails at once and whole.
         m_admin = PgConnection::connect(m_conninfo, m_options);
         qCInfo(lcStore) << "store on the server" << m_admin->describe();
+        // The store's lasting session tells the server, and through it a restore on another
+        // workstation, that this program is in.
+        m_admin->keepInSession(NameSession);
         // The program may not change the schema (its role has no right to): a database that
         // its administrator has not prepared, or prepared for another version, is refused
         // whole here rather than failing area by area later.
@@ -378,6 +382,13 @@ class ServerStore final : public Store {
 
     QString where() const override {
         return QStringLiteral("servidor %1").arg(m_admin->describe());
+    }
+
+    QStringList replaceAreas(Store &from, const std::vector<Area> &areas,
+                             const std::function<void(qint64 copied)> &progress) override {
+        auto conn = PgConnection::connect(m_conninfo, m_options);
+        NameSession(*conn);
+        return PgReplaceAreas(conn, from, areas, progress);
     }
 
   private:

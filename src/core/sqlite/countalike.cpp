@@ -158,8 +158,8 @@ std::optional<std::vector<bool>> SqliteTable::keyCollations() const {
     std::vector<bool> keyOrder;
     const QByteArray table = m_table.toUtf8();
     const QByteArray schema = m_schemaName.toUtf8();
-    for (int k : m_keyColumns) {
-        const QByteArray col = m_columns[size_t(k)].name.toUtf8();
+    for (int k : keyColumns()) {
+        const QByteArray col = columns()[size_t(k)].name.toUtf8();
         const char *collation = nullptr;
         if (sqlite3_table_column_metadata(
                 m_db->handle(), schema.isEmpty() ? nullptr : schema.constData(), table.constData(),
@@ -189,10 +189,10 @@ void SqliteTable::countAlike(
         QStringList names;
         for (const QString &f : fields) {
             cols.push_back(columnIndex(f));
-            names << Quoted(m_columns[size_t(cols.back())].name);
+            names << quotedColumn(cols.back());
         }
-        for (int k : m_keyColumns)
-            names << Quoted(m_columns[size_t(k)].name);
+        for (int k : keyColumns())
+            names << quotedColumn(k);
         names << m_rid;
         sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
               QStringLiteral(" FROM ") + m_from + QStringLiteral(" ORDER BY ") + m_rid;
@@ -200,7 +200,7 @@ void SqliteTable::countAlike(
         sql = scanQuery(fields, cols);
     }
     const int nFields = int(cols.size());
-    const int nKeys = keyOrder ? int(m_keyColumns.size()) : 0;
+    const int nKeys = keyOrder ? int(keyColumns().size()) : 0;
     // One statement: the count is one consistent reading even while others commit.
     Stmt s(m_db->handle(), sql);
     sqlite3_stmt *st = s.get();
