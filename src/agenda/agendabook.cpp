@@ -121,10 +121,19 @@ void AgendaBook::chooseCell(int cell) {
     if (cell < 1 || cell > kCalendarCells || m_cells[size_t(cell)] == 0)
         return;
     saveOnScreen();
+    // The day is read before the screen moves to it: a page that cannot be read leaves the
+    // shown page under its own date, where what is typed next is saved.
+    const int day = m_cells[size_t(cell)];
+    StoredDay base;
+    const DayPage p = m_store.load(DayKey(QDate(m_year, m_month, day)), owner, &base);
     m_chosen = cell;
-    m_day = m_cells[size_t(cell)];
+    m_day = day;
     draw();
-    loadShown();
+    m_base = base;
+    page = p.page;
+    notes = p.notes;
+    m_shown = p;
+    m_loaded = true;
 }
 
 void AgendaBook::stepMonth(int delta) {
@@ -153,10 +162,18 @@ void AgendaBook::chooseOwner(const QString &name) {
         return;
     }
     saveOnScreen();
+    const QString former = owner;
     owner = name;
     const int cell = m_chosen;
     m_loaded = false; // already saved under the former owner
-    chooseCell(cell);
+    try {
+        chooseCell(cell);
+    } catch (...) {
+        // The page on the screen stays the former owner's, as it was saved.
+        owner = former;
+        m_loaded = true;
+        throw;
+    }
 }
 
 void AgendaBook::leave() {

@@ -181,6 +181,9 @@ TEST_F(AgendWindow, AServerRestartedWhileAPageWasTypedStoresItAndTheNextReadReco
         << inst.dialogs.last().toStdString();
     EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("tente novamente")))
         << inst.dialogs.last().toStdString();
+    // The day that could not be read is not shown: the saved page stays under its own date.
+    EXPECT_EQ(agend->Dt->text(), QStringLiteral("14/03/2024"));
+    EXPECT_EQ(agend->Text1->toPlainText(), typed);
     cell(20)->click();
     EXPECT_EQ(agend->Dt->text(), QStringLiteral("20/03/2024"));
     EXPECT_FALSE(agend->Text1->toPlainText().contains(typed));
