@@ -493,6 +493,49 @@ TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
 
 // A walk fetches only the fields it reads; a field first read in mid-walk must still be right,
 // in either direction.
+// A walk long enough for the store to read the rest of it in one go still sees what another
+// session commits on its next move, and fields it starts reading late.
+TEST_P(BothStoresTest, ALongWalkSeesCommitsAndLateFieldsToItsEnd) {
+    auto t = open(); // batches of 3 after the first: long after a few dozen records
+    auto other = open();
+    for (int i = 0; i < 80; ++i)
+        add(*other, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i));
+    other->setIndex(VoterIndex::Nome);
+    t->setIndex(VoterIndex::Nome);
+    QStringList seen;
+    for (t->moveFirst(); !t->eof(); t->moveNext()) {
+        const QString nome = t->text(VoterField::Nome);
+        seen << (nome >= QStringLiteral("N60") ? nome + u'/' + t->text(VoterField::Zona) : nome);
+        if (nome == "N50") {
+            add(*other, "N505", "x");
+            other->seek("=", QString("N52"));
+            other->remove();
+            other->seek("=", QString("N55"));
+            other->edit();
+            other->setValue(VoterField::Nome, "A55"); // moves behind the walk
+            other->update();
+            other->seek("=", QString("N70"));
+            other->edit();
+            other->setValue(VoterField::Zona, "setenta");
+            other->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    QStringList expected;
+    for (int k = 0; k < 80; ++k) {
+        if (k == 52 || k == 55)
+            continue;
+        const QString nome = QStringLiteral("N%1").arg(k, 2, 10, QChar('0'));
+        expected << (k >= 60
+                         ? nome + u'/' + (k == 70 ? QStringLiteral("setenta") : QString::number(k))
+                         : nome);
+        if (k == 50)
+            expected << "N505";
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(walk(*t).size(), 80);
+}
+
 TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
     auto t = open();
     t->setMaxBatch(8);
@@ -628,6 +671,29 @@ class ServerOnlyTest : public BothStoresTest {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Server),
                          [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
+
+// A statement the server takes long over still lets the caller tick now and then, and a stop
+// asked from the tick ends it at once, leaving the connection ready for the next one.
+TEST_P(ServerOnlyTest, ALongStatementTicksAndStopsWhenTheTickSaysSo) {
+    auto conn = PgConnection::connect(conninfo);
+    int ticks = 0;
+    const std::optional<PgResult> slept =
+        conn->execWaiting(QStringLiteral("SELECT pg_sleep(0.35), 7"), {}, [&] {
+            ++ticks;
+            return true;
+        });
+    ASSERT_TRUE(slept.has_value());
+    EXPECT_EQ(slept->integer(0, 1), 7);
+    EXPECT_GE(ticks, 2);
+
+    ticks = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<PgResult> stopped =
+        conn->execWaiting(QStringLiteral("SELECT pg_sleep(30)"), {}, [&] { return ++ticks < 2; });
+    EXPECT_FALSE(stopped.has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(conn->exec(QStringLiteral("SELECT 1")).integer(0, 0), 1);
+}
 
 TEST_P(ServerOnlyTest, ASchemaOfANewerProgramIsRefusedAtOpening) {
     PgConnection::connect(conninfo)->exec(QStringLiteral("UPDATE votrana_esquema SET versao = 99"));

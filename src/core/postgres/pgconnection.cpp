@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include <poll.h>
+
 namespace votrana {
 namespace {
 
@@ -292,6 +294,48 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+std::optional<PgResult> PgConnection::execWaiting(const QString &sql, const QVariantList &params,
+                                                  const std::function<bool()> &wait) {
+    ready(sql);
+    const QByteArray text = numbered(sql);
+    const Params p(params);
+    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
+                           nullptr, nullptr, 0))
+        check(nullptr, sql);
+    bool stopped = false;
+    while (PQisBusy(m_conn)) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        if (::poll(&socket, 1, 100) == 0 && !stopped && !wait()) {
+            stopped = true;
+            cancel();
+        }
+        if (!PQconsumeInput(m_conn))
+            break; // the connection failed: its reason comes with the result below
+    }
+    // Every result is taken, so the connection is free again; the first one is the answer.
+    std::optional<PgResult> answer;
+    std::exception_ptr failure;
+    while (pg_result *r = PQgetResult(m_conn)) {
+        if (answer || failure || stopped) {
+            PQclear(r);
+            continue;
+        }
+        try {
+            answer = check(r, sql);
+        } catch (...) {
+            qCWarning(lcStore) << "statement waited for failed; the rest of its results is dropped";
+            failure = std::current_exception();
+        }
+    }
+    if (stopped)
+        return std::nullopt;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!answer)
+        check(nullptr, sql);
+    return answer;
 }
 
 void PgConnection::copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next) {

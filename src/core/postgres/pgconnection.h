@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct pg_conn;
 struct pg_result;
@@ -61,6 +62,11 @@ class PgConnection {
     // visit returns false to stop (the rest is read and dropped).
     void forEachRow(const QString &sql, const QVariantList &params,
                     const std::function<bool(const PgResult &row)> &visit);
+    // As exec, while wait is called about every tenth of a second until the answer comes, so
+    // that a window paints during a long sort on the server; when wait returns false the server
+    // is asked to stop the statement and nothing is returned.
+    std::optional<PgResult> execWaiting(const QString &sql, const QVariantList &params,
+                                        const std::function<bool()> &wait);
     // Sends rows to a COPY … FROM STDIN statement: next appends rows in the server's text form
     // and returns false when there are no more. A failure on either side keeps none of them.
     void copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next);

@@ -1,9 +1,12 @@
 // Cursor over the office server: the batched cursor's reads and writes as statements of the
 // server, each key compared through its key column.
 #include "pgtable.h"
+#include "logging.h"
 
 #include <QDate>
+#include <atomic>
 #include <charconv>
+#include <utility>
 
 namespace votrana {
 
@@ -134,7 +137,9 @@ PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
     setUp(def.table, std::move(columns));
 }
 
-PgTable::~PgTable() = default;
+PgTable::~PgTable() {
+    closeStream();
+}
 
 std::vector<int> PgTable::indexKeyColumns(const QString &index) const {
     const auto ix = std::find_if(m_indexes.begin(), m_indexes.end(), [&](const IndexDef &d) {
@@ -237,11 +242,10 @@ int PgTable::appendRows(Batch &out, const PgResult &r, const std::vector<bool> *
     return rows;
 }
 
-int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
-                       const FieldFilter *filter, const std::vector<bool> *columns) const {
+// The test of one piece as SQL, its parameters appended to params.
+QString PgTable::pieceCondition(const Piece &piece, bool forward, QVariantList &params) const {
     const std::vector<int> &keys = keyColumns();
     QStringList where;
-    QVariantList params;
     // Equality on the leading key columns, a null key matching null.
     for (size_t k = 0; k < piece.equal.size(); ++k) {
         const QString &c = m_naming[size_t(keys[k])].sorted();
@@ -279,17 +283,78 @@ int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
                           : (piece.inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
         params << *piece.rowid;
     }
+    return where.isEmpty() ? QStringLiteral("TRUE") : where.join(QStringLiteral(" AND "));
+}
+
+int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
+                       const FieldFilter *filter, const std::vector<bool> *columns) const {
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT ") + selectList(columns) + QStringLiteral(" FROM ") +
+                  m_from + QStringLiteral(" WHERE ") + pieceCondition(piece, forward, params);
     if (filter) {
-        where << filterCondition(*filter);
+        sql += QStringLiteral(" AND ") + filterCondition(*filter);
         params << filterParameter(*filter);
     }
-    QString sql =
-        QStringLiteral("SELECT ") + selectList(columns) + QStringLiteral(" FROM ") + m_from;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += orderBy(piece.firstOrder(), forward) + QStringLiteral(" LIMIT ?");
     params << limit;
     return appendRows(out, m_conn->execPrepared(sql, params), columns);
+}
+
+// The rest of a long walk as a cursor of the server held past its statement: the server reads
+// the table once in its own order and sorts what passes, where batches by key would fetch each
+// record through the index, one random read of the table per record. The cursor is planned for
+// its whole result, which it computes when declared.
+bool PgTable::openStream(const std::vector<Piece> &pieces, const FieldFilter *filter,
+                         const std::vector<bool> *columns) {
+    if (!m_conn || m_conn->inTransaction)
+        return false;
+    closeStream();
+    QVariantList params;
+    QStringList any;
+    for (const Piece &piece : pieces)
+        any << pieceCondition(piece, true, params);
+    QString query = QStringLiteral("SELECT ") + selectList(columns) + QStringLiteral(" FROM ") +
+                    m_from + QStringLiteral(" WHERE ((") + any.join(QStringLiteral(") OR (")) +
+                    QStringLiteral("))");
+    if (filter) {
+        query += QStringLiteral(" AND ") + filterCondition(*filter);
+        params << filterParameter(*filter);
+    }
+    query += orderBy(0, true);
+    static std::atomic<int> streams{0};
+    const QString cursor = QStringLiteral("vt_caminho_%1").arg(++streams);
+    m_conn->exec(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', false)"));
+    m_conn->exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) + query,
+                 params);
+    m_stream = cursor;
+    qCDebug(lcStore) << "walk of" << name() << "reads its rest through" << m_stream;
+    m_streamColumns = columns ? *columns : std::vector<bool>(this->columns().size(), true);
+    return true;
+}
+
+int PgTable::readStream(Batch &out, int limit) {
+    if (m_stream.isEmpty())
+        return 0;
+    try {
+        return appendRows(
+            out, m_conn->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(limit).arg(m_stream)),
+            &m_streamColumns);
+    } catch (const StoreError &) {
+        // A dropped connection took the cursor with it.
+        m_stream.clear();
+        throw;
+    }
+}
+
+void PgTable::closeStream() {
+    if (m_stream.isEmpty() || !m_conn)
+        return;
+    const QString name = std::exchange(m_stream, QString());
+    try {
+        m_conn->exec(QStringLiteral("CLOSE %1").arg(name));
+    } catch (const StoreError &e) {
+        qCInfo(lcStore) << "walk's cursor" << name << "not closed:" << e.what();
+    }
 }
 
 // One read by id; the ids are numbers the server gave.
@@ -400,14 +465,51 @@ void PgTable::scanUtf8(const QStringList &fields,
     std::vector<int> cols;
     const QString sql = selectFields(fields, cols) + orderBy(0, true);
     std::vector<QByteArrayView> values(cols.size());
-    m_conn->forEachRow(sql, {}, [&](const PgResult &r) {
-        for (size_t i = 0; i < cols.size(); ++i)
-            values[i] = r.isNull(0, int(i))
-                            ? QByteArrayView()
-                            : QByteArrayView(r.bytes(0, int(i)), r.length(0, int(i)));
-        visit(values.data());
+    readInBatches(sql, {}, {}, [&](const PgResult &r) {
+        for (int row = 0; row < r.rows(); ++row) {
+            for (size_t i = 0; i < cols.size(); ++i)
+                values[i] = r.isNull(row, int(i))
+                                ? QByteArrayView()
+                                : QByteArrayView(r.bytes(row, int(i)), r.length(row, int(i)));
+            visit(values.data());
+        }
         return true;
     });
+}
+
+// Reads a statement's rows through a cursor of the server in batches: in a read-only
+// transaction of its own (one consistent reading), or inside the connection's open one. While
+// the server sorts or groups before its first row, wait is called now and then; it and each
+// batch's rows may stop the read (each returns false to stop). Between batches the connection
+// is free for other statements of the caller.
+void PgTable::readInBatches(const QString &sql, const QVariantList &params,
+                            const std::function<bool()> &wait,
+                            const std::function<bool(const PgResult &rows)> &each) const {
+    requireOpen();
+    const bool own = !m_conn->inTransaction;
+    static std::atomic<int> reads{0};
+    const QString cursor = QStringLiteral("vt_leitura_%1").arg(++reads);
+    const QString fetch = QStringLiteral("FETCH FORWARD 4096 FROM ") + cursor;
+    if (own)
+        m_conn->exec(QStringLiteral("BEGIN READ ONLY"));
+    try {
+        // Planned for the whole result, which is all read, not for its first rows.
+        m_conn->exec(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', true)"));
+        m_conn->exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(cursor) + sql, params);
+        for (;;) {
+            // A stop asked during the wait cancels the statement, which only a transaction of
+            // our own may lose.
+            std::optional<PgResult> rows =
+                wait && own ? m_conn->execWaiting(fetch, {}, wait) : m_conn->exec(fetch);
+            if (!rows || rows->rows() == 0 || !each(*rows))
+                break;
+        }
+        m_conn->exec(own ? QStringLiteral("ROLLBACK") : QStringLiteral("CLOSE ") + cursor);
+    } catch (const StoreError &) {
+        if (own)
+            m_conn->exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
@@ -421,19 +523,23 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
         params << filterParameter(*filter);
     }
     sql += orderBy(0, true);
+    std::vector<bool> dates;
+    for (const int c : cols)
+        dates.push_back(columns()[size_t(c)].type == ColumnType::Date);
     QVariantList values;
-    qint64 seen = 0;
-    m_conn->forEachRow(sql, params, [&](const PgResult &r) {
-        if (tick && ++seen % 4096 == 0 && !tick())
-            return false;
-        values.clear();
-        for (size_t i = 0; i < cols.size(); ++i) {
-            if (columns()[size_t(cols[i])].type == ColumnType::Date && !r.isNull(0, int(i)))
-                values << dateOrText(r.bytes(0, int(i)), r.length(0, int(i)));
-            else
-                values << r.value(0, int(i));
+    readInBatches(sql, params, tick, [&](const PgResult &r) {
+        for (int row = 0; row < r.rows(); ++row) {
+            values.clear();
+            for (size_t i = 0; i < cols.size(); ++i) {
+                if (dates[i] && !r.isNull(row, int(i)))
+                    values << dateOrText(r.bytes(row, int(i)), r.length(row, int(i)));
+                else
+                    values << r.value(row, int(i));
+            }
+            if (!visit(values))
+                return false;
         }
-        return visit(values);
+        return !tick || tick();
     });
 }
 
@@ -478,19 +584,29 @@ void PgTable::countAlike(
     std::vector<QByteArrayView> values(size_t(fields.size()));
     qint64 read = 0;
     const int n = int(fields.size());
-    m_conn->forEachRow(query, {}, [&](const PgResult &r) {
-        for (int i = 0; i < n; ++i)
-            values[size_t(i)] =
-                r.isNull(0, i) ? QByteArrayView() : QByteArrayView(r.bytes(0, i), r.length(0, i));
-        const qint64 count = r.integer(0, n);
-        visit(values.data(), count);
-        // The server counts them; they are told as their counts arrive, one by one as a
-        // walk over the files tells them, so a caller's own step of progress is met.
-        if (progress)
-            for (qint64 k = 0; k < count; ++k)
-                progress(++read);
-        else
-            read += count;
+    // While the server groups, the caller is told that nothing more was read yet, now and then,
+    // so that its window paints.
+    const std::function<bool()> waiting = [&] {
+        progress(read);
+        return true;
+    };
+    readInBatches(query, {}, progress ? waiting : std::function<bool()>(), [&](const PgResult &r) {
+        for (int row = 0; row < r.rows(); ++row) {
+            for (int i = 0; i < n; ++i)
+                values[size_t(i)] = r.isNull(row, i)
+                                        ? QByteArrayView()
+                                        : QByteArrayView(r.bytes(row, i), r.length(row, i));
+            const qint64 count = r.integer(row, n);
+            visit(values.data(), count);
+            // The server counts them; they are told as their counts arrive, one
+            // by one as a walk over the files tells them, so a caller's own step
+            // of progress is met.
+            if (progress)
+                for (qint64 k = 0; k < count; ++k)
+                    progress(++read);
+            else
+                read += count;
+        }
         return true;
     });
 }
@@ -569,6 +685,7 @@ void PgTable::copyIn(const QStringList &fields, const std::function<bool(QVarian
 }
 
 void PgTable::close() {
+    closeStream();
     m_conn.reset();
     forgetBatch();
 }
