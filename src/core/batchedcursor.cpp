@@ -446,7 +446,9 @@ void BatchedCursor::stepFrom(bool forward, bool inclusive, const FieldFilter *fi
         m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
         got = fetchRange(b, key, rowid, forward, inclusive, limit, filter,
                          narrow ? &m_walkCols : nullptr);
-        if (forward && got == limit && limit >= m_maxBatch)
+        // A filtered walk counts every full batch: each record it keeps may have cost the
+        // backend many records read through the index.
+        if (forward && got == limit && (limit >= m_maxBatch || filter))
             ++m_fullBatches;
         else
             m_fullBatches = 0;
@@ -517,11 +519,11 @@ int BatchedCursor::readFromStream(Batch &out, bool forward, bool inclusive,
 }
 
 // A walk that has grown its batches to the longest size (some eight thousand records read on
-// by moves, not jumps) is taken to go on to the end; opening costs the backend about one
-// ordered read of the rest.
+// by moves, not jumps), or a filtered one that has filled two batches one after another, is
+// taken to go on to the end; opening costs the backend about one ordered read of the rest.
 void BatchedCursor::maybeOpenStream(const FieldFilter *filter, const std::vector<bool> &needed) {
-    constexpr int kLongWalk = 1;
-    if (m_noStreams || m_streaming || m_fullBatches < kLongWalk || m_batch.size() == 0)
+    const int longWalk = filter ? 2 : 1;
+    if (m_streaming || m_fullBatches < longWalk || m_batch.size() == 0)
         return;
     const std::optional<qint64> v = writeCount();
     if (!v || *v != m_version)
@@ -538,7 +540,7 @@ void BatchedCursor::maybeOpenStream(const FieldFilter *filter, const std::vector
         key.push_back(keyValue(m_batch, last, c));
     const std::vector<Piece> pieces = piecesFrom(key, m_batch.rowids[size_t(last)], true, false);
     if (!openStream(pieces, filter, &cols)) {
-        m_noStreams = true;
+        m_fullBatches = 0; // asked again after the next long batch: it may stream then
         return;
     }
     m_streaming = true;

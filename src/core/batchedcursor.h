@@ -127,8 +127,8 @@ class BatchedCursor : public Table {
     // A long forward walk's rest as one read that the backend hands over in batches: every
     // record of the pieces (those of a forward keyset read, taken together, in order) passing
     // the filter, with the columns marked. For a backend whose keyset batches each cost a
-    // random read per record; false when the backend has no such read. The rows are those of
-    // the moment it opens: the cursor drops it as soon as another workstation commits, or
+    // random read per record; false when the backend has no such read, or none now. The rows are
+    // those of the moment it opens: the cursor drops it as soon as another workstation commits, or
     // the walk turns, jumps or writes.
     virtual bool openStream(const std::vector<Piece> &pieces, const FieldFilter *filter,
                             const std::vector<bool> *columns);
@@ -218,8 +218,6 @@ class BatchedCursor : public Table {
     // Full batches of the longest size read one after another forward by the same walk.
     int m_fullBatches = 0;
     bool m_streaming = false;
-    // The backend has no stream to offer.
-    bool m_noStreams = false;
     // The open stream goes on right after the batch now held.
     bool m_streamGoesOn = false;
     std::optional<FieldFilter> m_streamFilter;

@@ -677,20 +677,25 @@ INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Se
 TEST_P(ServerOnlyTest, ALongStatementTicksAndStopsWhenTheTickSaysSo) {
     auto conn = PgConnection::connect(conninfo);
     int ticks = 0;
-    const std::optional<PgResult> slept =
-        conn->execWaiting(QStringLiteral("SELECT pg_sleep(0.35), 7"), {}, [&] {
-            ++ticks;
-            return true;
-        });
-    ASSERT_TRUE(slept.has_value());
-    EXPECT_EQ(slept->integer(0, 1), 7);
+    QStringList rows;
+    const auto keep = [&](const PgResult &r) {
+        rows << r.text(0, 1);
+        return true;
+    };
+    conn->forEachRow(QStringLiteral("SELECT pg_sleep(0.35), 7 UNION ALL SELECT NULL, 8"), {}, keep,
+                     [&] {
+                         ++ticks;
+                         return true;
+                     });
+    EXPECT_EQ(rows, QStringList({"7", "8"}));
     EXPECT_GE(ticks, 2);
 
     ticks = 0;
+    rows.clear();
     const auto started = std::chrono::steady_clock::now();
-    const std::optional<PgResult> stopped =
-        conn->execWaiting(QStringLiteral("SELECT pg_sleep(30)"), {}, [&] { return ++ticks < 2; });
-    EXPECT_FALSE(stopped.has_value());
+    conn->forEachRow(QStringLiteral("SELECT pg_sleep(30), 1"), {}, keep,
+                     [&] { return ++ticks < 2; });
+    EXPECT_TRUE(rows.isEmpty());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(conn->exec(QStringLiteral("SELECT 1")).integer(0, 0), 1);
 }

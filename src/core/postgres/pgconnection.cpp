@@ -265,7 +265,8 @@ PgResult PgConnection::execPrepared(const QString &sql, const QVariantList &para
 }
 
 void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
-                              const std::function<bool(const PgResult &row)> &visit) {
+                              const std::function<bool(const PgResult &row)> &visit,
+                              const std::function<bool()> &wait) {
     ready(sql);
     const QByteArray text = numbered(sql);
     const Params p(params);
@@ -275,8 +276,21 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     PQsetSingleRowMode(m_conn);
     bool going = true;
     std::exception_ptr failure;
+    // While the server works before its next row (a sort, a grouping), wait is called about
+    // every tenth of a second; a stop it asks for cancels the statement.
+    const auto awaitRow = [&] {
+        while (wait && PQisBusy(m_conn)) {
+            pollfd socket{PQsocket(m_conn), POLLIN, 0};
+            if (::poll(&socket, 1, 100) == 0 && going && !failure && !wait()) {
+                going = false;
+                cancel();
+            }
+            if (!PQconsumeInput(m_conn))
+                break; // the connection failed: its reason comes with the result
+        }
+    };
     // Every result is taken, also after a stop or a failure, so the connection is free again.
-    while (pg_result *r = PQgetResult(m_conn)) {
+    for (awaitRow(); pg_result *r = PQgetResult(m_conn); awaitRow()) {
         if (!going || failure) {
             PQclear(r);
             continue;
@@ -294,48 +308,6 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-std::optional<PgResult> PgConnection::execWaiting(const QString &sql, const QVariantList &params,
-                                                  const std::function<bool()> &wait) {
-    ready(sql);
-    const QByteArray text = numbered(sql);
-    const Params p(params);
-    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
-                           nullptr, nullptr, 0))
-        check(nullptr, sql);
-    bool stopped = false;
-    while (PQisBusy(m_conn)) {
-        pollfd socket{PQsocket(m_conn), POLLIN, 0};
-        if (::poll(&socket, 1, 100) == 0 && !stopped && !wait()) {
-            stopped = true;
-            cancel();
-        }
-        if (!PQconsumeInput(m_conn))
-            break; // the connection failed: its reason comes with the result below
-    }
-    // Every result is taken, so the connection is free again; the first one is the answer.
-    std::optional<PgResult> answer;
-    std::exception_ptr failure;
-    while (pg_result *r = PQgetResult(m_conn)) {
-        if (answer || failure || stopped) {
-            PQclear(r);
-            continue;
-        }
-        try {
-            answer = check(r, sql);
-        } catch (...) {
-            qCWarning(lcStore) << "statement waited for failed; the rest of its results is dropped";
-            failure = std::current_exception();
-        }
-    }
-    if (stopped)
-        return std::nullopt;
-    if (failure)
-        std::rethrow_exception(failure);
-    if (!answer)
-        check(nullptr, sql);
-    return answer;
 }
 
 void PgConnection::copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next) {

@@ -465,51 +465,14 @@ void PgTable::scanUtf8(const QStringList &fields,
     std::vector<int> cols;
     const QString sql = selectFields(fields, cols) + orderBy(0, true);
     std::vector<QByteArrayView> values(cols.size());
-    readInBatches(sql, {}, {}, [&](const PgResult &r) {
-        for (int row = 0; row < r.rows(); ++row) {
-            for (size_t i = 0; i < cols.size(); ++i)
-                values[i] = r.isNull(row, int(i))
-                                ? QByteArrayView()
-                                : QByteArrayView(r.bytes(row, int(i)), r.length(row, int(i)));
-            visit(values.data());
-        }
+    m_conn->forEachRow(sql, {}, [&](const PgResult &r) {
+        for (size_t i = 0; i < cols.size(); ++i)
+            values[i] = r.isNull(0, int(i))
+                            ? QByteArrayView()
+                            : QByteArrayView(r.bytes(0, int(i)), r.length(0, int(i)));
+        visit(values.data());
         return true;
     });
-}
-
-// Reads a statement's rows through a cursor of the server in batches: in a read-only
-// transaction of its own (one consistent reading), or inside the connection's open one. While
-// the server sorts or groups before its first row, wait is called now and then; it and each
-// batch's rows may stop the read (each returns false to stop). Between batches the connection
-// is free for other statements of the caller.
-void PgTable::readInBatches(const QString &sql, const QVariantList &params,
-                            const std::function<bool()> &wait,
-                            const std::function<bool(const PgResult &rows)> &each) const {
-    requireOpen();
-    const bool own = !m_conn->inTransaction;
-    static std::atomic<int> reads{0};
-    const QString cursor = QStringLiteral("vt_leitura_%1").arg(++reads);
-    const QString fetch = QStringLiteral("FETCH FORWARD 4096 FROM ") + cursor;
-    if (own)
-        m_conn->exec(QStringLiteral("BEGIN READ ONLY"));
-    try {
-        // Planned for the whole result, which is all read, not for its first rows.
-        m_conn->exec(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', true)"));
-        m_conn->exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(cursor) + sql, params);
-        for (;;) {
-            // A stop asked during the wait cancels the statement, which only a transaction of
-            // our own may lose.
-            std::optional<PgResult> rows =
-                wait && own ? m_conn->execWaiting(fetch, {}, wait) : m_conn->exec(fetch);
-            if (!rows || rows->rows() == 0 || !each(*rows))
-                break;
-        }
-        m_conn->exec(own ? QStringLiteral("ROLLBACK") : QStringLiteral("CLOSE ") + cursor);
-    } catch (const StoreError &) {
-        if (own)
-            m_conn->exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
 }
 
 void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
@@ -527,20 +490,23 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
     for (const int c : cols)
         dates.push_back(columns()[size_t(c)].type == ColumnType::Date);
     QVariantList values;
-    readInBatches(sql, params, tick, [&](const PgResult &r) {
-        for (int row = 0; row < r.rows(); ++row) {
+    qint64 seen = 0;
+    // The tick also runs while the server sorts, before the first record arrives.
+    m_conn->forEachRow(
+        sql, params,
+        [&](const PgResult &r) {
+            if (tick && ++seen % 4096 == 0 && !tick())
+                return false;
             values.clear();
             for (size_t i = 0; i < cols.size(); ++i) {
-                if (dates[i] && !r.isNull(row, int(i)))
-                    values << dateOrText(r.bytes(row, int(i)), r.length(row, int(i)));
+                if (dates[i] && !r.isNull(0, int(i)))
+                    values << dateOrText(r.bytes(0, int(i)), r.length(0, int(i)));
                 else
-                    values << r.value(row, int(i));
+                    values << r.value(0, int(i));
             }
-            if (!visit(values))
-                return false;
-        }
-        return !tick || tick();
-    });
+            return visit(values);
+        },
+        tick);
 }
 
 void PgTable::countAlike(
@@ -590,25 +556,24 @@ void PgTable::countAlike(
         progress(read);
         return true;
     };
-    readInBatches(query, {}, progress ? waiting : std::function<bool()>(), [&](const PgResult &r) {
-        for (int row = 0; row < r.rows(); ++row) {
+    m_conn->forEachRow(
+        query, {},
+        [&](const PgResult &r) {
             for (int i = 0; i < n; ++i)
-                values[size_t(i)] = r.isNull(row, i)
-                                        ? QByteArrayView()
-                                        : QByteArrayView(r.bytes(row, i), r.length(row, i));
-            const qint64 count = r.integer(row, n);
+                values[size_t(i)] = r.isNull(0, i) ? QByteArrayView()
+                                                   : QByteArrayView(r.bytes(0, i), r.length(0, i));
+            const qint64 count = r.integer(0, n);
             visit(values.data(), count);
-            // The server counts them; they are told as their counts arrive, one
-            // by one as a walk over the files tells them, so a caller's own step
-            // of progress is met.
+            // The server counts them; they are told as their counts arrive, one by one as a
+            // walk over the files tells them, so a caller's own step of progress is met.
             if (progress)
                 for (qint64 k = 0; k < count; ++k)
                     progress(++read);
             else
                 read += count;
-        }
-        return true;
-    });
+            return true;
+        },
+        progress ? waiting : std::function<bool()>());
 }
 
 namespace {

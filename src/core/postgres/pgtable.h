@@ -96,9 +96,6 @@ class PgTable final : public BatchedCursor {
     void writeColumns(const std::vector<int> &columns, const QVariantList &values,
                       QStringList &names, QVariantList &binds) const;
     QString selectFields(const QStringList &fields, std::vector<int> &cols) const;
-    void readInBatches(const QString &sql, const QVariantList &params,
-                       const std::function<bool()> &wait,
-                       const std::function<bool(const PgResult &rows)> &each) const;
 
     std::shared_ptr<PgConnection> m_conn;
     QString m_physical;
