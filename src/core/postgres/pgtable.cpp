@@ -67,6 +67,32 @@ QString PatternToRegex(const QString &pattern) {
     return out + u'$';
 }
 
+// Whether LIKE tests the pattern as the wildcard convention does: no #, and no [ that a ]
+// closes (a lone [ stands for itself, as in the regular expression).
+bool LikeServes(const QString &pattern) {
+    if (pattern.contains(u'#'))
+        return false;
+    const qsizetype open = pattern.indexOf(u'[');
+    return open < 0 || pattern.indexOf(u']', open + 1) < 0;
+}
+
+// The * and ? wildcards as a LIKE pattern escaped by a backslash, matched against the whole text.
+QString PatternToLike(const QString &pattern) {
+    QString out;
+    out.reserve(pattern.size() + 8);
+    for (const QChar c : pattern) {
+        if (c == u'*')
+            out += u'%';
+        else if (c == u'?')
+            out += u'_';
+        else if (c == u'%' || c == u'_' || c == u'\\')
+            out += QStringLiteral("\\") + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QString PgTableName(const TableDef &def) {
@@ -166,7 +192,13 @@ QString PgTable::filterCondition(const FieldFilter &filter) const {
     const QString f = m_naming[size_t(columnIndex(filter.field))].quoted;
     switch (filter.kind) {
     case FieldFilter::Contains:
-        // A null is tested as the empty text, as the files' consults test it.
+        // A null is tested as the empty text, as the files' consults test it. A pattern of
+        // only * and ? goes to LIKE, which the server tests several times faster than a
+        // regular expression; # and [lists] need the expression.
+        if (LikeServes(filter.pattern))
+            return QStringLiteral("(upper(coalesce(%1::text, '') COLLATE \"und-x-icu\") COLLATE "
+                                  "\"C\") LIKE ? ESCAPE '\\'")
+                .arg(f);
         return QStringLiteral("upper(coalesce(%1::text, '') COLLATE \"und-x-icu\") ~ ?").arg(f);
     case FieldFilter::StartsWith:
         return QStringLiteral("starts_with(coalesce(%1::text, '') COLLATE \"C\", ?)").arg(f);
@@ -178,7 +210,8 @@ QString PgTable::filterCondition(const FieldFilter &filter) const {
 
 QVariant PgTable::filterParameter(const FieldFilter &filter) const {
     if (filter.kind == FieldFilter::Contains)
-        return PatternToRegex(u'*' + filter.pattern + u'*');
+        return LikeServes(filter.pattern) ? PatternToLike(u'*' + filter.pattern + u'*')
+                                          : PatternToRegex(u'*' + filter.pattern + u'*');
     return filter.pattern;
 }
 
