@@ -17,9 +17,6 @@ using namespace votrana;
 
 namespace {
 
-using bench::NoShell;
-using bench::QuietDialogs;
-
 constexpr qint64 kLarge = 200000, kSmall = 2000;
 const QDate kRangeStart = bench::kAccountsToday.addDays(-60);
 const QDate kRangeEnd = kRangeStart.addDays(119);
@@ -35,18 +32,7 @@ const HostRoot &small() {
     return root;
 }
 
-// A run's services over a generated data directory.
-struct Desk {
-    explicit Desk(const HostRoot &root)
-        : store(OpenFileStore(root)), settings(*store),
-          services(root, dialogs, clock, shell, *store, settings) {}
-    QuietDialogs dialogs;
-    SystemClock clock;
-    NoShell shell;
-    std::unique_ptr<Store> store;
-    Settings settings;
-    Services services;
-};
+using bench::Desk;
 
 void AccountsConsultBaseline(benchmark::State &state) {
     auto db = Database::open(large().data(QStringLiteral("contas.MDB")));

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 namespace votrana::bench {
 namespace {
 
@@ -145,11 +147,21 @@ HostRoot Prepared(const QString &name, const char *what, qint64 n,
 
 } // namespace
 
-HostRoot Registry(qint64 n) {
+const HostRoot &Registry(qint64 n) {
+    static std::map<qint64, HostRoot> made;
+    const auto known = made.find(n);
+    if (known != made.end())
+        return known->second;
     // The generator's version is part of the name, so a changed generator makes a new registry.
-    return Prepared(QStringLiteral("registry-v2-%1").arg(n), "eleitores", n,
-                    [n](const HostRoot &root) { GenerateVoters(root, n, 7); });
+    return made
+        .emplace(n, Prepared(QStringLiteral("registry-v2-%1").arg(n), "eleitores", n,
+                             [n](const HostRoot &root) { GenerateVoters(root, n, 7); }))
+        .first->second;
 }
+
+Desk::Desk(const HostRoot &root)
+    : store(OpenOfficeStore(root)), settings(*store),
+      services(root, dialogs, clock, shell, *store, settings), selection(root) {}
 
 HostRoot Accounts(qint64 n) {
     return Prepared(QStringLiteral("accounts-v2-%1").arg(n), "parcelas de contas", n,
@@ -160,7 +172,9 @@ QString ServerConnection(qint64 n) {
     return qEnvironmentVariable("VOTRANA_BENCH_PG") + QStringLiteral(" dbname=votrana_%1").arg(n);
 }
 
-std::optional<HostRoot> ServerRegistry(qint64 n) {
+namespace {
+
+std::optional<HostRoot> serverRegistry(qint64 n) {
     const QString base = qEnvironmentVariable("VOTRANA_BENCH_PG");
     if (base.isEmpty())
         return std::nullopt;
@@ -199,6 +213,16 @@ std::optional<HostRoot> ServerRegistry(qint64 n) {
     return root;
 }
 
+} // namespace
+
+const std::optional<HostRoot> &ServerRegistry(qint64 n) {
+    static std::map<qint64, std::optional<HostRoot>> made;
+    const auto known = made.find(n);
+    if (known != made.end())
+        return known->second;
+    return made.emplace(n, serverRegistry(n)).first->second;
+}
+
 } // namespace votrana::bench
 
 // Rounds of each comparison: "--rounds=N" (5 unless given), taken off the arguments before the
@@ -216,8 +240,18 @@ int takeRounds(int &argc, char **argv) {
     return rounds;
 }
 
+// glibc moves its thresholds for returning memory up after the first large block is freed, so a
+// run's cost would hang on what ran before it in the process: a PDF page takes and frees two
+// blocks of 16 MiB, which the heap keeps or hands back and faults in again depending on that
+// history. Fixed at the top of the range glibc itself reaches, every round starts alike.
+void PinAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 int main(int argc, char **argv) {
     using namespace votrana::bench;
+    PinAllocator();
     QGuiApplication app(argc, argv); // the report benchmarks measure text
     const int rounds = takeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -243,22 +277,25 @@ int main(int argc, char **argv) {
     int failed = 0;
     // A machine shared with other work runs slower and faster by turns: the two sides of a
     // comparison run by turns, the one first in one round second in the next, and the median
-    // of the rounds' ratios is told.
+    // of the rounds' ratios is told, with each round's two times per iteration (in the
+    // benchmarks' unit) so that a round unlike the others shows which side moved.
     for (const auto &c : comparisons()) {
         if (!everything && !reporter.times.count(c.measured) && !reporter.times.count(c.baseline))
             continue;
         std::vector<double> ratios;
-        std::string shown;
-        const auto keep = [&](double ratio) {
-            ratios.push_back(ratio);
-            char one[32];
-            std::snprintf(one, sizeof one, " %.2f", ratio);
+        std::string shown, times;
+        const auto keep = [&](double measured, double baseline) {
+            ratios.push_back(measured / baseline);
+            char one[64];
+            std::snprintf(one, sizeof one, " %.2f", measured / baseline);
             shown += one;
+            std::snprintf(one, sizeof one, " %.1f/%.1f", measured, baseline);
+            times += one;
         };
         const auto m = reporter.times.find(c.measured);
         const auto b = reporter.times.find(c.baseline);
         if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            keep(m->second / b->second);
+            keep(m->second, b->second);
         for (int r = int(ratios.size()); r < rounds; ++r) {
             double measured = 0, baseline = 0;
             if (r % 2) {
@@ -270,7 +307,7 @@ int main(int argc, char **argv) {
             }
             if (measured <= 0 || baseline <= 0)
                 break;
-            keep(measured / baseline);
+            keep(measured, baseline);
         }
         if (ratios.size() < size_t(rounds)) {
             std::printf("%s: not run (goal <= %.2f)\n", c.name.c_str(), c.goal);
@@ -280,6 +317,7 @@ int main(int argc, char **argv) {
         if (ratio > c.goal)
             ++failed;
         std::printf("%s rounds:%s\n", c.name.c_str(), shown.c_str());
+        std::printf("%s times:%s\n", c.name.c_str(), times.c_str());
         std::printf("%s: %.2f (goal <= %.2f)\n", c.name.c_str(), ratio, c.goal);
         std::fflush(stdout);
     }

@@ -3,21 +3,30 @@
 
 #include "hostroot.h"
 #include "seams.h"
+#include "services.h"
+#include "settings.h"
+#include "store.h"
+#include "voterselection.h"
 
 #include <QDate>
+#include <memory>
 #include <optional>
 
 #include <benchmark/benchmark.h>
 
 namespace votrana::bench {
 
-// A data directory holding n generated voters, made once and reused by later runs.
-HostRoot Registry(qint64 n);
+// The size of the registry most comparisons walk.
+inline constexpr qint64 kMillion = 1000000;
+
+// A data directory holding n generated voters (one generator, one seed: every size has the same
+// distributions), made once on disk and reused by later runs and by every benchmark of this one.
+const HostRoot &Registry(qint64 n);
 
 // The root of a workstation whose office keeps Registry(n) on the benchmarks' private server
 // (VOTRANA_BENCH_PG, started by ./bench.sh): its servidor.txt names a database that is filled
-// once and kept with the server's cluster. nullopt when no server runs.
-std::optional<HostRoot> ServerRegistry(qint64 n);
+// once and kept with the server's cluster. nullopt when no server runs. Looked up once per run.
+const std::optional<HostRoot> &ServerRegistry(qint64 n);
 // The connection string of that database.
 QString ServerConnection(qint64 n);
 // Why a server benchmark did not run.
@@ -45,6 +54,19 @@ class NoShell : public Shell {
     bool start(const Command &) override { return true; }
     int run(const Command &) override { return 0; }
     bool openUrl(const QUrl &) override { return true; }
+};
+
+// A workstation's services over an office, on the store its data directory names (the files, or
+// the server of its servidor.txt), with the consult's selection.
+struct Desk {
+    explicit Desk(const HostRoot &root);
+    QuietDialogs dialogs;
+    SystemClock clock;
+    NoShell shell;
+    std::unique_ptr<Store> store;
+    Settings settings;
+    Services services;
+    VoterSelection selection;
 };
 
 // After the run, prints "name: measured/baseline (goal <= goal)": the median of the ratios of

@@ -26,38 +26,23 @@ using namespace votrana;
 
 namespace {
 
-using bench::NoShell;
-using bench::QuietDialogs;
-
 qint64 largeN() {
     const qint64 n = qEnvironmentVariableIntValue("VOTRANA_REPORT_BENCH_N");
     return n > 0 ? n : 1000000;
 }
 
 const HostRoot &large() {
-    static const HostRoot root = bench::Registry(largeN());
-    return root;
+    return bench::Registry(largeN());
 }
 
 const HostRoot &small() {
-    static const HostRoot root = bench::Registry(std::max<qint64>(largeN() / 100, 100));
-    return root;
+    return bench::Registry(std::max<qint64>(largeN() / 100, 100));
 }
 
-// A run's services over a generated registry.
-struct Desk {
-    explicit Desk(const HostRoot &root)
-        : store(OpenFileStore(root)), settings(*store),
-          services(root, dialogs, clock, shell, *store, settings), selection(root),
-          pass(services, selection) {}
-    QuietDialogs dialogs;
-    SystemClock clock;
-    NoShell shell;
-    std::unique_ptr<Store> store;
-    Settings settings;
-    Services services;
-    VoterSelection selection;
-    ReportPass pass;
+// A workstation over a generated registry, with its report pass.
+struct Desk : bench::Desk {
+    using bench::Desk::Desk;
+    ReportPass pass{services, selection};
 };
 
 void ReportPassBairroBaseline(benchmark::State &state) {

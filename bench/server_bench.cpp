@@ -26,14 +26,10 @@ using namespace votrana;
 
 namespace {
 
-using bench::NoShell;
-using bench::QuietDialogs;
-
-constexpr qint64 kVoters = 1000000;
+constexpr qint64 kVoters = bench::kMillion;
 
 const std::optional<HostRoot> &office() {
-    static const std::optional<HostRoot> root = bench::ServerRegistry(kVoters);
-    return root;
+    return bench::ServerRegistry(kVoters);
 }
 
 // One statement through libpq, every row's columns read as texts.
@@ -127,20 +123,10 @@ void PgConsultSubstringBaseline(benchmark::State &state) {
                    byName());
 }
 
-// A workstation's services over the server office.
-struct Desk {
-    explicit Desk(const HostRoot &root)
-        : store(OpenOfficeStore(root)), settings(*store),
-          services(root, dialogs, clock, shell, *store, settings), selection(root),
-          pass(services, selection) {}
-    QuietDialogs dialogs;
-    SystemClock clock;
-    NoShell shell;
-    std::unique_ptr<Store> store;
-    Settings settings;
-    Services services;
-    VoterSelection selection;
-    ReportPass pass;
+// A workstation over the server office, with its report pass.
+struct Desk : bench::Desk {
+    using bench::Desk::Desk;
+    ReportPass pass{services, selection};
 };
 
 void PgReportPassBairro(benchmark::State &state) {

@@ -14,8 +14,7 @@ using namespace votrana;
 namespace {
 
 const HostRoot &million() {
-    static const HostRoot root = bench::Registry(1000000);
-    return root;
+    return bench::Registry(bench::kMillion);
 }
 
 // The walk the screen runs, to the complete text of the result box.

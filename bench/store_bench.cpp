@@ -10,13 +10,8 @@ using namespace votrana;
 
 namespace {
 
-const HostRoot &million() {
-    static const HostRoot root = bench::Registry(1000000);
-    return root;
-}
-
 void StoreWalkBaseline(benchmark::State &state) {
-    auto db = Database::open(million().data(QStringLiteral("cadcli.MDB")));
+    auto db = Database::open(bench::Registry(bench::kMillion).data(QStringLiteral("cadcli.MDB")));
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db->handle(), "SELECT CODIGO, NOME FROM cad_inq ORDER BY NOME", -1, &st,
@@ -39,7 +34,7 @@ void StoreWalkBaseline(benchmark::State &state) {
 }
 
 void StoreWalkCursor(benchmark::State &state) {
-    auto cursor = OpenFileStore(million())->open(Area::Voters);
+    auto cursor = OpenFileStore(bench::Registry(bench::kMillion))->open(Area::Voters);
     Table &t = *cursor;
     t.setIndex(VoterIndex::Nome);
     const ColumnHandle code = t.column(VoterField::Codigo);

@@ -40,13 +40,11 @@ struct Desk {
 };
 
 const HostRoot &million() {
-    static const HostRoot root = bench::Registry(1000000);
-    return root;
+    return bench::Registry(bench::kMillion);
 }
 
 const HostRoot &tenThousand() {
-    static const HostRoot root = bench::Registry(10000);
-    return root;
+    return bench::Registry(10000);
 }
 
 // The first voter the generator writes: the same in every registry of the same seed.

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -148,10 +150,10 @@ void checkWhole(const QString &dataDir, const QStringList &names, const RestoreP
 }
 
 // The current passwords of the settings go into the restored settings record.
-void keepPasswords(const HostRoot &live, const QString &stagingRoot) {
+void keepPasswords(Store &live, const QString &stagingRoot) {
     QVariantList values;
     {
-        auto current = OpenFileStore(live)->open(Area::Settings);
+        auto current = live.open(Area::Settings);
         current->moveFirst();
         for (const QString &f : passwordFields())
             values << current->value(f);
@@ -172,7 +174,7 @@ QString makeSafetyArchive(const RestoreContext &c) {
     QTemporaryDir staging(ExitStagingPattern(c.root));
     if (!staging.isValid())
         throw Refusal(QStringLiteral("Não foi possível criar a pasta da cópia dos dados atuais."));
-    const QStringList names = OpenFileStore(c.root)->snapshotAll(staging.path());
+    const QStringList names = OpenOfficeStore(c.root)->snapshotAll(staging.path());
     // Two restores within one second keep both archives.
     QString name = SafetyArchiveName(QDateTime::currentDateTime());
     for (int n = 2; QFileInfo::exists(dir + u'/' + name); ++n)
@@ -219,6 +221,91 @@ QString othersText(const std::vector<Workstation> &others) {
     for (const Workstation &w : others)
         lines << QStringLiteral("  - ") + DescribeWorkstation(w);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+// The shared area an archived file holds; none for the workstation's own files.
+std::optional<Area> sharedAreaOfFile(const QString &name) {
+    for (const TableDef &d : AllTables())
+        if (!d.inSecondDir && d.area != Area::Report && sameName(d.file, name))
+            return d.area;
+    return std::nullopt;
+}
+
+// On a server office the chosen areas' records are replaced on the server in one transaction
+// of the store, which also tells who is in: the workstations of a server office share no
+// folder, so the presence folder cannot see them.
+RestoreOutcome restoreOnServer(const RestoreContext &c, const BackupEntry &entry,
+                               const RestoreChoice &choice, const RestoreProgress &progress,
+                               const std::function<void()> &stepDone) {
+    RestoreOutcome out;
+    const QString staging = RestoreStagingFolder(c);
+    const QString dataDir = HostRoot(staging).dataDir();
+    try {
+        if (choice.parts.empty())
+            throw Refusal(QStringLiteral("Marque ao menos uma parte dos dados para restaurar."));
+        const std::unique_ptr<Store> office = OpenOfficeStore(c.root);
+        const QStringList before = office->replaceAreas(*office, {});
+        if (!before.isEmpty())
+            throw Refusal(kRestoreOthersIn.arg(QStringLiteral("  - ") +
+                                               before.join(QStringLiteral("\r\n  - "))));
+
+        tell(progress, QStringLiteral("Extraindo a cópia"), 0, 5);
+        const QStringList names = extract(c, entry, dataDir);
+        stepDone();
+        // The workstation's own small files stay as they are: a server office shares its areas.
+        QStringList chosen;
+        std::vector<Area> areas;
+        for (const QString &n : names) {
+            const std::optional<Area> area = sharedAreaOfFile(n);
+            if (area && choice.parts.count(PartOfFile(n))) {
+                chosen << n;
+                areas.push_back(*area);
+            } else {
+                QFile::remove(dataDir + u'/' + n);
+            }
+        }
+        if (chosen.isEmpty())
+            throw Refusal(
+                QStringLiteral("A cópia escolhida não tem arquivos das partes marcadas."));
+        checkCancelled(progress);
+        tell(progress, QStringLiteral("Verificando os bancos de dados"), 1, 5);
+        checkWhole(dataDir, chosen, progress);
+        stepDone();
+        const QString settingsFile = liveName(c.root, AreaDef(Area::Settings).file);
+        if (chosen.contains(settingsFile) && !choice.passwords) {
+            keepPasswords(*office, staging);
+            checkWhole(dataDir, {settingsFile}, progress);
+            stepDone();
+        }
+        checkCancelled(progress);
+
+        tell(progress, QStringLiteral("Fazendo a cópia de segurança dos dados atuais"), 2, 5);
+        const QString safety = makeSafetyArchive(c);
+        stepDone();
+        checkCancelled(progress);
+
+        tell(progress, QStringLiteral("Gravando no servidor"), 3, 5);
+        const std::unique_ptr<Store> staged = OpenFileStore(HostRoot(staging));
+        const QStringList now = office->replaceAreas(*staged, areas, [&](qint64 copied) {
+            tell(progress, QStringLiteral("Gravando no servidor: %1 registros").arg(copied), 3, 5);
+        });
+        if (!now.isEmpty())
+            throw Refusal(kRestoreOthersIn.arg(QStringLiteral("  - ") +
+                                               now.join(QStringLiteral("\r\n  - "))));
+        stepDone();
+        tell(progress, QStringLiteral("Pronto"), 5, 5);
+        out.restored = true;
+        out.message = kRestoreDone + QStringLiteral("\r\nOs dados anteriores estão em %1.")
+                                         .arg(QStringLiteral("sback2/") + safety);
+    } catch (const Refusal &r) {
+        qCInfo(lcApp) << "restore refused:" << r.message();
+        out.message = r.message();
+    } catch (const std::exception &e) {
+        LogFailure(lcApp, "restore a backup into the server", e);
+        out.message = QStringLiteral("A restauração falhou: %1").arg(QString::fromUtf8(e.what()));
+    }
+    QDir(staging).removeRecursively();
+    return out;
 }
 
 } // namespace
@@ -359,10 +446,8 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
         if (afterStep)
             afterStep(++step);
     };
-    if (c.serverOffice) {
-        out.message = kRestoreOnServer;
-        return out;
-    }
+    if (c.serverOffice)
+        return restoreOnServer(c, entry, choice, progress, stepDone);
     if (!c.presence) {
         out.message = QStringLiteral("O sistema não registrou esta estação; nada foi restaurado.");
         return out;
@@ -396,7 +481,7 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
         stepDone();
         const QString settingsFile = liveName(c.root, AreaDef(Area::Settings).file);
         if (chosen.contains(settingsFile) && !choice.passwords) {
-            keepPasswords(c.root, staging);
+            keepPasswords(*OpenFileStore(c.root), staging);
             checkWhole(dataDir, {settingsFile}, progress);
             stepDone();
         }

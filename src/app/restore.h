@@ -79,8 +79,10 @@ struct RestoreOutcome {
 // Restores the chosen parts of the backup: extracted and checked in the staging folder, the
 // settings' passwords kept unless asked, a safety archive of the current data made, then the
 // files swapped in all or nothing while no other workstation is in. afterStep, when given, is
-// called after each step that changes the disk (for fault tests). After a restore the program
-// must end without writing: its open tables still point at the replaced files.
+// called after each step that changes the disk (for fault tests). On a server office the chosen
+// areas are replaced on the server in one transaction instead (Store::replaceAreas), refused
+// while the server shows other programs in. After a restore the program must end without
+// writing: its open tables still point at the replaced files, or its screens at the old data.
 RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
                              const RestoreChoice &choice, const RestoreProgress &progress,
                              const std::function<void(int step)> &afterStep = {});
@@ -101,9 +103,6 @@ inline const QString kRestoreOthersIn = QStringLiteral(
 inline const QString kRestoreDone =
     QStringLiteral("Cópia restaurada com sucesso !!!\r\nO sistema será encerrado agora; entre de "
                    "novo para trabalhar com os dados restaurados.");
-inline const QString kRestoreOnServer = QStringLiteral(
-    "Este escritório guarda os dados no servidor (servidor.txt): a restauração de cópias "
-    "ainda não é feita por esta tela. Nada foi alterado.");
 inline const QString kSwapUnfinished = QStringLiteral(
     "Uma restauração de cópia de segurança foi interrompida e não pôde ser concluída:\r\n%1\r\n"
     "O sistema não será aberto para não misturar dados antigos e restaurados. Verifique o disco "

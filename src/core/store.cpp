@@ -1,9 +1,37 @@
 #include "store.h"
+#include "lockwait.h"
 #include "logging.h"
 
 #include <QDate>
 
 namespace votrana {
+
+namespace {
+
+std::function<void(bool)> g_lockWaitWatcher;
+// Whether this thread's statement is waiting for a lock and the watcher was told so.
+thread_local bool t_waiting = false;
+
+} // namespace
+
+void WatchLockWaits(std::function<void(bool waiting)> watcher) {
+    g_lockWaitWatcher = std::move(watcher);
+}
+
+void TellLockWaitStarts() {
+    if (t_waiting || !g_lockWaitWatcher)
+        return;
+    t_waiting = true;
+    g_lockWaitWatcher(true);
+}
+
+LockWaitScope::~LockWaitScope() {
+    if (!t_waiting)
+        return;
+    t_waiting = false;
+    if (g_lockWaitWatcher)
+        g_lockWaitWatcher(false);
+}
 
 QString Table::textOf(const QVariant &v) {
     if (!v.isValid())

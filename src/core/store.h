@@ -239,6 +239,16 @@ class Store {
                          const std::function<bool(QVariantList &)> &next) = 0;
     // Where the areas live, as the start-up trace names it (never a password).
     virtual QString where() const = 0;
+    // Replaces every record of the given areas by the records of the same areas in from, in
+    // from's adding order, all areas in one commit: a failure, a kill or a power cut at any
+    // moment leaves every area as it was or every area replaced. Refused without any change
+    // while other programs have the store open, where the store itself can tell (on a server,
+    // by their sessions): the answer then names them, one DescribeWorkstation line each, and
+    // is empty once the areas are replaced. With no areas it only tells who is in. progress,
+    // when given, is told the records copied so far now and then. The report working table is
+    // each program's own and is never replaced.
+    virtual QStringList replaceAreas(Store &from, const std::vector<Area> &areas,
+                                     const std::function<void(qint64 copied)> &progress = {}) = 0;
 };
 
 // How a store is opened.

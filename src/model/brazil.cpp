@@ -249,9 +249,11 @@ DateReading ReadSerialDate(const QString &serial) {
 }
 
 QString EmailProblem(const QString &text) {
-    static const QRegularExpression kLocal(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~.-]+$"));
+    // Letters and digits beyond ASCII are allowed on both sides (internationalised addresses),
+    // since the registry holds such addresses and its own export must come back in.
+    static const QRegularExpression kLocal(QStringLiteral("^[\\p{L}\\p{N}!#$%&'*+/=?^_`{|}~.-]+$"));
     static const QRegularExpression kLabel(
-        QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?$"));
+        QStringLiteral("^[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?$"));
     const QString t = text.trimmed();
     const QString bad = QStringLiteral("E-mail inválido: \"%1\"").arg(t);
     if (t.count(u'@') != 1)

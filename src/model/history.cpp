@@ -69,7 +69,7 @@ class RecordedTable final : public Table {
     void addNew() override {
         m_inner->addNew();
         m_before.clear();
-        m_operation = HistoryOperation::Insert;
+        m_operation = m_insertOperation;
     }
     void edit() override {
         m_inner->edit();
@@ -94,7 +94,7 @@ class RecordedTable final : public Table {
             now.insert(m_fields[qsizetype(i)], HistoryValue(after[i]));
         }
         // An alteration that changed nothing is stored as asked but says nothing new.
-        const bool noted = operation == HistoryOperation::Insert || !now.isEmpty();
+        const bool noted = operation == m_insertOperation || !now.isEmpty();
         inOneCommit([&] {
             m_inner->update();
             if (noted)
@@ -123,6 +123,7 @@ class RecordedTable final : public Table {
     bool editing() const override { return m_inner->editing(); }
 
     FreedSpace overwriteFreedSpace() { return OverwriteFreedSpace(*m_inner); }
+    void markInserts(const QString &operation) { m_insertOperation = operation; }
 
     FreedSpace erase() {
         m_operation.clear();
@@ -237,8 +238,9 @@ class RecordedTable final : public Table {
     QStringList m_fields;
     std::vector<ColumnHandle> m_columns;
     std::vector<ColumnHandle> m_historyColumns;
-    std::vector<QVariant> m_before;    // the record as edit() found it; empty while adding
-    QString m_operation;               // the operation under way; empty when none
+    std::vector<QVariant> m_before; // the record as edit() found it; empty while adding
+    QString m_operation;            // the operation under way; empty when none
+    QString m_insertOperation = HistoryOperation::Insert;
     std::unique_ptr<Transaction> m_tx; // the caller's transaction, held on the area's cursor
 };
 
@@ -266,6 +268,8 @@ QString HistoryCode(Area area, const Table &record) {
         return record.text(VoterField::Codigo);
     case Area::Accounts:
         return record.text(AccountField::CodCont);
+    case Area::AccountNotes:
+        return record.text(AccountNoteField::CodCont);
     case Area::Agenda:
         return record.text(AgendaField::Medico) + u' ' + record.text(AgendaField::Data2);
     case Area::Texts:
@@ -288,6 +292,13 @@ std::vector<std::shared_ptr<Table>> OpenRecorded(Store &store, const Clock &cloc
 
 std::shared_ptr<Table> OpenRecorded(Store &store, const Clock &clock, Area area) {
     return OpenRecorded(store, clock, std::vector<Area>{area})[0];
+}
+
+void MarkRecordedInserts(Table &recorded, const QString &operation) {
+    auto *t = dynamic_cast<RecordedTable *>(&recorded);
+    if (!t)
+        throw StoreError(QStringLiteral("Cursor sem histórico"), StoreError::Other);
+    t->markInserts(operation);
 }
 
 FreedSpace EraseRecorded(Table &recorded) {

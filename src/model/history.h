@@ -21,6 +21,7 @@ inline const QString Insert = QStringLiteral("Inclusão");
 inline const QString Alter = QStringLiteral("Alteração");
 inline const QString Delete = QStringLiteral("Exclusão");
 inline const QString Erase = QStringLiteral("Eliminação do titular"); // no personal data kept
+inline const QString Import = QStringLiteral("Importação"); // an include by a list's import
 } // namespace HistoryOperation
 
 // One history row as read back.
@@ -46,6 +47,10 @@ QString HistoryAreaName(Area area);
 std::vector<std::shared_ptr<Table>> OpenRecorded(Store &store, const Clock &clock,
                                                  const std::vector<Area> &areas);
 std::shared_ptr<Table> OpenRecorded(Store &store, const Clock &clock, Area area);
+
+// The operation a recording cursor writes its inserts under from now on (an import marks the
+// records it includes); alterations and deletions keep theirs.
+void MarkRecordedInserts(Table &recorded, const QString &operation);
 
 // Erasing a person: deletes the recording cursor's current record with a history row that names
 // only the code and the day, and overwrites the freed space from then on where the backend can.

@@ -138,17 +138,19 @@ qint64 CodeValue(const QString &code) {
 
 QString NextVoterCode(Table &voters) {
     voters.setIndex(QString());
-    const qint64 count = voters.recordCount();
     const ColumnHandle codigo = voters.column(VoterField::Codigo);
     qint64 best = 0;
-    if (count > 0) {
+    // The last hundred added, or fewer where the table begins: no count of the whole table,
+    // which a server makes by reading every record.
+    try {
         voters.moveLast();
-        for (qint64 n = 0; n < 100 && voters.hasCurrent();) {
-            best = std::max(best, CodeValue(voters.text(codigo)));
-            voters.movePrevious();
-            if (++n >= count)
-                break;
-        }
+    } catch (const StoreError &e) {
+        if (e.kind() != StoreError::NoCurrent)
+            throw; // an empty table has no last record and gives the first code
+    }
+    for (int n = 0; n < 100 && voters.hasCurrent(); ++n) {
+        best = std::max(best, CodeValue(voters.text(codigo)));
+        voters.movePrevious();
     }
     // The best recent code may already be carried by an older record: move on to a free one.
     qint64 code = best + 1;

@@ -95,7 +95,8 @@ VoterConsult VoterRegistry::EraseSubject(const QString &code) {
          QStringLiteral("ficha"),
          {VoterField::Obs, VoterField::Obs2, VoterField::Obs3}},
         {Area::Accounts, QStringLiteral("conta"), {AccountField::Obs2}},
-        {Area::Agenda, QStringLiteral("agenda"), {AgendaField::Pes, AgendaField::Agend}}};
+        {Area::Agenda, QStringLiteral("agenda"), {AgendaField::Pes, AgendaField::Agend}},
+        {Area::AccountNotes, QStringLiteral("anotação da conta"), {AccountNoteField::Texto}}};
     int removed = 0;
     for (const Place &place : places) {
         try {

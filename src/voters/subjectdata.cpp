@@ -7,6 +7,7 @@
 #include "reporttemplates.h"
 #include "rowsource.h"
 #include "voterhistory.h"
+#include "voterwords.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,8 +20,9 @@ namespace {
 const QString kSensitive = QStringLiteral("SENSÍVEL");
 
 QString shownValue(const QString &field, const QVariant &value) {
+    // The reader sees the vote's words; the portable file keeps the stored number.
     if (field == VoterField::Voto)
-        return QString::number(value.toInt());
+        return VoteCaption(value.isNull() ? 2 : value.toInt(), VoteWording::Registry).trimmed();
     return Table::textOf(value);
 }
 

@@ -1,4 +1,5 @@
 #include "voterimport.h"
+#include "history.h"
 
 #include "fields.h"
 #include "logging.h"
@@ -760,7 +761,9 @@ ImportResult VoterImport::write(const ImportOptions &options, const QSet<qint64>
     std::shared_ptr<Table> voters;
     std::optional<Transaction> tx;
     try {
-        voters = m_services.store.open(Area::Voters);
+        // Each record included or filled leaves its history row in the import's own commit.
+        voters = OpenRecorded(m_services.store, m_services.clock, Area::Voters);
+        MarkRecordedInserts(*voters, HistoryOperation::Import);
         pass.voters = voters.get();
         // The codes are taken and every row written under one write lock, so that the import is
         // whole or absent and no other workstation takes one of its codes meanwhile.

@@ -6,6 +6,7 @@
 #include "alarm.h"
 #include "faultydisk.h"
 #include "padro2.h"
+#include "serverdb.h"
 #include "storedtext.h"
 #include "waitcursor.h"
 
@@ -158,6 +159,35 @@ TEST_F(AgendWindow, AFailedSaveTellsItsReasonAndKeepsTheTextOnTheScreen) {
     EXPECT_TRUE(agend->isVisible());
     EXPECT_EQ(agend->Text1->toPlainText(), typed);
     EXPECT_EQ(inst.dialogs.shown.size(), 2u);
+}
+
+// An office on the server, restarted while a page was typed: the save reaches it again and
+// stores the page; the next day's reading through the dropped connection says so, and the next
+// click reads it.
+TEST_F(AgendWindow, AServerRestartedWhileAPageWasTypedStoresItAndTheNextReadReconnects) {
+    if (!inst.server())
+        GTEST_SKIP() << "só com VOTRANA_TEST_ON_SERVER=1 e um servidor de teste";
+    agend->show();
+    const QString typed = QStringLiteral("18:00 REUNIAO COM LIDERANCAS DO BAIRRO");
+    agend->Text1->setPlainText(typed);
+    inst.server()->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM "
+                                       "pg_stat_activity WHERE datname = current_database() "
+                                       "AND pid <> pg_backend_pid()"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cell(20)->click();
+    EXPECT_EQ(AllPages(*s, Area::AgendaVersions).size(), 1u);
+    ASSERT_EQ(inst.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("A conexão com o servidor")))
+        << inst.dialogs.last().toStdString();
+    EXPECT_TRUE(inst.dialogs.last().contains(QStringLiteral("tente novamente")))
+        << inst.dialogs.last().toStdString();
+    cell(20)->click();
+    EXPECT_EQ(agend->Dt->text(), QStringLiteral("20/03/2024"));
+    EXPECT_FALSE(agend->Text1->toPlainText().contains(typed));
+    cell(14)->click();
+    EXPECT_EQ(agend->Text1->toPlainText(), typed);
+    EXPECT_EQ(inst.dialogs.shown.size(), 1u);
+    EXPECT_EQ(AllPages(*s, Area::AgendaVersions).size(), 1u);
 }
 
 TEST_F(AgendWindow, WaitingForAnotherWorkstationsLockShowsTheWaitCursorUntilTheSaveIsDone) {

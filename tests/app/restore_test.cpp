@@ -4,9 +4,14 @@
 #include "fields.h"
 #include "fileswap.h"
 #include "gates.h"
+#include "officestore.h"
+#include "postgres/pgstore.h"
 #include "qtseams.h"
 #include "restore.h"
+#include "schema.h"
+#include "serverdb.h"
 #include "startup.h"
+#include "storecopy.h"
 #include "textfile.h"
 
 #include <QCryptographicHash>
@@ -14,8 +19,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace votrana;
@@ -265,7 +275,7 @@ TEST_F(RestoreFixture, RefusedWhileAnotherWorkstationIsInNamingIt) {
     EXPECT_EQ(voterNames(t.root()), QStringList({"ANA"}));
 }
 
-TEST_F(RestoreFixture, NothingChosenOrAServerOfficeIsRefusedWithoutChange) {
+TEST_F(RestoreFixture, NothingChosenOrAServerOutOfReachIsRefusedWithoutChange) {
     addVoter(s.services.store, "000001", "ANA");
     const BackupEntry archive = exitArchive();
     addVoter(s.services.store, "000002", "BRUNO");
@@ -282,10 +292,15 @@ TEST_F(RestoreFixture, NothingChosenOrAServerOfficeIsRefusedWithoutChange) {
                       {BackupEntry::PenDriveCopy, pen.path() + "/cadcli.mdb", {}, 0}, agenda, {});
     EXPECT_EQ(nothing.message, "A cópia escolhida não tem arquivos das partes marcadas.");
 
-    WriteTextFile(t.data("servidor.txt"), "host=servidor\n");
+    // An office moved to a server that cannot be reached: told, and nothing is touched.
+    WriteTextFile(t.data("servidor.txt"), "host=/nenhum-servidor port=1\n");
     RestoreChoice all;
     all.parts = allParts();
-    EXPECT_EQ(RestoreBackup(MakeRestoreContext(s), archive, all, {}).message, kRestoreOnServer);
+    const RestoreOutcome unreachable = RestoreBackup(MakeRestoreContext(s), archive, all, {});
+    EXPECT_FALSE(unreachable.restored);
+    EXPECT_TRUE(unreachable.message.startsWith("A restauração falhou: Não foi possível conectar "
+                                               "ao servidor"))
+        << unreachable.message.toStdString();
     EXPECT_EQ(voterNames(t.root()), QStringList({"ANA", "BRUNO"}));
 }
 
@@ -322,4 +337,152 @@ TEST(RestoreStartUpTest, ALeftSwapIsFinishedFirstOrTheProgramDoesNotOpen) {
             EXPECT_NE(s.presence, nullptr);
         }
     }
+}
+
+namespace {
+
+// Every record of an area as the office's store reads it, all fields, in adding order.
+std::vector<QStringList> officeRows(const HostRoot &root, Area area) {
+    std::vector<QStringList> out;
+    const auto next = RecordsInAddingOrder(OpenOfficeStore(root)->open(area), AreaFieldNames(area));
+    QVariantList values;
+    while (next(values)) {
+        QStringList row;
+        for (const QVariant &v : values)
+            row << (v.isValid() ? Table::textOf(v) : QStringLiteral("<nulo>"));
+        out.push_back(row);
+    }
+    return out;
+}
+
+// A started session of an office whose areas live on the private test server.
+struct ServerRestoreFixture : ::testing::Test {
+    ServerDatabase server;
+    TempInstall t;
+    ProcessShell shell;
+    std::unique_ptr<AppState> s;
+    void SetUp() override {
+        if (!haveArchiver())
+            GTEST_SKIP() << "arj is not installed";
+        if (!server.available())
+            GTEST_SKIP() << ServerDatabase::skipNotice().toStdString();
+        // A run whose every session is on the server has moved this office already.
+        if (!QFileInfo::exists(t.data("servidor.txt"))) {
+            InitServerSchema(server.conninfo());
+            auto files = OpenFileStore(t.root());
+            auto office = OpenServerStore(server.conninfo());
+            for (const TableDef &def : AllTables())
+                if (def.area != Area::Report)
+                    CopyArea(*files, *office, def.area);
+            WriteTextFile(t.data("servidor.txt"), server.conninfo());
+        }
+        s = std::make_unique<AppState>(t.root(), t.dialogs, t.clock, shell);
+        ASSERT_TRUE(StartUp(*s, 1280, 1024));
+        s->services.endProgram = [] {};
+    }
+    BackupEntry exitArchive() {
+        EXPECT_TRUE(MakeExitArchive(*s));
+        const QString path = ArchivePath(t.root(), t.clock.today());
+        return {BackupEntry::ExitArchive, path, QFileInfo(path).lastModified(),
+                QFileInfo(path).size()};
+    }
+};
+
+} // namespace
+
+// The same restore brings an exit archive of a server office back into the server: the chosen
+// areas hold the archived records field for field, the others and the passwords stay, and the
+// data as it was is kept in a safety archive that brings it back in turn.
+TEST_F(ServerRestoreFixture, RestoresTheChosenAreasIntoTheServerRowForRow) {
+    Store &office = s->services.store;
+    AddRecords(office, Area::Voters,
+               {{{"CODIGO", "000001"}, {"NOME", "ANA"}, {"fones", "0800 +55"}},
+                {{"CODIGO", "000002"}, {"NOME", "ÁUREA"}, {"email", ""}}});
+    AddRecords(office, Area::Accounts, {{{"desc", "LUZ"}, {"valor", 10.25}}});
+    StorePassword(s->gates, Slot::Alterations, "ANTIGA");
+    const auto votersArchived = officeRows(t.root(), Area::Voters);
+    const auto accountsArchived = officeRows(t.root(), Area::Accounts);
+    const BackupEntry archive = exitArchive();
+    EXPECT_EQ(CheckBackup(MakeRestoreContext(*s), archive, {}).state, BackupCheck::Whole);
+
+    AddRecords(office, Area::Voters, {{{"CODIGO", "000003"}, {"NOME", "BRUNO"}}});
+    AddRecords(office, Area::Accounts, {{{"desc", "ÁGUA"}}});
+    AddRecords(office, Area::Texts, {{{"nome", "CONVITE"}}});
+    StorePassword(s->gates, Slot::Alterations, "NOVA");
+    const auto votersNow = officeRows(t.root(), Area::Voters);
+    const auto textsNow = officeRows(t.root(), Area::Texts);
+    const auto settingsNow = officeRows(t.root(), Area::Settings);
+
+    RestoreChoice choice;
+    choice.parts = {RestorePart::Voters, RestorePart::Accounts, RestorePart::Settings};
+    const RestoreOutcome done = RestoreBackup(MakeRestoreContext(*s), archive, choice, {});
+    ASSERT_TRUE(done.restored) << done.message.toStdString();
+    EXPECT_TRUE(done.message.startsWith(kRestoreDone));
+    EXPECT_EQ(officeRows(t.root(), Area::Voters), votersArchived);
+    EXPECT_EQ(officeRows(t.root(), Area::Accounts), accountsArchived);
+    EXPECT_EQ(officeRows(t.root(), Area::Texts), textsNow); // not chosen
+    // The settings came back with the current passwords.
+    EXPECT_EQ(officeRows(t.root(), Area::Settings), settingsNow);
+
+    const auto listed = ListBackups(t.root());
+    const auto safety = std::find_if(listed.begin(), listed.end(), [](const BackupEntry &e) {
+        return e.kind == BackupEntry::SafetyArchive;
+    });
+    ASSERT_NE(safety, listed.end());
+    choice.parts = {RestorePart::Voters};
+    ASSERT_TRUE(RestoreBackup(MakeRestoreContext(*s), *safety, choice, {}).restored);
+    EXPECT_EQ(officeRows(t.root(), Area::Voters), votersNow);
+}
+
+// Workstations of a server office share no folder: another program on the server is named
+// from the server's sessions and nothing changes; once it is killed the restore goes ahead.
+TEST_F(ServerRestoreFixture, RefusedWhileAnotherProgramIsOnTheServerNamingIt) {
+    AddRecords(s->services.store, Area::Voters, {{{"CODIGO", "000001"}, {"NOME", "ANA"}}});
+    const BackupEntry archive = exitArchive();
+    AddRecords(s->services.store, Area::Voters, {{{"CODIGO", "000002"}, {"NOME", "BRUNO"}}});
+    const auto votersNow = officeRows(t.root(), Area::Voters);
+    RestoreChoice choice;
+    choice.parts = {RestorePart::Voters};
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        try {
+            const auto other = OpenOfficeStore(t.root());
+            if (::write(ready[1], "x", 1) == 1)
+                ::pause();
+        } catch (const std::exception &e) {
+            qWarning() << "the other program failed:" << e.what();
+        }
+        ::_exit(3);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    pollfd wait{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 30000), 1);
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+
+    const RestoreOutcome refused = RestoreBackup(MakeRestoreContext(*s), archive, choice, {});
+    EXPECT_FALSE(refused.restored);
+    EXPECT_TRUE(refused.message.startsWith("Não é possível restaurar a cópia enquanto outras "
+                                           "estações estão no sistema:"))
+        << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QSysInfo::machineHostName().left(20)));
+    EXPECT_EQ(officeRows(t.root(), Area::Voters), votersNow);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    RestoreOutcome done;
+    for (int i = 0; i < 50 && !done.restored; ++i) {
+        done = RestoreBackup(MakeRestoreContext(*s), archive, choice, {});
+        if (!done.restored)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(done.restored) << done.message.toStdString();
+    EXPECT_EQ(officeRows(t.root(), Area::Voters).size(), 1u);
 }

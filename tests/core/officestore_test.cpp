@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "install.h"
 #include "officestore.h"
+#include "pgconnection.h"
 #include "postgres/pgstore.h"
 #include "serverdb.h"
 #include "textfile.h"
@@ -33,8 +34,8 @@ QStringList options(const QString &conninfo) {
 class ConnectionTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char *name :
-             {"PGSERVICEFILE", "PGSERVICE", "PGHOST", "PGHOSTADDR", "PGSSLMODE"}) {
+        for (const char *name : {"PGSERVICEFILE", "PGSERVICE", "PGHOST", "PGHOSTADDR", "PGSSLMODE",
+                                 "PGCONNECT_TIMEOUT"}) {
             saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
             qunsetenv(name);
         }
@@ -44,7 +45,8 @@ class ConnectionTextTest : public ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[longe]\nhost=192.0.2.10\ndbname=votrana\n"
                 "[longe_exigido]\nhost=192.0.2.10\ndbname=votrana\nsslmode=require\n"
-                "[aqui]\nhost=/var/run/postgresql\ndbname=votrana\n");
+                "[aqui]\nhost=/var/run/postgresql\ndbname=votrana\n"
+                "[lento]\nhost=/var/run/postgresql\nconnect_timeout=40\n");
         f.close();
         qputenv("PGSERVICEFILE", QFile::encodeName(services));
     }
@@ -107,6 +109,34 @@ TEST_F(ConnectionTextTest, TheTextBecomesAConnectionWithTlsAcrossTheNetwork) {
     }
 }
 
+// A server that takes the connection and never answers would hold the program for ever: the
+// store waits ten seconds unless the text, its service or the environment says how long.
+TEST_F(ConnectionTextTest, AConnectionWaitsTenSecondsForASilentServerUnlessToldOtherwise) {
+    struct Case {
+        const char *text;
+        const char *environment; // PGCONNECT_TIMEOUT, when set
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"host=/tmp dbname=votrana", nullptr, "host='/tmp' dbname='votrana' connect_timeout='10'"},
+        {"postgresql://db.lan/votrana", nullptr,
+         "host='db.lan' dbname='votrana' connect_timeout='10'"},
+        {"service=aqui", nullptr, "service='aqui' connect_timeout='10'"},
+        {"host=/tmp connect_timeout=3", nullptr, "host='/tmp' connect_timeout='3'"},
+        {"service=lento", nullptr, "service='lento'"},
+        {"host=/tmp", "25", "host='/tmp'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.environment)
+            qputenv("PGCONNECT_TIMEOUT", c.environment);
+        else
+            qunsetenv("PGCONNECT_TIMEOUT");
+        const QString made = WithConnectTimeout(QString::fromUtf8(c.text));
+        EXPECT_EQ(options(made), options(QString::fromUtf8(c.expected))) << made.toStdString();
+    }
+}
+
 TEST_F(ConnectionTextTest, APasswordAnEmptyTextOrABrokenOneIsRefusedWithItsReason) {
     struct Case {
         const char *text;
@@ -151,7 +181,7 @@ TEST(OfficeStoreTest, ServidorTxtMovesTheOfficeToItsServerAndTheTraceNamesIt) {
     QTemporaryDir dir;
     const HostRoot root(dir.path());
     InstallDataDirectory(root);
-    OpenServerStore(db.conninfo())->create(Area::Texts);
+    InitServerSchema(db.conninfo());
     // As a Windows editor saves it: a byte-order mark and CR LF line ends.
     QFile text(root.data(QLatin1String(kServerFile)));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));

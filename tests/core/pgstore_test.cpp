@@ -8,6 +8,7 @@
 #include "pgconnection.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
+#include "serverdb.h"
 #include "store.h"
 #include "storecopy.h"
 #include "voter.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <numeric>
 #include <thread>
 
@@ -50,10 +52,7 @@ class BothStoresTest : public ::testing::TestWithParam<Backend> {
             database = QStringLiteral("teste_%1_%2").arg(::getpid()).arg(++made);
             admin->exec(QStringLiteral("CREATE DATABASE ") + database);
             conninfo = base + QStringLiteral(" dbname=") + database;
-            auto s = OpenServerStore(conninfo);
-            for (Area a : {Area::Voters, Area::Agenda, Area::AgendaVersions, Area::Accounts,
-                           Area::AccountNotes})
-                s->create(a);
+            InitServerSchema(conninfo);
         }
         store = openStore();
     }
@@ -289,16 +288,50 @@ TEST_P(BothStoresTest, ALockHeldElsewhereIsReportedAsBusyAndNothingIsStored) {
     add(*holder, QString::fromUtf8("OUTRA ESTAÇÃO"));
     auto impatient = openStore(StoreOptions{300});
     auto t = open(impatient.get());
+    std::vector<bool> told;
+    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
     try {
         Transaction tx(*t);
         FAIL() << "took a lock another session holds";
     } catch (const StoreError &e) {
         EXPECT_EQ(e.kind(), StoreError::Busy) << e.what();
     }
+    WatchLockWaits({});
+    // The window showed the wait and was told that it ended, also when it ended in Busy.
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
     held.rollback();
     EXPECT_EQ(t->recordCount(), 0);
     Transaction tx(*t); // free again
     tx.commit();
+}
+
+TEST_P(BothStoresTest, AWaitForAnotherWorkstationsLockIsToldWhenItStartsAndWhenItEnds) {
+    std::vector<bool> told;
+    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
+    std::promise<void> locked;
+    std::thread other([&] {
+        auto holder = openStore()->open(Area::Voters);
+        Transaction held(*holder);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    locked.get_future().wait();
+    auto t = open();
+    {
+        Transaction tx(*t);
+        add(*t, "DEPOIS DA ESPERA");
+        tx.commit();
+    }
+    other.join();
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    told.clear();
+    {
+        Transaction tx(*t); // nobody holds the lock: nothing to tell
+        tx.commit();
+    }
+    WatchLockWaits({});
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(t->recordCount(), 1);
 }
 
 TEST_P(BothStoresTest, CursorsOpenedTogetherCommitBothTablesOrNeither) {
@@ -461,6 +494,9 @@ TEST_P(BothStoresTest, EmptyTablesMissingPartsAndRecordsDeletedElsewhereFailClea
     EXPECT_EQ(walker->text(VoterField::Nome), "CAIO");
     EXPECT_NO_THROW(walker->edit());
     walker->cancelUpdate();
+    // On the server an area whose table is gone is missing; the files hold every area.
+    if (GetParam() == Backend::Server)
+        PgConnection::connect(conninfo)->exec(QStringLiteral("DROP TABLE padtxt"));
     EXPECT_EQ(kindOf([&] { store->open(Area::Texts); }),
               GetParam() == Backend::Files ? StoreError::Other : StoreError::Missing);
 }
@@ -700,13 +736,28 @@ TEST_P(ServerOnlyTest, ALongStatementTicksAndStopsWhenTheTickSaysSo) {
     EXPECT_EQ(conn->exec(QStringLiteral("SELECT 1")).integer(0, 0), 1);
 }
 
-TEST_P(ServerOnlyTest, ASchemaOfANewerProgramIsRefusedAtOpening) {
-    PgConnection::connect(conninfo)->exec(QStringLiteral("UPDATE votrana_esquema SET versao = 99"));
-    try {
-        openStore();
-        FAIL() << "opened a schema newer than the program";
-    } catch (const StoreError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("versão 99"))) << e.what();
+// The program's role may not change the schema: a database its administrator has not prepared
+// for this version is refused whole at opening, saying what to do.
+TEST_P(ServerOnlyTest, ADatabaseNotPreparedForThisProgramIsRefusedAtOpening) {
+    const struct {
+        const char *change;
+        const char *says;
+    } cases[] = {
+        {"UPDATE votrana_esquema SET versao = 99", "versão 99"},
+        {"UPDATE votrana_esquema SET versao = 3", "votrana-migrate --init"},
+        {"DELETE FROM votrana_esquema", "votrana-migrate --init"},
+        {"DROP TABLE votrana_esquema", "votrana-migrate --init"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        PgConnection::connect(conninfo)->exec(QString::fromLatin1(c.change));
+        try {
+            openStore();
+            ADD_FAILURE() << "opened a database not prepared for this program";
+        } catch (const StoreError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.says)))
+                << e.what();
+        }
     }
 }
 
@@ -1039,6 +1090,46 @@ TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextInclud
     EXPECT_EQ(walk(*next), QStringList({"ANA", "BIA", "CAIO", "VIVO"}));
 }
 
+// A new code follows the highest of the last hundred records added, or of fewer where the table
+// begins; an older record's code counts only when it stands among them.
+TEST_P(BothStoresTest, ANewCodeFollowsTheLastHundredAddedFromAnEmptyTableOnwards) {
+    const auto numbered = [](QStringList codes, int upto) {
+        for (int i = 1; i <= upto; ++i)
+            codes << QString::number(i);
+        return codes;
+    };
+    const struct {
+        const char *what;
+        QStringList codes; // in adding order; "" adds a record without a code
+        const char *next;
+    } cases[] = {
+        {"empty table", {}, "1"},
+        {"one record", {"5"}, "6"},
+        {"one record without a code", {""}, "1"},
+        {"three records, highest first", {"9", "2", "3"}, "10"},
+        {"the oldest is the hundredth from the end", numbered({"900"}, 99), "901"},
+        {"the oldest lies beyond the last hundred", numbered({"900"}, 100), "101"},
+        {"a hundred and fifty", numbered({"900"}, 149), "150"},
+    };
+    auto t = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int at = 0;
+        store->bulkAdd(Area::Voters, {VoterField::Codigo, VoterField::Nome}, [&](QVariantList &v) {
+            if (at >= c.codes.size())
+                return false;
+            v = {c.codes[at], QStringLiteral("V%1").arg(at)};
+            ++at;
+            return true;
+        });
+        EXPECT_EQ(NextVoterCode(*t), QString::fromLatin1(c.next));
+        EXPECT_TRUE(t->index().isEmpty());
+        if (!c.codes.isEmpty())
+            for (t->moveFirst(); !t->eof(); t->moveNext())
+                t->remove();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -1107,6 +1198,94 @@ TEST_P(BothStoresTest, CountingAlikePlacesEachCombinationByItsFirstRecordInIndex
         });
         EXPECT_EQ(counted, walked);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An office prepared by the layout before the legal basis, the day of consent and the history
+// (version 3): its administrator's --init brings it up to date, every record stays as it was,
+// and the workstations' role writes what the new version added.
+TEST(ServerSchemaTest, AnOlderLayoutIsBroughtUpToDateKeepingItsRecords) {
+    test::ServerDatabase db;
+    if (!db.available())
+        GTEST_SKIP() << test::ServerDatabase::skipNotice().toStdString();
+    const QString role = db.makeRole();
+    InitServerSchema(db.conninfo(), role);
+    {
+        auto t = OpenServerStore(db.conninfo())->open(Area::Voters);
+        for (const char *name : {"JOSÉ", "ana", "CAIO", "BIA"}) {
+            t->addNew();
+            t->setValue(VoterField::Codigo, QString::number(t->recordCount() + 1));
+            t->setValue(VoterField::Nome, QString::fromUtf8(name));
+            t->setValue(VoterField::Bairro, QString::fromUtf8(name).toLower() + u'x');
+            t->update();
+        }
+        t->setIndex(VoterIndex::Nome);
+        t->seek("=", QStringLiteral("BIA"));
+        t->remove(); // a gap in adding order
+    }
+    // Version 3 had neither field nor the history; and a key column that a later version would
+    // add beside a field that already holds texts (with its index) is missing too.
+    for (const char *sql :
+         {"ALTER TABLE cadcli DROP COLUMN baselegal, DROP COLUMN datacons, DROP COLUMN "
+          "bairro__chave",
+          "DROP TABLE historico", "DELETE FROM votrana_versoes WHERE tabela = 'historico'",
+          "UPDATE votrana_esquema SET versao = 3"})
+        db.exec(QString::fromLatin1(sql));
+    EXPECT_THROW(OpenServerStore(db.conninfo()), StoreError);
+
+    EXPECT_EQ(
+        InitServerSchema(db.conninfo()),
+        QStringList({"acrescentada a chave do campo bairro em cadcli",
+                     "acrescentado o campo baselegal em cadcli",
+                     "acrescentado o campo datacons em cadcli", "criado o índice x11 de cadcli",
+                     "criada a tabela historico (historico.MDB)",
+                     "atualizado da versão 3 para a 4"}));
+    EXPECT_EQ(InitServerSchema(db.conninfo()), QStringList()); // once is enough
+
+    // A workstation of the office, as the role the program connects with.
+    const auto store = OpenServerStore(db.conninfo() + QStringLiteral(" user=") + role);
+    auto t = store->open(Area::Voters);
+    t->setIndex(VoterIndex::Nome);
+    QStringList kept;
+    for (t->moveFirst(); !t->eof(); t->moveNext())
+        kept << t->text(VoterField::Codigo) + u' ' + t->text(VoterField::Nome) +
+                    (t->isNull(VoterField::BaseLegal) ? QStringLiteral(" -") : QString());
+    EXPECT_EQ(kept, QStringList({"2 ana -", "3 CAIO -", QString::fromUtf8("1 JOSÉ -")}));
+    t->setIndex(QStringLiteral("x11"));
+    t->seek("=", QStringLiteral("CAIOX"));
+    ASSERT_FALSE(t->noMatch());
+    EXPECT_EQ(t->text(VoterField::Nome), "CAIO");
+    t->edit();
+    t->setValue(VoterField::BaseLegal, QStringLiteral("Consentimento"));
+    t->setValue(VoterField::DataConsent, QStringLiteral("01/12/2026"));
+    t->update();
+    t->addNew();
+    t->setValue(VoterField::Codigo, QStringLiteral("5"));
+    t->setValue(VoterField::Nome, QStringLiteral("DUDA"));
+    t->setValue(VoterField::Bairro, QStringLiteral("Centro"));
+    t->update();
+    t->seek(">=", QStringLiteral("c"));
+    QStringList byBairro;
+    for (; !t->eof(); t->moveNext())
+        byBairro << t->text(VoterField::Bairro) + u'|' + t->text(VoterField::BaseLegal) + u'|' +
+                        t->text(VoterField::DataConsent);
+    EXPECT_EQ(byBairro, QStringList({"caiox|Consentimento|01/12/2026", "Centro||",
+                                     QString::fromUtf8("joséx||")}));
+
+    auto h = store->open(Area::History);
+    h->addNew();
+    h->setValue(HistoryField::Area, QStringLiteral("cadcli"));
+    h->setValue(HistoryField::Codigo, QStringLiteral("3"));
+    h->setValue(HistoryField::Operacao, QStringLiteral("alteração"));
+    h->setValue(HistoryField::Depois, QStringLiteral("Consentimento"));
+    h->update();
+    h->setIndex(HistoryIndex::ByRecord);
+    h->seek("=", QVariantList{QStringLiteral("CADCLI"), QStringLiteral("3")});
+    ASSERT_FALSE(h->noMatch());
+    EXPECT_EQ(h->text(HistoryField::Depois), "Consentimento");
 }
 
 } // namespace

@@ -569,35 +569,6 @@ TEST_F(StoreTest, CursorsOpenedTogetherCommitBothFilesOrNeither) {
     EXPECT_FALSE(QFile::exists(dir.filePath("brumaldo/contas.MDB")));
 }
 
-TEST_F(StoreTest, AWaitForAnotherWorkstationsLockIsToldWhenItStartsAndWhenItEnds) {
-    std::vector<bool> told;
-    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
-    std::promise<void> locked;
-    std::thread other([&] {
-        auto holder = OpenFileStore(HostRoot(dir.path()))->open(Area::Voters);
-        Transaction held(*holder);
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    locked.get_future().wait();
-    auto t = open();
-    {
-        Transaction tx(*t);
-        add(*t, "DEPOIS DA ESPERA");
-        tx.commit();
-    }
-    other.join();
-    EXPECT_EQ(told, (std::vector<bool>{true, false}));
-    told.clear();
-    {
-        Transaction tx(*t); // nobody holds the lock: nothing to tell
-        tx.commit();
-    }
-    WatchLockWaits({});
-    EXPECT_TRUE(told.empty());
-    EXPECT_EQ(t->recordCount(), 1);
-}
-
 TEST_F(StoreTest, MissingAreasAndFieldsSayWhatIsMissing) {
     QFile::remove(dir.filePath("brumaldo/contas.MDB"));
     try {

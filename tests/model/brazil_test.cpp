@@ -161,11 +161,13 @@ TEST(BrazilDate, ReadsSpreadsheetSerialsOfThe1900System) {
 }
 
 TEST(BrazilEmail, ChecksTheShapeOnly) {
-    for (const char *good : {"ana@exemplo.com.br", "a.b+c@x-y.org", " joao_1@mail.com "})
+    for (const char *good : {"ana@exemplo.com.br", "a.b+c@x-y.org", " joao_1@mail.com ",
+                             "vitória1180@exemplo.com.br", "joão@açaí.com.br"})
         EXPECT_EQ(EmailProblem(good), QString()) << good;
     for (const char *bad :
          {"ana", "ana@", "@exemplo.com", "ana@exemplo", "ana@@exemplo.com", "ana maria@exemplo.com",
-          "ana@exemplo..com", "ana@-x.com", "ana.@exemplo.com", "ana@exemplo.c", "ana@exemplo.c0m"})
+          "ana@exemplo..com", "ana@-x.com", "ana.@exemplo.com", "ana@exemplo.c", "ana@exemplo.c0m",
+          "joão ninguém@exemplo.com", "ana@exemplo.com·br"})
         EXPECT_EQ(EmailProblem(bad),
                   QStringLiteral("E-mail inválido: \"%1\"").arg(QString::fromUtf8(bad).trimmed()))
             << bad;

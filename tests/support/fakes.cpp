@@ -115,6 +115,10 @@ void AddRecords(Store &store, Area area, const std::vector<Fields> &records) {
     tx.commit();
 }
 
+ServerDatabase *TempInstall::server() const {
+    return m_server && m_server->available() ? m_server.get() : nullptr;
+}
+
 TempInstall::TempInstall(const StoreOptions &storeOptions) {
     InstallDataDirectory(root());
     // VOTRANA_TEST_ON_SERVER set: the office moves to a database of its own on the test server.

@@ -121,6 +121,8 @@ class TempInstall {
     // Runs the real start-up; fails the test when it does not succeed.
     AppState &startedSession();
     AppState &session() { return *m_session; }
+    // The office's database when VOTRANA_TEST_ON_SERVER moved it to the test server, else null.
+    ServerDatabase *server() const;
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;

@@ -80,6 +80,7 @@ TEST_F(SubjectTest, SubjectDataHoldsEveryFieldTheHistoryAndWhereThePersonAppears
     });
     ASSERT_NE(voto, rows.end());
     EXPECT_EQ(voto->value(ReportField::T(2)), QStringLiteral("SENSÍVEL"));
+    EXPECT_EQ(voto->value(ReportField::Memo1), QStringLiteral("Voto Certo"));
 
     const SubjectFiles files = reg->WriteSubjectData(code);
     ASSERT_FALSE(files.pdf.isEmpty()) << dialogs().texts().join(u'|').toStdString();
@@ -130,6 +131,39 @@ TEST_F(SubjectTest, ErasureLeavesNoTraceButTheCodeAndTheDay) {
     screen.boxes[BoxName] = QStringLiteral("ZULMIRA");
     const VoterConsult found = consult();
     EXPECT_TRUE(found.codes.isEmpty() || !found.codes.contains(code));
+}
+
+// The accounts' notes are searched as the other notes are: each hit is shown with the account's
+// code and taken out only on a yes; what is taken out is gone from the file's freed space too.
+TEST_F(SubjectTest, ErasureAsksForEachHitInTheAccountsNotes) {
+    AddRecords(
+        s->services.store, Area::AccountNotes,
+        {{{AccountNoteField::CodCont, 7},
+          {AccountNoteField::Texto, QStringLiteral("recebido de Zulmira Quitéria em mãos")}},
+         {{AccountNoteField::CodCont, 8},
+          {AccountNoteField::Texto, QStringLiteral("recibo para zulmira@exemplo.com.br")}},
+         {{AccountNoteField::CodCont, 9}, {AccountNoteField::Texto, QStringLiteral("nada")}}});
+    // Two confirmations; BETO's three hits kept; the account's two: the name out, the e-mail kept.
+    for (bool answer : {true, true, false, false, false, true, false})
+        dialogs().answerOk(answer);
+    show(reg->EraseSubject(code));
+    const QStringList shown = dialogs().texts();
+    const QStringList asked = shown.filter(QStringLiteral("anotação da conta"));
+    ASSERT_EQ(asked.size(), 2) << shown.join('|').toStdString();
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("\"") + kName +
+                                    QStringLiteral("\" aparece em anotação da conta 7:")))
+        << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("aparece em anotação da conta 8:")))
+        << asked[1].toStdString();
+
+    QStringList notes;
+    auto context = s->services.store.open(Area::AccountNotes);
+    for (context->moveFirst(); !context->eof(); context->moveNext())
+        notes << context->text(AccountNoteField::Texto);
+    EXPECT_EQ(notes, QStringList({QStringLiteral("recebido de  em mãos"),
+                                  QStringLiteral("recibo para zulmira@exemplo.com.br"),
+                                  QStringLiteral("nada")}));
+    EXPECT_EQ(inFile(QStringLiteral("context.MDB"), QStringLiteral("Zulmira Quitéria")), 0);
 }
 
 TEST_F(SubjectTest, ErasureAsksTwiceAndNeedsTheAlterationsGate) {

@@ -2,9 +2,11 @@
 // written in one transaction (a killed import leaves the registry as it was), and the export of
 // a selection read back by the import.
 #include "fields.h"
+#include "history.h"
 #include "sheetfiles.h"
 #include "sheetwriter.h"
 #include "voterexport.h"
+#include "voterhistory.h"
 #include "voterimport.h"
 #include "votertesting.h"
 
@@ -499,6 +501,55 @@ EXPECT_EQ(VoterCount(*s), before);
 EXPECT_EQ(IntegrityCheck(file), QStringLiteral("ok"));
 EXPECT_EQ(RawValue(file, QStringLiteral("SELECT COUNT(*) FROM cad_inq")), QString::number(before));
 } // namespace
+
+// Every record an import includes leaves its history row, marked as an import, in the import's
+// own commit: the registry's history shows the include; a cancelled import leaves no row.
+TEST_F(ImportTest, EveryIncludedRecordLeavesItsHistoryRowMarkedAsAnImport) {
+    QTemporaryDir dir;
+    const auto historyRows = [&] { return s->services.store.open(Area::History)->recordCount(); };
+    const qint64 rowsBefore = historyRows();
+
+    QList<QStringList> many{{"Nome"}};
+    for (int i = 0; i < 2000; ++i)
+        many << QStringList{QStringLiteral("PESSOA %1").arg(i)};
+    VoterImport cancelled(s->services);
+    ASSERT_TRUE(cancelled.open(WriteBytes(dir, "muitos.csv", Cp1252Csv(many))));
+    const ImportResult stopped = cancelled.write(
+        optionsFor(cancelled), {}, [](qint64 done, qint64, qint64) { return done < 1000; });
+    EXPECT_EQ(stopped.status, ImportResult::Cancelled);
+    EXPECT_EQ(historyRows(), rowsBefore);
+
+    const QString path = WriteBytes(
+        dir, "l.csv",
+        Cp1252Csv({{"Nome", "Celular"}, {"Otília Nova", "(11) 91234-5678"}, {"Pedro Novo", ""}}));
+    VoterImport import(s->services);
+    ASSERT_TRUE(import.open(path));
+    const ImportResult done = import.write(optionsFor(import), {});
+    ASSERT_EQ(done.status, ImportResult::Done) << done.error.toStdString();
+    ASSERT_EQ(done.added, 2);
+    EXPECT_EQ(historyRows(), rowsBefore + 2);
+    int seen = 0;
+    for (const Voter &v : voters()) {
+        if (!v.nome.contains(QStringLiteral("NOV"), Qt::CaseInsensitive))
+            continue;
+        ++seen;
+        SCOPED_TRACE(v.nome.toStdString());
+        const std::vector<VoterHistoryLine> lines = VoterHistoryLines(s->services.store, v.codigo);
+        ASSERT_FALSE(lines.empty());
+        QStringList shown;
+        for (const VoterHistoryLine &l : lines) {
+            EXPECT_EQ(l.operation, HistoryOperation::Import);
+            EXPECT_FALSE(l.canRestore);
+            shown << l.label + u'=' + l.after;
+        }
+        EXPECT_TRUE(shown.contains(QStringLiteral("Nome=") + v.nome))
+            << shown.join('|').toStdString();
+        if (!v.fones.isEmpty()) {
+            EXPECT_TRUE(shown.join('|').contains(v.fones)) << shown.join('|').toStdString();
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
 
 TEST_F(ImportTest, BadFilesAreToldNotCrashedOn) {
     QTemporaryDir dir;

@@ -95,6 +95,13 @@ class PgConnection {
 // A value as the server reads it in a parameter or a copied row (empty for null).
 QByteArray PgValueText(const QVariant &v);
 
+// How long a connection waits for a server that does not answer, unless the connection string,
+// its service or the environment says otherwise: libpq's own default waits for ever.
+inline constexpr int kConnectTimeoutSeconds = 10;
+// The connection string with that wait added where nothing sets one; StoreError when it is no
+// connection string.
+QString WithConnectTimeout(const QString &conninfo);
+
 // An identifier as SQL names it, quoted.
 QString PgQuoted(const QString &ident);
 

@@ -3,6 +3,7 @@
 #include "pgstore.h"
 #include "logging.h"
 #include "pgconnection.h"
+#include "pgreplace.h"
 #include "pgtable.h"
 #include "schema.h"
 #include "storecopy.h"
@@ -17,64 +18,66 @@
 namespace votrana {
 namespace {
 
+// The columns that keep one field: the field, and the key column that orders it in indexes.
+QStringList columnDefinitions(const TableDef &def, const FieldDef &f) {
+    using T = FieldDef::Type;
+    QString type;
+    switch (f.type) {
+    case T::Text:
+    case T::Memo:
+        type = QStringLiteral("text COLLATE \"C\"");
+        break;
+    case T::Integer:
+        type = QStringLiteral("bigint");
+        break;
+    case T::Real:
+        type = QStringLiteral("double precision");
+        break;
+    case T::Date:
+        // Kept as the text "yyyy-MM-dd", as the embedded files keep it.
+        type = QStringLiteral("text COLLATE \"C\"");
+        break;
+    }
+    QStringList cols{PgQuoted(f.name) + u' ' + type};
+    // Indexes order a text by a key the store writes beside it (see PgKeyText): no server
+    // collation orders blanks, digits and signs exactly as the embedded files do.
+    if (PgHasKeyColumn(def, f))
+        cols << PgQuoted(PgKeyColumn(f.name)) + QStringLiteral(" text COLLATE \"C\"");
+    return cols;
+}
+
+// The statement that makes one of the table's indexes; none for an index over a memo: a server
+// index entry holds at most a third of a page, and a memo holds any length, so the query's own
+// sort orders it by its key column (those tables are small).
+std::optional<QString> indexStatement(const TableDef &def, const IndexDef &ix) {
+    QStringList c;
+    for (const auto &col : ix.columns) {
+        const auto f = std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
+            return d.name.compare(col, Qt::CaseInsensitive) == 0;
+        });
+        if (f != def.fields.end() && f->type == FieldDef::Memo)
+            return std::nullopt;
+        const bool keyed = f != def.fields.end() && PgHasKeyColumn(def, *f);
+        c << PgQuoted(keyed ? PgKeyColumn(col) : col) + QStringLiteral(" NULLS FIRST");
+    }
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, %4)")
+        .arg(PgQuoted(PgIndexName(def, ix)), PgQuoted(PgTableName(def)),
+             c.join(QStringLiteral(", ")), QLatin1String(kPgRowidColumn));
+}
+
 // temporary: the table is the session's own (the report working table).
 QStringList createStatements(const TableDef &def, bool temporary = false) {
-    using T = FieldDef::Type;
     const QString table = PgQuoted(PgTableName(def));
     QStringList cols{QLatin1String(kPgRowidColumn) +
                      QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")};
-    for (const auto &f : def.fields) {
-        QString type;
-        switch (f.type) {
-        case T::Text:
-        case T::Memo:
-            type = QStringLiteral("text COLLATE \"C\"");
-            break;
-        case T::Integer:
-            type = QStringLiteral("bigint");
-            break;
-        case T::Real:
-            type = QStringLiteral("double precision");
-            break;
-        case T::Date:
-            // Kept as the text "yyyy-MM-dd", as the embedded files keep it.
-            type = QStringLiteral("text COLLATE \"C\"");
-            break;
-        }
-        cols << PgQuoted(f.name) + u' ' + type;
-        // Indexes order a text by a key the store writes beside it (see PgKeyText): no server
-        // collation orders blanks, digits and signs exactly as the embedded files do.
-        if (PgHasKeyColumn(def, f))
-            cols << PgQuoted(PgKeyColumn(f.name)) + QStringLiteral(" text COLLATE \"C\"");
-    }
+    for (const auto &f : def.fields)
+        cols << columnDefinitions(def, f);
     QStringList out{QStringLiteral("CREATE %1TABLE %2 (%3)")
                         .arg(temporary ? QStringLiteral("TEMPORARY ") : QString(), table,
                              cols.join(QStringLiteral(", ")))};
-    for (const auto &ix : def.indexes) {
-        // A server index entry holds at most a third of a page, and a memo holds any length:
-        // an index over a memo is left to the query's own sort, which its key column still
-        // orders exactly (those tables are small).
-        const bool overMemo =
-            std::any_of(ix.columns.begin(), ix.columns.end(), [&](const QString &col) {
-                return std::any_of(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
-                    return d.type == T::Memo && d.name.compare(col, Qt::CaseInsensitive) == 0;
-                });
-            });
-        if (overMemo)
-            continue;
-        QStringList c;
-        for (const auto &col : ix.columns) {
-            const auto f =
-                std::find_if(def.fields.begin(), def.fields.end(), [&](const FieldDef &d) {
-                    return d.name.compare(col, Qt::CaseInsensitive) == 0;
-                });
-            const bool keyed = f != def.fields.end() && PgHasKeyColumn(def, *f);
-            c << PgQuoted(keyed ? PgKeyColumn(col) : col) + QStringLiteral(" NULLS FIRST");
-        }
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                   .arg(PgQuoted(PgIndexName(def, ix)), table, c.join(QStringLiteral(", ")),
-                        QLatin1String(kPgRowidColumn));
-    }
+    for (const auto &ix : def.indexes)
+        if (const std::optional<QString> sql = indexStatement(def, ix))
+            out << *sql;
     out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 "
                           "FOR EACH STATEMENT EXECUTE FUNCTION votrana_conta_mudanca()")
                .arg(PgQuoted(PgTableName(def) + QStringLiteral("_mudanca")), table);
@@ -187,31 +190,42 @@ class AreaFiles {
 class ServerStore final : public Store {
   public:
     ServerStore(QString conninfo, const StoreOptions &options, std::optional<HostRoot> root)
-        : m_conninfo(std::move(conninfo)), m_options(options), m_root(std::move(root)) {
+        : m_conninfo(WithConnectTimeout(conninfo)), m_options(options), m_root(std::move(root)) {
         // Reached once here, so that an office whose server is down fails at once and whole.
         m_admin = PgConnection::connect(m_conninfo, m_options);
         qCInfo(lcStore) << "store on the server" << m_admin->describe();
-        // A schema laid out by a newer program may hold what this one would spoil.
+        // The store's lasting session tells the server, and through it a restore on another
+        // workstation, that this program is in.
+        m_admin->keepInSession(NameSession);
+        // The program may not change the schema (its role has no right to): a database that
+        // its administrator has not prepared, or prepared for another version, is refused
+        // whole here rather than failing area by area later.
         const PgResult has =
             m_admin->exec(QStringLiteral("SELECT to_regclass('votrana_esquema') IS NOT NULL"));
-        if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")) {
-            const PgResult v =
-                m_admin->exec(QStringLiteral("SELECT max(versao) FROM votrana_esquema"));
-            if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) > kSchemaVersion)
-                throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
-                                                "programa conhece até a %2: atualize o programa")
-                                     .arg(v.integer(0, 0))
-                                     .arg(kSchemaVersion),
-                                 StoreError::Other);
-            // The program may not change the schema; its administrator brings it up to date.
-            if (v.rows() == 1 && !v.isNull(0, 0) && v.integer(0, 0) < kSchemaVersion)
-                throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
-                                                "programa usa a %2: o administrador deve "
-                                                "atualizá-lo com votrana-migrate --init")
-                                     .arg(v.integer(0, 0))
-                                     .arg(kSchemaVersion),
-                                 StoreError::Other);
-        }
+        const PgResult v = has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")
+                               ? m_admin->exec(QStringLiteral("SELECT max(versao) FROM "
+                                                              "votrana_esquema"))
+                               : PgResult();
+        if (v.rows() != 1 || v.isNull(0, 0))
+            throw StoreError(QStringLiteral("O banco %1 do servidor não foi preparado para o "
+                                            "programa: o administrador deve prepará-lo com "
+                                            "votrana-migrate --init")
+                                 .arg(m_admin->describe()),
+                             StoreError::Missing);
+        // A schema laid out by a newer program may hold what this one would spoil.
+        if (v.integer(0, 0) > kSchemaVersion)
+            throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
+                                            "programa conhece até a %2: atualize o programa")
+                                 .arg(v.integer(0, 0))
+                                 .arg(kSchemaVersion),
+                             StoreError::Other);
+        if (v.integer(0, 0) < kSchemaVersion)
+            throw StoreError(QStringLiteral("O banco do servidor está na versão %1 e este "
+                                            "programa usa a %2: o administrador deve "
+                                            "atualizá-lo com votrana-migrate --init")
+                                 .arg(v.integer(0, 0))
+                                 .arg(kSchemaVersion),
+                             StoreError::Other);
     }
 
     std::shared_ptr<Table> open(Area area) override {
@@ -370,6 +384,13 @@ class ServerStore final : public Store {
         return QStringLiteral("servidor %1").arg(m_admin->describe());
     }
 
+    QStringList replaceAreas(Store &from, const std::vector<Area> &areas,
+                             const std::function<void(qint64 copied)> &progress) override {
+        auto conn = PgConnection::connect(m_conninfo, m_options);
+        NameSession(*conn);
+        return PgReplaceAreas(conn, from, areas, progress);
+    }
+
   private:
     // Writes through several cursors go together only on the shared tables; the report working
     // table lives on a connection of its own.
@@ -400,18 +421,94 @@ class ServerStore final : public Store {
     std::shared_ptr<PgConnection> m_work;
 };
 
-// Statements that bring a server schema of version `from` to the next one. The first server
-// layout is version 3: there is nothing to bring up yet, and a version below it never existed.
-std::optional<QStringList> upgradeStatements(int from) {
-    Q_UNUSED(from);
-    return std::nullopt;
+// The first layout of an office on the server; none older was ever written.
+constexpr int kFirstServerVersion = 3;
+
+// Brings an area's table of an older layout up to its definition, as the embedded files are
+// rebuilt from theirs: the fields it lacks are added (empty in every record), with their key
+// columns, and the indexes it lacks are made. A key column added beside a field that already
+// holds texts is filled by the store's own key rule, which the server cannot compute.
+QStringList upgradeTable(PgConnection &conn, const TableDef &def) {
+    QStringList done;
+    const QString table = PgTableName(def);
+    QStringList have;
+    const PgResult cols =
+        conn.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND "
+                                 "table_name = ?"),
+                  {table});
+    for (int r = 0; r < cols.rows(); ++r)
+        have << cols.text(r, 0);
+    for (const FieldDef &f : def.fields) {
+        const bool field = have.contains(f.name, Qt::CaseSensitive);
+        const bool key = !PgHasKeyColumn(def, f) || have.contains(PgKeyColumn(f.name));
+        if (field && key)
+            continue;
+        QStringList add;
+        const QStringList made = columnDefinitions(def, f);
+        if (!field)
+            add << QStringLiteral("ADD COLUMN ") + made.first();
+        if (!key)
+            add << QStringLiteral("ADD COLUMN ") + made.last();
+        conn.exec(QStringLiteral("ALTER TABLE %1 %2")
+                      .arg(PgQuoted(table), add.join(QStringLiteral(", "))));
+        done << (field ? QStringLiteral("acrescentada a chave do campo %1 em %2")
+                       : QStringLiteral("acrescentado o campo %1 em %2"))
+                    .arg(f.name, table);
+        if (field && !key) {
+            const PgResult texts =
+                conn.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL")
+                              .arg(PgQuoted(f.name), PgQuoted(table)));
+            for (int r = 0; r < texts.rows(); ++r)
+                conn.execPrepared(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                        .arg(PgQuoted(table), PgQuoted(PgKeyColumn(f.name)), PgQuoted(f.name)),
+                    {PgKeyText(texts.text(r, 0)), texts.text(r, 0)});
+        }
+    }
+    for (const IndexDef &ix : def.indexes) {
+        const std::optional<QString> sql = indexStatement(def, ix);
+        if (!sql)
+            continue;
+        const PgResult has = conn.exec(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"),
+                                       {PgQuoted(PgIndexName(def, ix))});
+        if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t"))
+            continue;
+        conn.exec(*sql);
+        done << QStringLiteral("criado o índice %1 de %2").arg(ix.name, table);
+    }
+    return done;
+}
+
+// The roles the program connects with: those given the right to read the schema version, which
+// only the preparation gives.
+QStringList programRoles(PgConnection &conn) {
+    const PgResult r = conn.exec(
+        QStringLiteral("SELECT DISTINCT a.grantee::regrole::text FROM pg_class c, "
+                       "aclexplode(c.relacl) a WHERE c.oid = 'votrana_esquema'::regclass AND "
+                       "a.privilege_type = 'SELECT' AND a.grantee <> 0 AND a.grantee <> "
+                       "c.relowner ORDER BY 1"));
+    QStringList out;
+    for (int i = 0; i < r.rows(); ++i)
+        out << r.text(i, 0);
+    return out;
+}
+
+// What the program's role needs on the area tables given, and no more.
+void grantRows(PgConnection &conn, const QStringList &tables, const QString &role) {
+    QStringList quoted;
+    for (const QString &t : tables)
+        quoted << PgQuoted(t);
+    // regrole's text of a role is already quoted where its name needs it.
+    conn.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2")
+                  .arg(quoted.join(QStringLiteral(", ")), role));
 }
 
 } // namespace
 
 QStringList InitServerSchema(const QString &conninfo, const QString &role) {
     QStringList done;
-    auto conn = PgConnection::connect(conninfo);
+    auto conn = PgConnection::connect(WithConnectTimeout(conninfo));
     conn->exec(QStringLiteral("BEGIN"));
     try {
         // Two administrators preparing the same database at once wait for each other.
@@ -427,38 +524,46 @@ QStringList InitServerSchema(const QString &conninfo, const QString &role) {
                                             "conhece até a %2: use o votrana-migrate novo")
                                  .arg(version)
                                  .arg(kSchemaVersion));
-        while (version < kSchemaVersion) {
-            const std::optional<QStringList> steps = upgradeStatements(version);
-            if (!steps)
-                throw StoreError(
-                    QStringLiteral("Não há como atualizar o banco do servidor da versão %1")
-                        .arg(version));
-            for (const QString &sql : *steps)
-                conn->exec(sql);
-            ++version;
-            done << QStringLiteral("atualizado para a versão %1").arg(version);
-        }
-        if (stamped)
-            conn->exec(QStringLiteral("UPDATE votrana_esquema SET versao = ?"), {kSchemaVersion});
-        else
-            conn->exec(QStringLiteral("INSERT INTO votrana_esquema (versao) VALUES (?)"),
-                       {kSchemaVersion});
+        if (version < kFirstServerVersion)
+            throw StoreError(
+                QStringLiteral("Não há como atualizar o banco do servidor da versão %1")
+                    .arg(version));
+        QStringList made;
         for (const TableDef &def : AllTables()) {
             if (def.area == Area::Report)
                 continue; // each workstation's own, made by its session
             const QString table = PgTableName(def);
             const PgResult has =
                 conn->exec(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {PgQuoted(table)});
-            if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t"))
+            if (has.rows() == 1 && has.text(0, 0) == QStringLiteral("t")) {
+                // An older layout's table keeps its records and gains what this version adds.
+                if (version < kSchemaVersion)
+                    done << upgradeTable(*conn, def);
                 continue;
+            }
             for (const QString &sql : createStatements(def))
                 conn->exec(sql);
             // A table dropped by hand leaves its count of writes behind.
             conn->exec(QStringLiteral("INSERT INTO %1 (tabela) VALUES (?) ON CONFLICT DO NOTHING")
                            .arg(QLatin1String(kPgVersionTable)),
                        {table});
+            made << table;
             done << QStringLiteral("criada a tabela %1 (%2)").arg(table, def.file);
         }
+        if (version < kSchemaVersion)
+            done << QStringLiteral("atualizado da versão %1 para a %2")
+                        .arg(version)
+                        .arg(kSchemaVersion);
+        if (stamped)
+            conn->exec(QStringLiteral("UPDATE votrana_esquema SET versao = ?"), {kSchemaVersion});
+        else
+            conn->exec(QStringLiteral("INSERT INTO votrana_esquema (versao) VALUES (?)"),
+                       {kSchemaVersion});
+        // A table made now (new in this version, or dropped by hand) is the program's roles'
+        // to write as the others are.
+        if (!made.isEmpty())
+            for (const QString &r : programRoles(*conn))
+                grantRows(*conn, made, r);
         if (!role.isEmpty()) {
             // Rows, never the schema: the program's role reads and writes records, keeps its
             // working table in its own session, and changes no table.
@@ -471,9 +576,8 @@ QStringList InitServerSchema(const QString &conninfo, const QString &role) {
             QStringList tables;
             for (const TableDef &def : AllTables())
                 if (def.area != Area::Report)
-                    tables << PgQuoted(PgTableName(def));
-            conn->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2")
-                           .arg(tables.join(QStringLiteral(", ")), r));
+                    tables << PgTableName(def);
+            grantRows(*conn, tables, r);
             conn->exec(QStringLiteral("GRANT SELECT, UPDATE ON %1 TO %2")
                            .arg(QLatin1String(kPgVersionTable), r));
             conn->exec(QStringLiteral("GRANT SELECT ON votrana_esquema TO %1").arg(r));

@@ -1,6 +1,7 @@
 // Cursor over the office server: the batched cursor's reads and writes as statements of the
 // server, each key compared through its key column.
 #include "pgtable.h"
+#include "lockwait.h"
 #include "logging.h"
 
 #include <QDate>
@@ -710,10 +711,22 @@ void PgTable::beginWrite() {
     QStringList tables{m_from};
     for (const QString &t : m_together)
         tables << PgQuoted(t);
+    const QString lock = QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                             .arg(tables.join(QStringLiteral(", ")));
     m_conn->exec(QStringLiteral("BEGIN"));
     try {
-        m_conn->exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                         .arg(tables.join(QStringLiteral(", "))));
+        try {
+            m_conn->exec(lock + QStringLiteral(" NOWAIT"));
+        } catch (const StoreError &e) {
+            if (e.kind() != StoreError::Busy)
+                throw;
+            // Another workstation holds it: the window is told, then the wait is the server's.
+            m_conn->exec(QStringLiteral("ROLLBACK"));
+            m_conn->exec(QStringLiteral("BEGIN"));
+            const LockWaitScope waiting;
+            TellLockWaitStarts();
+            m_conn->exec(lock);
+        }
     } catch (const StoreError &) {
         m_conn->exec(QStringLiteral("ROLLBACK"));
         throw;

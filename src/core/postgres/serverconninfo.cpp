@@ -1,4 +1,5 @@
 // What an office writes in servidor.txt, turned into the connection string the store uses.
+#include "pgconnection.h"
 #include "pgstore.h"
 
 #include <libpq-fe.h>
@@ -106,6 +107,22 @@ QString quotedValue(const QString &value) {
 }
 
 } // namespace
+
+QString WithConnectTimeout(const QString &conninfo) {
+    std::vector<Option> options = parsed(conninfo);
+    // A service of pg_service.conf may set its own wait, and so may the environment.
+    const bool set = has(options, "connect_timeout") ||
+                     qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") ||
+                     ((has(options, "service") || qEnvironmentVariableIsSet("PGSERVICE")) &&
+                      has(expanded(options), "connect_timeout"));
+    if (!set)
+        options.push_back(
+            {QStringLiteral("connect_timeout"), QString::number(kConnectTimeoutSeconds)});
+    QStringList out;
+    for (const Option &o : options)
+        out << o.keyword + u'=' + quotedValue(o.value);
+    return out.join(u' ');
+}
 
 QString ServerConnectionString(const QString &text) {
     QStringList lines;

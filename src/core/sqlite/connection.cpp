@@ -79,26 +79,6 @@ constexpr int kKeptStatements = 48;
 
 } // namespace
 
-namespace {
-
-std::function<void(bool)> g_lockWaitWatcher;
-// Whether this thread's statement is waiting for a lock and the watcher was told so.
-thread_local bool t_waiting = false;
-
-} // namespace
-
-void WatchLockWaits(std::function<void(bool waiting)> watcher) {
-    g_lockWaitWatcher = std::move(watcher);
-}
-
-LockWaitScope::~LockWaitScope() {
-    if (!t_waiting)
-        return;
-    t_waiting = false;
-    if (g_lockWaitWatcher)
-        g_lockWaitWatcher(false);
-}
-
 // SQLite's own waiting, with the start of each wait told to the watcher; the statement that
 // waited tells its end when it returns (LockWaitScope).
 int WaitForLock(void *data, int count) {
@@ -106,10 +86,7 @@ int WaitForLock(void *data, int count) {
     auto *db = static_cast<Database *>(data);
     if (count == 0) {
         db->m_waitedMs = 0;
-        if (!t_waiting && g_lockWaitWatcher) {
-            t_waiting = true;
-            g_lockWaitWatcher(true);
-        }
+        TellLockWaitStarts();
     }
     const int timeout = db->m_busyTimeoutMs;
     if (db->m_waitedMs >= timeout)

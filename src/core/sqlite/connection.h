@@ -1,6 +1,7 @@
 #pragma once
 // One open SQLite database file and its prepared statements; only the store's SQLite part sees it.
 
+#include "lockwait.h"
 #include "store.h"
 
 #include <QHash>
@@ -16,14 +17,6 @@ namespace votrana {
 
 // The StoreError of the connection's last failure, with its kind.
 StoreError SqliteError(sqlite3 *db, const QString &context = QString());
-
-// Tells the lock-wait watcher that a wait which started during the statement is over.
-struct LockWaitScope {
-    LockWaitScope() = default;
-    ~LockWaitScope();
-    LockWaitScope(const LockWaitScope &) = delete;
-    LockWaitScope &operator=(const LockWaitScope &) = delete;
-};
 
 class Database {
   public:

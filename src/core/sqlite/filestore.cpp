@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "hostroot.h"
 #include "logging.h"
+#include "replaceareas.h"
 #include "schema.h"
 #include "sqlitetable.h"
 #include "store_internal.h"
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -502,6 +505,23 @@ class FileStore final : public Store {
     }
 
     QString where() const override { return QStringLiteral("arquivos em %1").arg(m_dataDir); }
+
+    // Who else has the files open is told by the presence folder, not by the files: the answer
+    // is never a refusal here.
+    QStringList replaceAreas(Store &from, const std::vector<Area> &areas,
+                             const std::function<void(qint64 copied)> &progress) override {
+        if (areas.empty())
+            return {};
+        if (std::find(areas.begin(), areas.end(), Area::Report) != areas.end())
+            throw StoreError(QStringLiteral("A tabela de trabalho da impressão não é substituída"));
+        for (Area a : areas)
+            upgrade(*Database::open(path(a), m_options), AreaDef(a));
+        auto db = Database::open(path(areas[0]), m_options);
+        for (size_t i = 1; i < areas.size(); ++i)
+            db->attach(path(areas[i]), QStringLiteral("area%1").arg(i));
+        ReplaceFileAreas(*db, from, areas, progress);
+        return {};
+    }
 
   private:
     // From the empty copy of the data directory, as the installation keeps it; laid out afresh
