@@ -146,6 +146,7 @@ void BatchedCursor::setIndex(const QString &name) {
     m_indexName = name;
     m_keyColumns = std::move(cols);
     m_batchFilter.reset();
+    dropStream();
     if (on) {
         reloadRow(rowid);
     } else {
@@ -334,30 +335,24 @@ std::vector<QVariant> BatchedCursor::anchorKey() const {
 
 // ---------------------------------------------------------------- reading in batches
 
-// Reads up to limit records next to a key in index order. The lexicographic "after" is split
-// into pieces that each use the index (equal leading columns, a range on the next one), which
-// also handles null keys, where comparisons of whole keys would not.
-int BatchedCursor::fetchRange(Batch &out, const std::vector<QVariant> &key,
-                              std::optional<qint64> rowid, bool forward, bool inclusive, int limit,
-                              const FieldFilter *filter, const std::vector<bool> *columns) const {
+// The lexicographic "after" (or "before") a key is split into pieces that each use the index
+// (equal leading columns, a range on the next one), which also handles null keys, where
+// comparisons of whole keys would not.
+std::vector<BatchedCursor::Piece> BatchedCursor::piecesFrom(const std::vector<QVariant> &key,
+                                                            std::optional<qint64> rowid,
+                                                            bool forward, bool inclusive) const {
     const size_t m = key.size();
-    int got = 0;
-    auto run = [&](const Piece &piece) {
-        if (got < limit)
-            got += readPiece(out, piece, forward, limit - got, filter, columns);
-    };
+    std::vector<Piece> pieces;
     if (m == 0 && !rowid) { // from one end of the table
-        run(Piece{});
-        return got;
+        pieces.emplace_back();
+        return pieces;
     }
     // Records with the same key, then by id (or all of them for a seek).
-    {
-        Piece same;
-        same.equal = key;
-        same.rowid = rowid;
-        same.inclusive = inclusive;
-        run(same);
-    }
+    Piece same;
+    same.equal = key;
+    same.rowid = rowid;
+    same.inclusive = inclusive;
+    pieces.push_back(same);
     // Then records whose key differs first at column j, nearest first.
     for (size_t j = m; j-- > 0;) {
         Piece piece;
@@ -369,17 +364,30 @@ int BatchedCursor::fetchRange(Batch &out, const std::vector<QVariant> &key,
             } else {
                 piece.bound = Piece::NotNull;
             }
-            run(piece);
+            pieces.push_back(piece);
         } else {
             if (!key[j].isValid())
                 continue; // nothing sorts before null
             piece.bound = Piece::Below;
             piece.boundValue = key[j];
-            run(piece);
+            pieces.push_back(piece);
             piece.bound = Piece::Null;
             piece.boundValue = QVariant();
-            run(piece);
+            pieces.push_back(piece);
         }
+    }
+    return pieces;
+}
+
+// Reads up to limit records next to a key in index order, piece after piece.
+int BatchedCursor::fetchRange(Batch &out, const std::vector<QVariant> &key,
+                              std::optional<qint64> rowid, bool forward, bool inclusive, int limit,
+                              const FieldFilter *filter, const std::vector<bool> *columns) const {
+    int got = 0;
+    for (const Piece &piece : piecesFrom(key, rowid, forward, inclusive)) {
+        if (got >= limit)
+            break;
+        got += readPiece(out, piece, forward, limit - got, filter, columns);
     }
     return got;
 }
@@ -405,6 +413,8 @@ void BatchedCursor::setNoCurrent(State s) {
 }
 
 void BatchedCursor::forgetBatch() {
+    m_streaming = false;
+    m_streamGoesOn = false;
     m_batch = Batch{};
     m_state = BeforeStart;
     m_editMode = NoEdit;
@@ -425,12 +435,24 @@ void BatchedCursor::stepFrom(bool forward, bool inclusive, const FieldFilter *fi
             m_walkCols[size_t(k)] = true;
         std::fill(m_readCols.begin(), m_readCols.end(), false);
     }
-    beginFetch();
+    const std::vector<bool> needed =
+        narrow ? m_walkCols : std::vector<bool>(m_columns.size(), true);
     Batch b;
-    const int limit = m_nextBatch;
-    m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
-    const int got = fetchRange(b, key, rowid, forward, inclusive, limit, filter,
-                               narrow ? &m_walkCols : nullptr);
+    int got = readFromStream(b, forward, inclusive, filter, needed);
+    const bool fromStream = got >= 0;
+    if (!fromStream) {
+        beginFetch();
+        const int limit = m_nextBatch;
+        m_nextBatch = std::min(m_nextBatch * 2, m_maxBatch);
+        got = fetchRange(b, key, rowid, forward, inclusive, limit, filter,
+                         narrow ? &m_walkCols : nullptr);
+        // A filtered walk counts every full batch: each record it keeps may have cost the
+        // backend many records read through the index.
+        if (forward && got == limit && (limit >= m_maxBatch || filter))
+            ++m_fullBatches;
+        else
+            m_fullBatches = 0;
+    }
     if (got == 0) {
         setNoCurrent(forward ? AfterEnd : BeforeStart);
         return;
@@ -448,13 +470,109 @@ void BatchedCursor::stepFrom(bool forward, bool inclusive, const FieldFilter *fi
     } else {
         positionAt(std::move(b), 0);
     }
+    m_streamGoesOn = fromStream;
     if (filter)
         m_batchFilter = *filter;
     else
         m_batchFilter.reset();
+    if (!fromStream)
+        maybeOpenStream(filter, needed);
 }
 
+// ---------------------------------------------------------------- streams
+
+// The stream goes on only where the walk it was opened for goes on: forward from the last
+// record of its previous batch, with the same filter and fields it holds, and while nobody has
+// committed since it opened (asked here once per batch, as a keyset read asks).
+int BatchedCursor::readFromStream(Batch &out, bool forward, bool inclusive,
+                                  const FieldFilter *filter, const std::vector<bool> &needed) {
+    if (!m_streaming)
+        return -1;
+    bool fits = forward && !inclusive && m_state == OnRecord && m_streamGoesOn &&
+                m_pos + 1 == m_batch.size() && m_streamFilter.has_value() == (filter != nullptr) &&
+                (!filter || *m_streamFilter == *filter);
+    for (size_t c = 0; fits && c < needed.size(); ++c)
+        fits = !needed[c] || m_streamCols[c];
+    if (fits) {
+        const std::optional<qint64> v = writeCount();
+        fits = v && *v == m_streamVersion;
+    }
+    if (!fits) {
+        dropStream();
+        return -1;
+    }
+    int got = 0;
+    try {
+        got = readStream(out, m_maxBatch);
+    } catch (const StoreError &) {
+        // The backend has let the stream go with the failure; the next move reads by key.
+        m_streaming = false;
+        throw;
+    }
+    if (got == 0) {
+        // Spent: a keyset read from here also finds what was added after it opened.
+        dropStream();
+        return -1;
+    }
+    m_fetchVersion = m_streamVersion;
+    return got;
+}
+
+// A walk that has grown its batches to the longest size (some eight thousand records read on
+// by moves, not jumps), or a filtered one that has filled two batches one after another, is
+// taken to go on to the end; opening costs the backend about one ordered read of the rest.
+void BatchedCursor::maybeOpenStream(const FieldFilter *filter, const std::vector<bool> &needed) {
+    const int longWalk = filter ? 2 : 1;
+    if (m_streaming || m_fullBatches < longWalk || m_batch.size() == 0)
+        return;
+    const std::optional<qint64> v = writeCount();
+    if (!v || *v != m_version)
+        return; // the batch is already stale: the next move reads afresh
+    // Fields a walk once needed stay in a stream opened again, so that a walk reading some
+    // fields now and then does not open one stream after another.
+    std::vector<bool> cols = needed;
+    if (m_streamCols.size() == cols.size())
+        for (size_t c = 0; c < cols.size(); ++c)
+            cols[c] = cols[c] || m_streamCols[c];
+    const int last = m_batch.size() - 1;
+    std::vector<QVariant> key;
+    for (int c : m_keyColumns)
+        key.push_back(keyValue(m_batch, last, c));
+    const std::vector<Piece> pieces = piecesFrom(key, m_batch.rowids[size_t(last)], true, false);
+    if (!openStream(pieces, filter, &cols)) {
+        m_fullBatches = 0; // asked again after the next long batch: it may stream then
+        return;
+    }
+    m_streaming = true;
+    m_streamFilter = filter ? std::optional<FieldFilter>(*filter) : std::nullopt;
+    m_streamCols = std::move(cols);
+    m_streamVersion = *v;
+    m_fullBatches = 0;
+    m_streamGoesOn = true;
+}
+
+void BatchedCursor::dropStream() {
+    m_fullBatches = 0;
+    m_streamGoesOn = false;
+    if (!m_streaming)
+        return;
+    m_streaming = false;
+    closeStream();
+}
+
+bool BatchedCursor::openStream(const std::vector<Piece> &, const FieldFilter *,
+                               const std::vector<bool> *) {
+    return false;
+}
+
+int BatchedCursor::readStream(Batch &, int) {
+    return 0;
+}
+
+void BatchedCursor::closeStream() {}
+
 void BatchedCursor::reloadRow(qint64 rowid) {
+    dropStream();
     beginFetch();
     Batch b;
     readRows(b, {rowid}, nullptr);
@@ -478,6 +596,7 @@ void BatchedCursor::moveToEnd(bool first) {
     requireOpen();
     if (m_editMode != NoEdit)
         cancelUpdate();
+    dropStream();
     beginFetch();
     Batch b;
     m_nextBatch = 32;
@@ -580,6 +699,7 @@ bool BatchedCursor::nextMatching(const FieldFilter &filter, bool includeCurrent)
     if (m_state == AfterEnd)
         return false;
     if (m_state == BeforeStart && !m_haveAnchor) {
+        dropStream();
         beginFetch();
         Batch b;
         m_nextBatch = 32;
@@ -620,6 +740,7 @@ void BatchedCursor::seek(const QString &op, const QVariantList &keys) {
         findable = findable && stored.has_value();
         key.push_back(stored ? *stored : QVariant());
     }
+    dropStream();
     beginFetch();
     Batch b;
     m_nextBatch = 32;

@@ -124,6 +124,17 @@ class BatchedCursor : public Table {
     virtual std::chrono::microseconds freshnessInterval() const = 0;
     // A seek key of another type than its column's: what to look for, or nothing to find none.
     virtual std::optional<QVariant> foreignSeekKey(int col, const QVariant &key) const;
+    // A long forward walk's rest as one read that the backend hands over in batches: every
+    // record of the pieces (those of a forward keyset read, taken together, in order) passing
+    // the filter, with the columns marked. For a backend whose keyset batches each cost a
+    // random read per record; false when the backend has no such read, or none now. The rows are
+    // those of the moment it opens: the cursor drops it as soon as another workstation commits, or
+    // the walk turns, jumps or writes.
+    virtual bool openStream(const std::vector<Piece> &pieces, const FieldFilter *filter,
+                            const std::vector<bool> *columns);
+    // Appends up to limit more records of the open stream; none when it is spent.
+    virtual int readStream(Batch &out, int limit);
+    virtual void closeStream();
 
     // For the backend.
     // Lays out the columns and opens on the first record (none for an empty table).
@@ -154,6 +165,9 @@ class BatchedCursor : public Table {
     // A cell as the key of a keyset read compares it (dates stay the stored text).
     QVariant keyValue(const Batch &b, int row, int col) const;
     std::vector<QVariant> anchorKey() const;
+    // The pieces of a keyset read next to a key, nearest first.
+    std::vector<Piece> piecesFrom(const std::vector<QVariant> &key, std::optional<qint64> rowid,
+                                  bool forward, bool inclusive) const;
     int fetchRange(Batch &out, const std::vector<QVariant> &key, std::optional<qint64> rowid,
                    bool forward, bool inclusive, int limit, const FieldFilter *filter,
                    const std::vector<bool> *columns = nullptr) const;
@@ -166,6 +180,12 @@ class BatchedCursor : public Table {
     void beginFetch();
     void refreshIfStale();
     StoreError noCurrent() const;
+    // The next batch of a walk from the open stream, when it can serve this step; -1 when not.
+    int readFromStream(Batch &out, bool forward, bool inclusive, const FieldFilter *filter,
+                       const std::vector<bool> &needed);
+    // Opens a stream after a batch when the walk has shown itself long.
+    void maybeOpenStream(const FieldFilter *filter, const std::vector<bool> &needed);
+    void dropStream();
 
     QString m_name;
     std::vector<Column> m_columns;
@@ -195,6 +215,14 @@ class BatchedCursor : public Table {
     qint64 m_version = -1;
     qint64 m_fetchVersion = -1;
     std::chrono::steady_clock::time_point m_versionCheckedAt{};
+    // Full batches of the longest size read one after another forward by the same walk.
+    int m_fullBatches = 0;
+    bool m_streaming = false;
+    // The open stream goes on right after the batch now held.
+    bool m_streamGoesOn = false;
+    std::optional<FieldFilter> m_streamFilter;
+    std::vector<bool> m_streamCols;
+    qint64 m_streamVersion = -1;
 };
 
 } // namespace votrana

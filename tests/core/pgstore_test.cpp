@@ -552,6 +552,49 @@ TEST_P(BothStoresTest, ASeekKeyTheColumnCannotHoldFindsNothing) {
 
 // A walk fetches only the fields it reads; a field first read in mid-walk must still be right,
 // in either direction.
+// A walk long enough for the store to read the rest of it in one go still sees what another
+// session commits on its next move, and fields it starts reading late.
+TEST_P(BothStoresTest, ALongWalkSeesCommitsAndLateFieldsToItsEnd) {
+    auto t = open(); // batches of 3 after the first: long after a few dozen records
+    auto other = open();
+    for (int i = 0; i < 80; ++i)
+        add(*other, QStringLiteral("N%1").arg(i, 2, 10, QChar('0')), QString::number(i));
+    other->setIndex(VoterIndex::Nome);
+    t->setIndex(VoterIndex::Nome);
+    QStringList seen;
+    for (t->moveFirst(); !t->eof(); t->moveNext()) {
+        const QString nome = t->text(VoterField::Nome);
+        seen << (nome >= QStringLiteral("N60") ? nome + u'/' + t->text(VoterField::Zona) : nome);
+        if (nome == "N50") {
+            add(*other, "N505", "x");
+            other->seek("=", QString("N52"));
+            other->remove();
+            other->seek("=", QString("N55"));
+            other->edit();
+            other->setValue(VoterField::Nome, "A55"); // moves behind the walk
+            other->update();
+            other->seek("=", QString("N70"));
+            other->edit();
+            other->setValue(VoterField::Zona, "setenta");
+            other->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    QStringList expected;
+    for (int k = 0; k < 80; ++k) {
+        if (k == 52 || k == 55)
+            continue;
+        const QString nome = QStringLiteral("N%1").arg(k, 2, 10, QChar('0'));
+        expected << (k >= 60
+                         ? nome + u'/' + (k == 70 ? QStringLiteral("setenta") : QString::number(k))
+                         : nome);
+        if (k == 50)
+            expected << "N505";
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(walk(*t).size(), 80);
+}
+
 TEST_P(BothStoresTest, AFieldFirstReadInMidWalkIsLoadedForItsBatch) {
     const struct { int records, batch, firstRead; } cases[] = {{12, 3, 7}, {30, 8, 20}};
     for (const auto &c : cases) {
@@ -693,6 +736,34 @@ class ServerOnlyTest : public BothStoresTest {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerOnlyTest, ::testing::Values(Backend::Server),
                          [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
+
+// A statement the server takes long over still lets the caller tick now and then, and a stop
+// asked from the tick ends it at once, leaving the connection ready for the next one.
+TEST_P(ServerOnlyTest, ALongStatementTicksAndStopsWhenTheTickSaysSo) {
+    auto conn = PgConnection::connect(conninfo);
+    int ticks = 0;
+    QStringList rows;
+    const auto keep = [&](const PgResult &r) {
+        rows << r.text(0, 1);
+        return true;
+    };
+    conn->forEachRow(QStringLiteral("SELECT pg_sleep(0.35), 7 UNION ALL SELECT NULL, 8"), {}, keep,
+                     [&] {
+                         ++ticks;
+                         return true;
+                     });
+    EXPECT_EQ(rows, QStringList({"7", "8"}));
+    EXPECT_GE(ticks, 2);
+
+    ticks = 0;
+    rows.clear();
+    const auto started = std::chrono::steady_clock::now();
+    conn->forEachRow(QStringLiteral("SELECT pg_sleep(30), 1"), {}, keep,
+                     [&] { return ++ticks < 2; });
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(conn->exec(QStringLiteral("SELECT 1")).integer(0, 0), 1);
+}
 
 // The program's role may not change the schema: a database its administrator has not prepared
 // for this version is refused whole at opening, saying what to do.

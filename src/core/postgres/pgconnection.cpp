@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include <poll.h>
+
 namespace votrana {
 namespace {
 
@@ -263,7 +265,8 @@ PgResult PgConnection::execPrepared(const QString &sql, const QVariantList &para
 }
 
 void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
-                              const std::function<bool(const PgResult &row)> &visit) {
+                              const std::function<bool(const PgResult &row)> &visit,
+                              const std::function<bool()> &wait) {
     ready(sql);
     const QByteArray text = numbered(sql);
     const Params p(params);
@@ -273,8 +276,21 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     PQsetSingleRowMode(m_conn);
     bool going = true;
     std::exception_ptr failure;
+    // While the server works before its next row (a sort, a grouping), wait is called about
+    // every tenth of a second; a stop it asks for cancels the statement.
+    const auto awaitRow = [&] {
+        while (wait && PQisBusy(m_conn)) {
+            pollfd socket{PQsocket(m_conn), POLLIN, 0};
+            if (::poll(&socket, 1, 100) == 0 && going && !failure && !wait()) {
+                going = false;
+                cancel();
+            }
+            if (!PQconsumeInput(m_conn))
+                break; // the connection failed: its reason comes with the result
+        }
+    };
     // Every result is taken, also after a stop or a failure, so the connection is free again.
-    while (pg_result *r = PQgetResult(m_conn)) {
+    for (awaitRow(); pg_result *r = PQgetResult(m_conn); awaitRow()) {
         if (!going || failure) {
             PQclear(r);
             continue;

@@ -58,9 +58,12 @@ class PgConnection {
     // few statements again and again.
     PgResult execPrepared(const QString &sql, const QVariantList &params = {});
     // Runs a statement and hands its rows over one at a time, without holding them all;
-    // visit returns false to stop (the rest is read and dropped).
+    // visit returns false to stop (the rest is read and dropped). While the server works
+    // before a row (a long sort), wait, when given, is called about every tenth of a second so
+    // that a window paints; returning false it stops the statement as visit does.
     void forEachRow(const QString &sql, const QVariantList &params,
-                    const std::function<bool(const PgResult &row)> &visit);
+                    const std::function<bool(const PgResult &row)> &visit,
+                    const std::function<bool()> &wait = {});
     // Sends rows to a COPY … FROM STDIN statement: next appends rows in the server's text form
     // and returns false when there are no more. A failure on either side keeps none of them.
     void copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next);

@@ -2,9 +2,12 @@
 // server, each key compared through its key column.
 #include "pgtable.h"
 #include "lockwait.h"
+#include "logging.h"
 
 #include <QDate>
+#include <atomic>
 #include <charconv>
+#include <utility>
 
 namespace votrana {
 
@@ -63,6 +66,32 @@ QString PatternToRegex(const QString &pattern) {
         }
     }
     return out + u'$';
+}
+
+// Whether LIKE tests the pattern as the wildcard convention does: no #, and no [ that a ]
+// closes (a lone [ stands for itself, as in the regular expression).
+bool LikeServes(const QString &pattern) {
+    if (pattern.contains(u'#'))
+        return false;
+    const qsizetype open = pattern.indexOf(u'[');
+    return open < 0 || pattern.indexOf(u']', open + 1) < 0;
+}
+
+// The * and ? wildcards as a LIKE pattern escaped by a backslash, matched against the whole text.
+QString PatternToLike(const QString &pattern) {
+    QString out;
+    out.reserve(pattern.size() + 8);
+    for (const QChar c : pattern) {
+        if (c == u'*')
+            out += u'%';
+        else if (c == u'?')
+            out += u'_';
+        else if (c == u'%' || c == u'_' || c == u'\\')
+            out += QStringLiteral("\\") + c;
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -135,7 +164,9 @@ PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
     setUp(def.table, std::move(columns));
 }
 
-PgTable::~PgTable() = default;
+PgTable::~PgTable() {
+    closeStream();
+}
 
 std::vector<int> PgTable::indexKeyColumns(const QString &index) const {
     const auto ix = std::find_if(m_indexes.begin(), m_indexes.end(), [&](const IndexDef &d) {
@@ -162,7 +193,13 @@ QString PgTable::filterCondition(const FieldFilter &filter) const {
     const QString f = m_naming[size_t(columnIndex(filter.field))].quoted;
     switch (filter.kind) {
     case FieldFilter::Contains:
-        // A null is tested as the empty text, as the files' consults test it.
+        // A null is tested as the empty text, as the files' consults test it. A pattern of
+        // only * and ? goes to LIKE, which the server tests several times faster than a
+        // regular expression; # and [lists] need the expression.
+        if (LikeServes(filter.pattern))
+            return QStringLiteral("(upper(coalesce(%1::text, '') COLLATE \"und-x-icu\") COLLATE "
+                                  "\"C\") LIKE ? ESCAPE '\\'")
+                .arg(f);
         return QStringLiteral("upper(coalesce(%1::text, '') COLLATE \"und-x-icu\") ~ ?").arg(f);
     case FieldFilter::StartsWith:
         return QStringLiteral("starts_with(coalesce(%1::text, '') COLLATE \"C\", ?)").arg(f);
@@ -174,7 +211,8 @@ QString PgTable::filterCondition(const FieldFilter &filter) const {
 
 QVariant PgTable::filterParameter(const FieldFilter &filter) const {
     if (filter.kind == FieldFilter::Contains)
-        return PatternToRegex(u'*' + filter.pattern + u'*');
+        return LikeServes(filter.pattern) ? PatternToLike(u'*' + filter.pattern + u'*')
+                                          : PatternToRegex(u'*' + filter.pattern + u'*');
     return filter.pattern;
 }
 
@@ -238,11 +276,10 @@ int PgTable::appendRows(Batch &out, const PgResult &r, const std::vector<bool> *
     return rows;
 }
 
-int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
-                       const FieldFilter *filter, const std::vector<bool> *columns) const {
+// The test of one piece as SQL, its parameters appended to params.
+QString PgTable::pieceCondition(const Piece &piece, bool forward, QVariantList &params) const {
     const std::vector<int> &keys = keyColumns();
     QStringList where;
-    QVariantList params;
     // Equality on the leading key columns, a null key matching null.
     for (size_t k = 0; k < piece.equal.size(); ++k) {
         const QString &c = m_naming[size_t(keys[k])].sorted();
@@ -280,17 +317,78 @@ int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
                           : (piece.inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
         params << *piece.rowid;
     }
+    return where.isEmpty() ? QStringLiteral("TRUE") : where.join(QStringLiteral(" AND "));
+}
+
+int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
+                       const FieldFilter *filter, const std::vector<bool> *columns) const {
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT ") + selectList(columns) + QStringLiteral(" FROM ") +
+                  m_from + QStringLiteral(" WHERE ") + pieceCondition(piece, forward, params);
     if (filter) {
-        where << filterCondition(*filter);
+        sql += QStringLiteral(" AND ") + filterCondition(*filter);
         params << filterParameter(*filter);
     }
-    QString sql =
-        QStringLiteral("SELECT ") + selectList(columns) + QStringLiteral(" FROM ") + m_from;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += orderBy(piece.firstOrder(), forward) + QStringLiteral(" LIMIT ?");
     params << limit;
     return appendRows(out, m_conn->execPrepared(sql, params), columns);
+}
+
+// The rest of a long walk as a cursor of the server held past its statement: the server reads
+// the table once in its own order and sorts what passes, where batches by key would fetch each
+// record through the index, one random read of the table per record. The cursor is planned for
+// its whole result, which it computes when declared.
+bool PgTable::openStream(const std::vector<Piece> &pieces, const FieldFilter *filter,
+                         const std::vector<bool> *columns) {
+    if (!m_conn || m_conn->inTransaction)
+        return false;
+    closeStream();
+    QVariantList params;
+    QStringList any;
+    for (const Piece &piece : pieces)
+        any << pieceCondition(piece, true, params);
+    QString query = QStringLiteral("SELECT ") + selectList(columns) + QStringLiteral(" FROM ") +
+                    m_from + QStringLiteral(" WHERE ((") + any.join(QStringLiteral(") OR (")) +
+                    QStringLiteral("))");
+    if (filter) {
+        query += QStringLiteral(" AND ") + filterCondition(*filter);
+        params << filterParameter(*filter);
+    }
+    query += orderBy(0, true);
+    static std::atomic<int> streams{0};
+    const QString cursor = QStringLiteral("vt_caminho_%1").arg(++streams);
+    m_conn->exec(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', false)"));
+    m_conn->exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) + query,
+                 params);
+    m_stream = cursor;
+    qCDebug(lcStore) << "walk of" << name() << "reads its rest through" << m_stream;
+    m_streamColumns = columns ? *columns : std::vector<bool>(this->columns().size(), true);
+    return true;
+}
+
+int PgTable::readStream(Batch &out, int limit) {
+    if (m_stream.isEmpty())
+        return 0;
+    try {
+        return appendRows(
+            out, m_conn->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(limit).arg(m_stream)),
+            &m_streamColumns);
+    } catch (const StoreError &) {
+        // A dropped connection took the cursor with it.
+        m_stream.clear();
+        throw;
+    }
+}
+
+void PgTable::closeStream() {
+    if (m_stream.isEmpty() || !m_conn)
+        return;
+    const QString name = std::exchange(m_stream, QString());
+    try {
+        m_conn->exec(QStringLiteral("CLOSE %1").arg(name));
+    } catch (const StoreError &e) {
+        qCInfo(lcStore) << "walk's cursor" << name << "not closed:" << e.what();
+    }
 }
 
 // One read by id; the ids are numbers the server gave.
@@ -422,20 +520,27 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
         params << filterParameter(*filter);
     }
     sql += orderBy(0, true);
+    std::vector<bool> dates;
+    for (const int c : cols)
+        dates.push_back(columns()[size_t(c)].type == ColumnType::Date);
     QVariantList values;
     qint64 seen = 0;
-    m_conn->forEachRow(sql, params, [&](const PgResult &r) {
-        if (tick && ++seen % 4096 == 0 && !tick())
-            return false;
-        values.clear();
-        for (size_t i = 0; i < cols.size(); ++i) {
-            if (columns()[size_t(cols[i])].type == ColumnType::Date && !r.isNull(0, int(i)))
-                values << dateOrText(r.bytes(0, int(i)), r.length(0, int(i)));
-            else
-                values << r.value(0, int(i));
-        }
-        return visit(values);
-    });
+    // The tick also runs while the server sorts, before the first record arrives.
+    m_conn->forEachRow(
+        sql, params,
+        [&](const PgResult &r) {
+            if (tick && ++seen % 4096 == 0 && !tick())
+                return false;
+            values.clear();
+            for (size_t i = 0; i < cols.size(); ++i) {
+                if (dates[i] && !r.isNull(0, int(i)))
+                    values << dateOrText(r.bytes(0, int(i)), r.length(0, int(i)));
+                else
+                    values << r.value(0, int(i));
+            }
+            return visit(values);
+        },
+        tick);
 }
 
 void PgTable::countAlike(
@@ -479,21 +584,30 @@ void PgTable::countAlike(
     std::vector<QByteArrayView> values(size_t(fields.size()));
     qint64 read = 0;
     const int n = int(fields.size());
-    m_conn->forEachRow(query, {}, [&](const PgResult &r) {
-        for (int i = 0; i < n; ++i)
-            values[size_t(i)] =
-                r.isNull(0, i) ? QByteArrayView() : QByteArrayView(r.bytes(0, i), r.length(0, i));
-        const qint64 count = r.integer(0, n);
-        visit(values.data(), count);
-        // The server counts them; they are told as their counts arrive, one by one as a
-        // walk over the files tells them, so a caller's own step of progress is met.
-        if (progress)
-            for (qint64 k = 0; k < count; ++k)
-                progress(++read);
-        else
-            read += count;
+    // While the server groups, the caller is told that nothing more was read yet, now and then,
+    // so that its window paints.
+    const std::function<bool()> waiting = [&] {
+        progress(read);
         return true;
-    });
+    };
+    m_conn->forEachRow(
+        query, {},
+        [&](const PgResult &r) {
+            for (int i = 0; i < n; ++i)
+                values[size_t(i)] = r.isNull(0, i) ? QByteArrayView()
+                                                   : QByteArrayView(r.bytes(0, i), r.length(0, i));
+            const qint64 count = r.integer(0, n);
+            visit(values.data(), count);
+            // The server counts them; they are told as their counts arrive, one by one as a
+            // walk over the files tells them, so a caller's own step of progress is met.
+            if (progress)
+                for (qint64 k = 0; k < count; ++k)
+                    progress(++read);
+            else
+                read += count;
+            return true;
+        },
+        progress ? waiting : std::function<bool()>());
 }
 
 namespace {
@@ -570,6 +684,7 @@ void PgTable::copyIn(const QStringList &fields, const std::function<bool(QVarian
 }
 
 void PgTable::close() {
+    closeStream();
     m_conn.reset();
     forgetBatch();
 }

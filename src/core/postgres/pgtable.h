@@ -67,6 +67,10 @@ class PgTable final : public BatchedCursor {
     std::vector<int> indexKeyColumns(const QString &index) const override;
     std::optional<qint64> writeCount() const override;
     std::chrono::microseconds freshnessInterval() const override;
+    bool openStream(const std::vector<Piece> &pieces, const FieldFilter *filter,
+                    const std::vector<bool> *columns) override;
+    int readStream(Batch &out, int limit) override;
+    void closeStream() override;
 
     // How the server names a field, and what orders it.
     struct Naming {
@@ -82,6 +86,7 @@ class PgTable final : public BatchedCursor {
     QString selectList(const std::vector<bool> *columns) const;
     // Appends the rows of a read made with selectList.
     int appendRows(Batch &out, const PgResult &r, const std::vector<bool> *columns) const;
+    QString pieceCondition(const Piece &piece, bool forward, QVariantList &params) const;
     // A key value as the column that orders the field compares it.
     QVariant keyParameter(int col, const QVariant &v) const;
     QString orderBy(int firstKey, bool forward) const;
@@ -98,6 +103,9 @@ class PgTable final : public BatchedCursor {
     std::vector<QString> m_together;
     std::vector<IndexDef> m_indexes;
     std::vector<Naming> m_naming;
+    // The server cursor of a long walk's rest, and the fields it holds; empty when none is open.
+    QString m_stream;
+    std::vector<bool> m_streamColumns;
 };
 
 } // namespace votrana
