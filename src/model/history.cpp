@@ -365,9 +365,15 @@ qint64 ForgetInHistory(Store &store, Area area, const QString &code, const QStri
 }
 
 std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code) {
+    return HistoryOf(*store.open(Area::History), area, code);
+}
+
+std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code) {
     std::vector<HistoryRow> out;
-    auto h = store.open(Area::History);
-    h->setIndex(HistoryIndex::ByRecord);
+    Table *h = &history;
+    // Choosing an index reads the file's catalogue: a kept cursor chooses it once.
+    if (h->index() != HistoryIndex::ByRecord)
+        h->setIndex(HistoryIndex::ByRecord);
     const QString areaName = HistoryAreaName(area);
     using namespace HistoryField;
     const ColumnHandle cQuando = h->column(Quando), cEstacao = h->column(Estacao),
