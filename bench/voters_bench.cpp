@@ -1,13 +1,21 @@
 // The registry screen's consults and include on generated registries: the substring consult
 // against one prepared statement, and the include and the name consult at 1,000,000 voters
-// against the same at 10,000, and the include that keeps its history against one that does not.
+// against the same at 10,000, the include that keeps its history against one that does not, and
+// the opening of a voter's history against one indexed query.
 #include "appstate.h"
 #include "benchsupport.h"
 #include "connection.h"
 #include "fields.h"
+#include "history.h"
+#include "install.h"
 #include "registry.h"
+#include "schema.h"
 #include "store.h"
+#include "storecopy.h"
+#include "voterhistory.h"
 #include "voterrecord.h"
+
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -173,6 +181,98 @@ void ConsultName10k(benchmark::State &state) {
     consultNameOn(state, tenThousand());
 }
 
+// The voter whose history is opened, among a million others' includes.
+const QString kHistoryVoter = QStringLiteral("500000");
+
+// A data directory whose history holds the include of a million voters by an import and then
+// twelve alterations of one of them; made once per run.
+const HostRoot &millionHistories() {
+    static QTemporaryDir dir;
+    static const HostRoot root = [] {
+        const HostRoot r(dir.path());
+        InstallDataDirectory(r);
+        const QString area = HistoryAreaName(Area::Voters);
+        qint64 n = 0;
+        OpenFileStore(r)->bulkAdd(
+            Area::History, AreaFieldNames(Area::History), [&](QVariantList &values) {
+                if (n >= 1000012)
+                    return false;
+                const bool late = n >= 1000000;
+                const QString code = late ? kHistoryVoter : QString::number(n + 1);
+                const QString op = late ? HistoryOperation::Alter : HistoryOperation::Import;
+                values = {QStringLiteral("2026-12-%1T10:%2:00")
+                              .arg(late ? 16 : 1)
+                              .arg(n % 60, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("RECEPCAO"),
+                          QStringLiteral("maria"),
+                          area,
+                          code,
+                          op,
+                          late ? QStringLiteral("{\"fones\":\"(11) 9%1\"}").arg(n) : QVariant(),
+                          QStringLiteral("{\"NOME\":\"PESSOA %1\","
+                                         "\"fones\":\"(11) 9%1\"}")
+                              .arg(n + 1)};
+                ++n;
+                return true;
+            });
+        return r;
+    }();
+    return root;
+}
+
+// One indexed query: the rows of the voter's history by the index on area and code, read whole.
+void HistoryQueryBaseline(benchmark::State &state) {
+    auto db = Database::open(millionHistories().data(AreaDef(Area::History).file));
+    const QByteArray area = HistoryAreaName(Area::Voters).toUtf8(), code = kHistoryVoter.toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db->handle(),
+                           "SELECT quando, estacao, usuario, operacao, antes, depois FROM "
+                           "historico WHERE area = ?1 AND codigo = ?2",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, area.constData(), int(area.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
+        qint64 bytes = 0, rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c)
+                bytes += sqlite3_column_bytes(st, c);
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+        state.counters["rows"] = double(rows);
+    }
+}
+
+// One indexed query as the program makes one: a kept cursor's seek by a key of the index, the
+// found record's fields read.
+void HistorySeekBaseline(benchmark::State &state) {
+    auto store = OpenFileStore(millionHistories());
+    auto history = store->open(Area::History);
+    history->setIndex(HistoryIndex::ByRecord);
+    const QVariantList key{HistoryAreaName(Area::Voters), kHistoryVoter};
+    const QStringList fields = AreaFieldNames(Area::History);
+    for (auto _ : state) {
+        history->seek(QStringLiteral("="), key);
+        qint64 chars = 0;
+        for (const QString &f : fields)
+            chars += history->text(f).size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
+// The registry's "Histórico": the voter's history read through the registry's kept cursor and
+// turned into the window's lines.
+void HistoryOpen(benchmark::State &state) {
+    auto store = OpenFileStore(millionHistories());
+    auto history = store->open(Area::History);
+    for (auto _ : state) {
+        const std::vector<VoterHistoryLine> lines = VoterHistoryLines(*history, kHistoryVoter);
+        benchmark::DoNotOptimize(lines.data());
+        state.counters["lines"] = double(lines.size());
+    }
+}
+
 BENCHMARK(ConsultSubstringBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConsultSubstring)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Include10k)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -187,6 +287,11 @@ const bench::Comparison include("include-1m-vs-10k", "Include1M/iterations:40",
                                 "Include10k/iterations:40", 1.5);
 const bench::Comparison history("include-history", "Include1M/iterations:40",
                                 "IncludeWithoutHistory1M/iterations:40", 1.2);
+BENCHMARK(HistoryQueryBaseline)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(HistorySeekBaseline)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(HistoryOpen)->Unit(benchmark::kMicrosecond)->Iterations(200);
+const bench::Comparison historyOpen("history-open", "HistoryOpen/iterations:200",
+                                    "HistorySeekBaseline/iterations:200", 2.0);
 const bench::Comparison prefix("consult-name-prefix", "ConsultName1M/iterations:50",
                                "ConsultName10k/iterations:50", 1.5);
 

@@ -365,9 +365,15 @@ qint64 ForgetInHistory(Store &store, Area area, const QString &code, const QStri
 }
 
 std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code) {
+    return HistoryOf(*store.open(Area::History), area, code);
+}
+
+std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code) {
     std::vector<HistoryRow> out;
-    auto h = store.open(Area::History);
-    h->setIndex(HistoryIndex::ByRecord);
+    Table *h = &history;
+    // Choosing an index reads the file's catalogue: a kept cursor chooses it once.
+    if (h->index() != HistoryIndex::ByRecord)
+        h->setIndex(HistoryIndex::ByRecord);
     const QString areaName = HistoryAreaName(area);
     using namespace HistoryField;
     const ColumnHandle cQuando = h->column(Quando), cEstacao = h->column(Estacao),
@@ -375,10 +381,14 @@ std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code) 
                        cCodigo = h->column(Codigo), cOperacao = h->column(Operacao),
                        cAntes = h->column(Antes), cDepois = h->column(Depois);
     h->seek(QStringLiteral("="), QVariantList{areaName, code});
-    while (!h->noMatch() && h->hasCurrent() && CompareKeys(h->text(cArea), areaName) == 0 &&
-           CompareKeys(h->text(cCodigo), code) == 0) {
-        // Keys compare blind to letter case; a code is the code as typed.
-        if (h->text(cArea) == areaName && h->text(cCodigo) == code) {
+    while (!h->noMatch() && h->hasCurrent()) {
+        const QString rowArea = h->text(cArea), rowCode = h->text(cCodigo);
+        // Keys compare blind to letter case; a code is the code as typed. Folding the keys is
+        // the dear part of the walk, so it is done only for a row that is not the code itself.
+        const bool exact = rowArea == areaName && rowCode == code;
+        if (!exact && (CompareKeys(rowArea, areaName) != 0 || CompareKeys(rowCode, code) != 0))
+            break;
+        if (exact) {
             HistoryRow r;
             r.when = QDateTime::fromString(h->text(cQuando), Qt::ISODate);
             r.workstation = h->text(cEstacao);

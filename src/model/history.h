@@ -64,6 +64,9 @@ qint64 ForgetInHistory(Store &store, Area area, const QString &code, const QStri
 
 // The history of one record, newest first, read through the (area, code) index.
 std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code);
+// The same through a cursor on the history area that the caller keeps: a screen that shows
+// history again and again does not open the area each time.
+std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code);
 
 // A stored value as a history row keeps it, and back.
 QJsonValue HistoryValue(const QVariant &value);

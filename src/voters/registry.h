@@ -5,6 +5,7 @@
 #include "gates.h"
 #include "services.h"
 #include "voter.h"
+#include "voterhistory.h"
 #include "voterrecord.h"
 #include "voterselection.h"
 
@@ -116,6 +117,9 @@ class VoterRegistry {
     // alteration of its own (recorded in turn); the record comes back to be shown.
     VoterConsult RestoreEarlierValue(const QString &code, const QString &field,
                                      const QJsonValue &earlier);
+    // "Histórico": the lines of the voter of code, newest first, read through the registry's
+    // kept cursor on the history (opening the area costs far more than reading a voter's rows).
+    std::vector<VoterHistoryLine> HistoryLines(const QString &code);
     // "Dados do titular": the voter of code written out for the person, a PDF to read and a
     // JSON to take elsewhere, on the desktop; tells where, or what failed.
     SubjectFiles WriteSubjectData(const QString &code);
@@ -189,6 +193,7 @@ class VoterRegistry {
     CurrentVoter &m_current;
     std::shared_ptr<Table> m_voters;
     std::shared_ptr<Table> m_cep;
+    std::shared_ptr<Table> m_history;
     // The entries of the results list and the codes of their records, in list order.
     QStringList m_listedEntries;
     QStringList m_listedCodes;

@@ -44,8 +44,12 @@ QString VoterFieldLabel(const QString &field) {
 }
 
 std::vector<VoterHistoryLine> VoterHistoryLines(Store &store, const QString &code) {
+    return VoterHistoryLines(*store.open(Area::History), code);
+}
+
+std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &code) {
     std::vector<VoterHistoryLine> out;
-    for (const HistoryRow &row : HistoryOf(store, Area::Voters, code)) {
+    for (const HistoryRow &row : HistoryOf(history, Area::Voters, code)) {
         VoterHistoryLine head;
         head.when = row.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
         head.operation = row.operation;
@@ -72,6 +76,12 @@ std::vector<VoterHistoryLine> VoterHistoryLines(Store &store, const QString &cod
         }
     }
     return out;
+}
+
+std::vector<VoterHistoryLine> VoterRegistry::HistoryLines(const QString &code) {
+    if (!m_history)
+        m_history = m_services.store.open(Area::History);
+    return VoterHistoryLines(*m_history, code);
 }
 
 VoterConsult VoterRegistry::RestoreEarlierValue(const QString &code, const QString &field,

@@ -28,5 +28,7 @@ QString VoterFieldLabel(const QString &field);
 
 // The voter's history, newest change first; one indexed read of the history.
 std::vector<VoterHistoryLine> VoterHistoryLines(Store &store, const QString &code);
+// The same through a kept cursor on the history area.
+std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &code);
 
 } // namespace votrana

@@ -377,6 +377,43 @@ TEST_F(RegistryTest, IncludeAlterAndDeleteAreRecordedInTheHistory) {
     EXPECT_EQ(rows[0].operation, HistoryOperation::Delete);
 }
 
+// The registry reads the history through a cursor it keeps: every later row is seen on the next
+// opening, its own and those another workstation writes, as a fresh reading sees them.
+TEST_F(RegistryTest, TheKeptHistoryCursorSeesEveryLaterRow) {
+    Voter v;
+    v.nome = QStringLiteral("BIA");
+    ASSERT_EQ(reg->Include(v).status, SaveOutcome::Saved);
+    const auto fields = [](const std::vector<VoterHistoryLine> &lines) {
+        QStringList out;
+        for (const VoterHistoryLine &l : lines)
+            out << l.operation + u':' + l.field + u'=' + l.after;
+        return out;
+    };
+    const QStringList first = fields(reg->HistoryLines(QStringLiteral("1")));
+    ASSERT_FALSE(first.isEmpty());
+    show(reg->Navigate(0));
+    Voter changed = FindVoter(*s, QStringLiteral("CODIGO"), QStringLiteral("1"));
+    changed.fones = QStringLiteral("0800 1");
+    ASSERT_EQ(reg->Alter(changed).status, SaveOutcome::Saved);
+    {
+        // Another workstation's alteration, through a store of its own.
+        auto other = OpenRecorded(*OpenFileStore(inst.root()), inst.clock, Area::Voters);
+        other->setIndex(VoterIndex::Codigo);
+        other->seek(QStringLiteral("="), QStringLiteral("1"));
+        ASSERT_FALSE(other->noMatch());
+        other->edit();
+        other->setValue(VoterField::Email, QStringLiteral("bia@exemplo.com.br"));
+        other->update();
+    }
+    const QStringList later = fields(reg->HistoryLines(QStringLiteral("1")));
+    EXPECT_EQ(later, fields(VoterHistoryLines(s->services.store, QStringLiteral("1"))));
+    EXPECT_TRUE(later.contains(QStringLiteral("Alteração:fones=0800 1")))
+        << later.join('|').toStdString();
+    EXPECT_TRUE(later.contains(QStringLiteral("Alteração:email=bia@exemplo.com.br")))
+        << later.join('|').toStdString();
+    EXPECT_GT(later.size(), first.size());
+}
+
 // The history reads as the screen speaks, and an earlier value comes back as an alteration of
 // its own, recorded in turn; a closed alterations gate brings nothing back.
 TEST_F(RegistryTest, HistoryListsReadableLinesAndBringsAnEarlierValueBack) {

@@ -203,12 +203,11 @@ void cadcli::showHistory() {
             QStringLiteral("Primeiro escolha uma ficha para ver o seu histórico."));
         return;
     }
-    Store &store = m_registry->services().store;
     auto *window = new VoterHistoryWindow(
         QStringLiteral("Histórico da ficha %1 - %2").arg(code, box(BoxName)), this);
-    auto lines = [&store, code] {
+    auto lines = [this, code] {
         std::vector<VoterHistoryLine> out;
-        RunStep(lcStore, "read a voter's history", [&] { out = VoterHistoryLines(store, code); });
+        RunStep(lcStore, "read a voter's history", [&] { out = m_registry->HistoryLines(code); });
         return out;
     };
     window->setRestore([this, window, code, lines](const VoterHistoryLine &line) {
