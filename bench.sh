@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks; each comparison ends with "NAME: RATIO (goal <= GOAL)", the
-# median of the ratios of several rounds (--rounds=N, 5 unless given) that run both sides by turns.
+# median of the ratios of several rounds (--rounds=N, 5 unless given) that run both sides by turns,
+# after a "NAME rounds:" line with each round's ratio and a "NAME times:" line with each round's
+# two times per iteration.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh --test

@@ -118,6 +118,8 @@ double PeakRssMb() {
 }
 
 void ResetPeakRss() {
+    // Memory an earlier benchmark freed but the heap still holds would count as this one's.
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");

@@ -83,7 +83,8 @@ struct Figure {
 
 // The most memory resident at once since the last reset, in MB (Linux's high-water mark).
 double PeakRssMb();
-// Starts the high-water mark again from what is resident now.
+// Hands the heap's free memory back and starts the high-water mark again from what is resident
+// now.
 void ResetPeakRss();
 
 } // namespace votrana::bench
