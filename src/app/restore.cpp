@@ -231,6 +231,42 @@ std::optional<Area> sharedAreaOfFile(const QString &name) {
     return std::nullopt;
 }
 
+// Extracts the archive into the staging folder and keeps only the chosen parts' files that the
+// office can restore (the others stay as they are), checks every database, and carries the
+// current passwords into the restored settings unless the user asked for the archive's.
+QStringList stageChosenFiles(const RestoreContext &c, const BackupEntry &entry,
+                             const RestoreChoice &choice, const QString &staging,
+                             const std::function<bool(const QString &)> &restorable,
+                             const std::function<void()> &carryPasswords,
+                             const RestoreProgress &progress,
+                             const std::function<void()> &stepDone) {
+    const QString dataDir = HostRoot(staging).dataDir();
+    tell(progress, QStringLiteral("Extraindo a cópia"), 0, 5);
+    const QStringList names = extract(c, entry, dataDir);
+    stepDone();
+    QStringList chosen;
+    for (const QString &n : names) {
+        if (choice.parts.count(PartOfFile(n)) && restorable(n))
+            chosen << n;
+        else
+            QFile::remove(dataDir + u'/' + n);
+    }
+    if (chosen.isEmpty())
+        throw Refusal(QStringLiteral("A cópia escolhida não tem arquivos das partes marcadas."));
+    checkCancelled(progress);
+    tell(progress, QStringLiteral("Verificando os bancos de dados"), 1, 5);
+    checkWhole(dataDir, chosen, progress);
+    stepDone();
+    const QString settingsFile = liveName(c.root, AreaDef(Area::Settings).file);
+    if (chosen.contains(settingsFile) && !choice.passwords) {
+        carryPasswords();
+        checkWhole(dataDir, {settingsFile}, progress);
+        stepDone();
+    }
+    checkCancelled(progress);
+    return chosen;
+}
+
 // On a server office the chosen areas' records are replaced on the server in one transaction
 // of the store, which also tells who is in: the workstations of a server office share no
 // folder, so the presence folder cannot see them.
@@ -239,7 +275,6 @@ RestoreOutcome restoreOnServer(const RestoreContext &c, const BackupEntry &entry
                                const std::function<void()> &stepDone) {
     RestoreOutcome out;
     const QString staging = RestoreStagingFolder(c);
-    const QString dataDir = HostRoot(staging).dataDir();
     try {
         if (choice.parts.empty())
             throw Refusal(QStringLiteral("Marque ao menos uma parte dos dados para restaurar."));
@@ -249,35 +284,14 @@ RestoreOutcome restoreOnServer(const RestoreContext &c, const BackupEntry &entry
             throw Refusal(kRestoreOthersIn.arg(QStringLiteral("  - ") +
                                                before.join(QStringLiteral("\r\n  - "))));
 
-        tell(progress, QStringLiteral("Extraindo a cópia"), 0, 5);
-        const QStringList names = extract(c, entry, dataDir);
-        stepDone();
         // The workstation's own small files stay as they are: a server office shares its areas.
-        QStringList chosen;
+        const QStringList chosen = stageChosenFiles(
+            c, entry, choice, staging,
+            [](const QString &n) { return sharedAreaOfFile(n).has_value(); },
+            [&] { keepPasswords(*office, staging); }, progress, stepDone);
         std::vector<Area> areas;
-        for (const QString &n : names) {
-            const std::optional<Area> area = sharedAreaOfFile(n);
-            if (area && choice.parts.count(PartOfFile(n))) {
-                chosen << n;
-                areas.push_back(*area);
-            } else {
-                QFile::remove(dataDir + u'/' + n);
-            }
-        }
-        if (chosen.isEmpty())
-            throw Refusal(
-                QStringLiteral("A cópia escolhida não tem arquivos das partes marcadas."));
-        checkCancelled(progress);
-        tell(progress, QStringLiteral("Verificando os bancos de dados"), 1, 5);
-        checkWhole(dataDir, chosen, progress);
-        stepDone();
-        const QString settingsFile = liveName(c.root, AreaDef(Area::Settings).file);
-        if (chosen.contains(settingsFile) && !choice.passwords) {
-            keepPasswords(*office, staging);
-            checkWhole(dataDir, {settingsFile}, progress);
-            stepDone();
-        }
-        checkCancelled(progress);
+        for (const QString &n : chosen)
+            areas.push_back(*sharedAreaOfFile(n));
 
         tell(progress, QStringLiteral("Fazendo a cópia de segurança dos dados atuais"), 2, 5);
         const QString safety = makeSafetyArchive(c);
@@ -461,31 +475,9 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
         if (!before.empty())
             throw Refusal(kRestoreOthersIn.arg(othersText(before)));
 
-        tell(progress, QStringLiteral("Extraindo a cópia"), 0, 5);
-        QStringList names = extract(c, entry, dataDir);
-        stepDone();
-        // Only the chosen parts come back; the others stay as they are.
-        QStringList chosen;
-        for (const QString &n : names) {
-            if (choice.parts.count(PartOfFile(n)))
-                chosen << n;
-            else
-                QFile::remove(dataDir + u'/' + n);
-        }
-        if (chosen.isEmpty())
-            throw Refusal(
-                QStringLiteral("A cópia escolhida não tem arquivos das partes marcadas."));
-        checkCancelled(progress);
-        tell(progress, QStringLiteral("Verificando os bancos de dados"), 1, 5);
-        checkWhole(dataDir, chosen, progress);
-        stepDone();
-        const QString settingsFile = liveName(c.root, AreaDef(Area::Settings).file);
-        if (chosen.contains(settingsFile) && !choice.passwords) {
-            keepPasswords(*OpenFileStore(c.root), staging);
-            checkWhole(dataDir, {settingsFile}, progress);
-            stepDone();
-        }
-        checkCancelled(progress);
+        const QStringList chosen = stageChosenFiles(
+            c, entry, choice, staging, [](const QString &) { return true; },
+            [&] { keepPasswords(*OpenFileStore(c.root), staging); }, progress, stepDone);
 
         tell(progress, QStringLiteral("Aguardando as outras estações"), 2, 5);
         if (!c.presence->takeAlone()) {
