@@ -621,65 +621,45 @@ void BatchedCursor::moveLast() {
 }
 
 void BatchedCursor::moveNext() {
+    step(true);
+}
+
+void BatchedCursor::movePrevious() {
+    step(false);
+}
+
+void BatchedCursor::step(bool forward) {
     requireOpen();
     if (m_editMode != NoEdit)
         cancelUpdate();
+    // Past the end in the direction of the move there is nowhere to go; past the other end the
+    // move comes back in from the last record seen (or from that end when none was).
+    const State behind = forward ? AfterEnd : BeforeStart;
     switch (m_state) {
     case AfterEnd:
-        throw noCurrent();
     case BeforeStart:
+        if (m_state == behind)
+            throw noCurrent();
         if (!m_haveAnchor) {
-            moveFirst();
+            moveToEnd(forward);
             return;
         }
-        stepFrom(true, true, nullptr);
+        stepFrom(forward, true, nullptr);
         return;
     case Deleted:
-        stepFrom(true, false, nullptr);
+        stepFrom(forward, false, nullptr);
         return;
     case OnRecord:
         refreshIfStale();
         if (m_state != OnRecord) { // the record was deleted elsewhere
-            stepFrom(true, false, nullptr);
+            stepFrom(forward, false, nullptr);
             return;
         }
-        if (!m_batchFilter && m_pos + 1 < m_batch.size()) {
-            ++m_pos;
+        if (!m_batchFilter && (forward ? m_pos + 1 < m_batch.size() : m_pos > 0)) {
+            m_pos += forward ? 1 : -1;
             return;
         }
-        stepFrom(true, false, nullptr);
-        return;
-    }
-}
-
-void BatchedCursor::movePrevious() {
-    requireOpen();
-    if (m_editMode != NoEdit)
-        cancelUpdate();
-    switch (m_state) {
-    case BeforeStart:
-        throw noCurrent();
-    case AfterEnd:
-        if (!m_haveAnchor) {
-            moveLast();
-            return;
-        }
-        stepFrom(false, true, nullptr);
-        return;
-    case Deleted:
-        stepFrom(false, false, nullptr);
-        return;
-    case OnRecord:
-        refreshIfStale();
-        if (m_state != OnRecord) {
-            stepFrom(false, false, nullptr);
-            return;
-        }
-        if (!m_batchFilter && m_pos > 0) {
-            --m_pos;
-            return;
-        }
-        stepFrom(false, false, nullptr);
+        stepFrom(forward, false, nullptr);
         return;
     }
 }

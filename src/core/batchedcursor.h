@@ -174,6 +174,8 @@ class BatchedCursor : public Table {
     void loadColumn(int col) const;
     void moveToEnd(bool first);
     void positionAt(Batch &&b, int pos);
+    // One move of moveNext (forward) or movePrevious.
+    void step(bool forward);
     void stepFrom(bool forward, bool inclusive, const FieldFilter *filter);
     void reloadRow(qint64 rowid);
     void setNoCurrent(State s);
