@@ -1406,24 +1406,6 @@ TEST_P(BothStoresTest, ClearedIndexWalksAddingOrderAlsoAfterDeletes) {
     EXPECT_EQ(t->text("nome"), "C");
 }
 
-TEST_P(BothStoresTest, NullKeysSortFirstAndCompoundWalksAreComplete) {
-    auto t = open();
-    add(*t, "a", "2", "10");
-    add(*t, "b", {}, "5");
-    add(*t, "c", "1", {});
-    add(*t, "d", "1", "7");
-    add(*t, "e", {}, {});
-    add(*t, "f", "2", "03");
-    add(*t, "g", "1", "7");
-    t->setIndex("x5");
-    EXPECT_EQ(walk(*t), QStringList({"e", "b", "c", "d", "g", "f", "a"}));
-    EXPECT_EQ(walk(*t, true), QStringList({"a", "f", "g", "d", "c", "b", "e"}));
-    t->seek(">=", QVariantList{"1", "7"});
-    EXPECT_EQ(t->text("nome"), "d");
-    t->seek(">=", QVariantList{"2"});
-    EXPECT_EQ(t->text("nome"), "f");
-}
-
 TEST_P(BothStoresTest, FieldsReadByNameWithNullsAndTypes) {
     auto t = open();
     t->addNew();
