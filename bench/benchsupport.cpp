@@ -1,4 +1,5 @@
 #include "benchsupport.h"
+#include "allocator.h"
 #include "generator.h"
 #include "install.h"
 #include "officestore.h"
@@ -242,18 +243,10 @@ int takeRounds(int &argc, char **argv) {
     return rounds;
 }
 
-// glibc moves its thresholds for returning memory up after the first large block is freed, so a
-// run's cost would hang on what ran before it in the process: a PDF page takes and frees two
-// blocks of 16 MiB, which the heap keeps or hands back and faults in again depending on that
-// history. Fixed at the top of the range glibc itself reaches, every round starts alike.
-void PinAllocator() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-}
-
 int main(int argc, char **argv) {
     using namespace votrana::bench;
-    PinAllocator();
+    // The program runs with the same allocator settings, so every round starts alike.
+    votrana::SteadyAllocator();
     QGuiApplication app(argc, argv); // the report benchmarks measure text
     const int rounds = takeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 // Votrana: starts the run and hands over to the splash screen.
 #include "alarmsound.h"
+#include "allocator.h"
 #include "logging.h"
 #include "menu1.h"
 #include "qtseams.h"
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 int main(int argc, char *argv[]) {
+    votrana::SteadyAllocator();
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Votrana"));
     application.setQuitOnLastWindowClosed(false);
