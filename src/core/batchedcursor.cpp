@@ -173,6 +173,14 @@ QVariant BatchedCursor::dateOrText(const char *bytes, int len) {
 }
 
 QVariant BatchedCursor::cellValue(const Batch &b, int row, int col) const {
+    return readCell(b, row, col, m_columns[size_t(col)].type == ColumnType::Date);
+}
+
+QVariant BatchedCursor::keyValue(const Batch &b, int row, int col) const {
+    return readCell(b, row, col, false);
+}
+
+QVariant BatchedCursor::readCell(const Batch &b, int row, int col, bool asDate) const {
     const size_t at = size_t(row) * m_columns.size() + size_t(col);
     if (b.cells[at].kind == Cell::Missing)
         loadColumn(col);
@@ -189,28 +197,7 @@ QVariant BatchedCursor::cellValue(const Batch &b, int row, int col) const {
         break;
     }
     const char *bytes = b.text.constData() + c.off;
-    if (m_columns[size_t(col)].type == ColumnType::Date)
-        return dateOrText(bytes, c.len);
-    return QString::fromUtf8(bytes, c.len);
-}
-
-QVariant BatchedCursor::keyValue(const Batch &b, int row, int col) const {
-    const size_t at = size_t(row) * m_columns.size() + size_t(col);
-    if (b.cells[at].kind == Cell::Missing)
-        loadColumn(col);
-    const Cell &c = b.cells[at];
-    switch (c.kind) {
-    case Cell::Missing:
-    case Cell::Null:
-        return {};
-    case Cell::Int:
-        return QVariant(c.i);
-    case Cell::Real:
-        return QVariant(c.d);
-    case Cell::Text:
-        break;
-    }
-    return QString::fromUtf8(b.text.constData() + c.off, c.len);
+    return asDate ? dateOrText(bytes, c.len) : QString::fromUtf8(bytes, c.len);
 }
 
 std::optional<QVariant> BatchedCursor::storable(int col, const QVariant &v) const {

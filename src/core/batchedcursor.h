@@ -164,6 +164,8 @@ class BatchedCursor : public Table {
     QVariant cellValue(const Batch &b, int row, int col) const;
     // A cell as the key of a keyset read compares it (dates stay the stored text).
     QVariant keyValue(const Batch &b, int row, int col) const;
+    // The cell as stored; a date column's text read as a date when asDate.
+    QVariant readCell(const Batch &b, int row, int col, bool asDate) const;
     std::vector<QVariant> anchorKey() const;
     // The pieces of a keyset read next to a key, nearest first.
     std::vector<Piece> piecesFrom(const std::vector<QVariant> &key, std::optional<qint64> rowid,
