@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 #include "allocator.h"
+#include "fields.h"
 #include "generator.h"
 #include "install.h"
 #include "officestore.h"
@@ -106,6 +107,21 @@ Comparison::Comparison(const char *name, const char *measured, const char *basel
 Figure::Figure(const char *name, const char *benchmark, const char *counter, const char *unit,
                double goal) {
     figures().push_back({name, benchmark, counter, unit, goal});
+}
+
+void WalkVotersByName(benchmark::State &state, Table &t, const char *counter) {
+    t.setIndex(VoterIndex::Nome);
+    const ColumnHandle code = t.column(VoterField::Codigo);
+    const ColumnHandle name = t.column(VoterField::Nome);
+    for (auto _ : state) {
+        qint64 n = 0, bytes = 0;
+        for (t.moveFirst(); !t.eof(); t.moveNext()) {
+            bytes += t.text(code).size() + t.text(name).size();
+            ++n;
+        }
+        benchmark::DoNotOptimize(bytes);
+        state.counters[counter] = double(n);
+    }
 }
 
 double PeakRssMb() {

@@ -82,6 +82,10 @@ struct Figure {
 };
 
 // The most memory resident at once since the last reset, in MB (Linux's high-water mark).
+// Walks the voters in name order through the cursor, reading code and name as the registry's
+// list does, every iteration; counter names the records counted.
+void WalkVotersByName(benchmark::State &state, Table &voters, const char *counter);
+
 double PeakRssMb();
 // Hands the heap's free memory back and starts the high-water mark again from what is resident
 // now.

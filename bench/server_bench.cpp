@@ -77,19 +77,7 @@ void PgStoreWalkCursor(benchmark::State &state) {
         return;
     }
     auto cursor = OpenOfficeStore(*office())->open(Area::Voters);
-    Table &t = *cursor;
-    t.setIndex(VoterIndex::Nome);
-    const ColumnHandle code = t.column(VoterField::Codigo);
-    const ColumnHandle name = t.column(VoterField::Nome);
-    for (auto _ : state) {
-        qint64 n = 0, bytes = 0;
-        for (t.moveFirst(); !t.eof(); t.moveNext()) {
-            bytes += t.text(code).size() + t.text(name).size();
-            ++n;
-        }
-        benchmark::DoNotOptimize(bytes);
-        state.counters["rows"] = double(n);
-    }
+    bench::WalkVotersByName(state, *cursor, "rows");
 }
 
 // The registry's substring consult as it walks the store: every voter whose name holds the

@@ -35,19 +35,7 @@ void StoreWalkBaseline(benchmark::State &state) {
 
 void StoreWalkCursor(benchmark::State &state) {
     auto cursor = OpenFileStore(bench::Registry(bench::kMillion))->open(Area::Voters);
-    Table &t = *cursor;
-    t.setIndex(VoterIndex::Nome);
-    const ColumnHandle code = t.column(VoterField::Codigo);
-    const ColumnHandle name = t.column(VoterField::Nome);
-    for (auto _ : state) {
-        qint64 n = 0, bytes = 0;
-        for (t.moveFirst(); !t.eof(); t.moveNext()) {
-            bytes += t.text(code).size() + t.text(name).size();
-            ++n;
-        }
-        benchmark::DoNotOptimize(bytes);
-        state.counters["records"] = double(n);
-    }
+    bench::WalkVotersByName(state, *cursor, "records");
 }
 
 BENCHMARK(StoreWalkBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -216,11 +216,24 @@ void removeLeftovers(const HostRoot &root, const QString &keep) {
             QDir(data.filePath(d)).removeRecursively();
 }
 
-QString othersText(const std::vector<Workstation> &others) {
+// The other programs in, one described workstation a line.
+QString othersText(const QStringList &described) {
     QStringList lines;
-    for (const Workstation &w : others)
-        lines << QStringLiteral("  - ") + DescribeWorkstation(w);
+    for (const QString &w : described)
+        lines << QStringLiteral("  - ") + w;
     return lines.join(QStringLiteral("\r\n"));
+}
+
+QString othersText(const std::vector<Workstation> &others) {
+    QStringList described;
+    for (const Workstation &w : others)
+        described << DescribeWorkstation(w);
+    return othersText(described);
+}
+
+QString restoredMessage(const QString &safety) {
+    return kRestoreDone + QStringLiteral("\r\nOs dados anteriores estão em %1.")
+                              .arg(QStringLiteral("sback2/") + safety);
 }
 
 // The shared area an archived file holds; none for the workstation's own files.
@@ -281,8 +294,7 @@ RestoreOutcome restoreOnServer(const RestoreContext &c, const BackupEntry &entry
         const std::unique_ptr<Store> office = OpenOfficeStore(c.root);
         const QStringList before = office->replaceAreas(*office, {});
         if (!before.isEmpty())
-            throw Refusal(kRestoreOthersIn.arg(QStringLiteral("  - ") +
-                                               before.join(QStringLiteral("\r\n  - "))));
+            throw Refusal(kRestoreOthersIn.arg(othersText(before)));
 
         // The workstation's own small files stay as they are: a server office shares its areas.
         const QStringList chosen = stageChosenFiles(
@@ -304,13 +316,11 @@ RestoreOutcome restoreOnServer(const RestoreContext &c, const BackupEntry &entry
             tell(progress, QStringLiteral("Gravando no servidor: %1 registros").arg(copied), 3, 5);
         });
         if (!now.isEmpty())
-            throw Refusal(kRestoreOthersIn.arg(QStringLiteral("  - ") +
-                                               now.join(QStringLiteral("\r\n  - "))));
+            throw Refusal(kRestoreOthersIn.arg(othersText(now)));
         stepDone();
         tell(progress, QStringLiteral("Pronto"), 5, 5);
         out.restored = true;
-        out.message = kRestoreDone + QStringLiteral("\r\nOs dados anteriores estão em %1.")
-                                         .arg(QStringLiteral("sback2/") + safety);
+        out.message = restoredMessage(safety);
     } catch (const Refusal &r) {
         qCInfo(lcApp) << "restore refused:" << r.message();
         out.message = r.message();
@@ -518,8 +528,7 @@ RestoreOutcome RestoreBackup(const RestoreContext &c, const BackupEntry &entry,
         QDir(staging).removeRecursively();
         tell(progress, QStringLiteral("Pronto"), 5, 5);
         out.restored = true;
-        out.message = kRestoreDone + QStringLiteral("\r\nOs dados anteriores estão em %1.")
-                                         .arg(QStringLiteral("sback2/") + safety);
+        out.message = restoredMessage(safety);
     } catch (const Refusal &r) {
         qCInfo(lcApp) << "restore refused:" << r.message();
         out.message = r.message();

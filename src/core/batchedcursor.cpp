@@ -172,6 +172,52 @@ QVariant BatchedCursor::dateOrText(const char *bytes, int len) {
     return QString::fromUtf8(bytes, len);
 }
 
+QString
+BatchedCursor::pieceCondition(const Piece &piece, bool forward, const QString &rid,
+                              const std::function<QString(int col)> &column,
+                              const std::function<QVariant(int col, const QVariant &)> &param,
+                              QVariantList &params) const {
+    const std::vector<int> &keys = keyColumns();
+    QStringList where;
+    // Equality on the leading key columns, a null key matching null.
+    for (size_t k = 0; k < piece.equal.size(); ++k) {
+        const QString c = column(keys[k]);
+        if (piece.equal[k].isValid()) {
+            where << c + QStringLiteral(" = ?");
+            params << param(keys[k], piece.equal[k]);
+        } else {
+            where << c + QStringLiteral(" IS NULL");
+        }
+    }
+    if (piece.bound != Piece::None) {
+        const int key = keys[piece.equal.size()];
+        const QString c = column(key);
+        switch (piece.bound) {
+        case Piece::Above:
+            where << c + QStringLiteral(" > ?");
+            params << param(key, piece.boundValue);
+            break;
+        case Piece::Below:
+            where << c + QStringLiteral(" < ?");
+            params << param(key, piece.boundValue);
+            break;
+        case Piece::NotNull:
+            where << c + QStringLiteral(" IS NOT NULL");
+            break;
+        case Piece::Null:
+        case Piece::None:
+            where << c + QStringLiteral(" IS NULL");
+            break;
+        }
+    } else if (piece.rowid) {
+        where << rid + (forward
+                            ? (piece.inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
+                            : (piece.inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
+        params << *piece.rowid;
+    }
+    return where.join(QStringLiteral(" AND "));
+}
+
 QVariant BatchedCursor::cellValue(const Batch &b, int row, int col) const {
     return readCell(b, row, col, m_columns[size_t(col)].type == ColumnType::Date);
 }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -141,6 +142,13 @@ class BatchedCursor : public Table {
     void setUp(const QString &tableName, std::vector<Column> columns);
     const std::vector<Column> &columns() const { return m_columns; }
     const std::vector<int> &keyColumns() const { return m_keyColumns; }
+    // The test of one piece as SQL with ? parameters (empty when it tests nothing), its values
+    // appended to params: key column col named column(col) with its values given as
+    // param(col, value), the record id named rid.
+    QString pieceCondition(const Piece &piece, bool forward, const QString &rid,
+                           const std::function<QString(int col)> &column,
+                           const std::function<QVariant(int col, const QVariant &)> &param,
+                           QVariantList &params) const;
     int columnIndex(const QString &field) const;
     void requireOpen() const;
     // The value as the column stores it; nothing when it cannot hold it (toStore then throws).

@@ -37,8 +37,7 @@ QString excerpt(const QString &text, const QString &term) {
 
 VoterConsult VoterRegistry::EraseSubject(const QString &code) {
     VoterConsult out;
-    if (!AlterationsGateOpen(m_gates)) {
-        m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+    if (gateClosed()) {
         out.unlockBox = true;
         return out;
     }

@@ -300,8 +300,7 @@ SaveOutcome VoterRegistry::Alter(const Voter &voter) {
         seekName(name);
         return out;
     }
-    if (!AlterationsGateOpen(m_gates)) {
-        m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+    if (gateClosed()) {
         out.status = SaveOutcome::Locked;
         return out;
     }
@@ -345,10 +344,16 @@ SaveOutcome VoterRegistry::Alter(const Voter &voter) {
     return out;
 }
 
+bool VoterRegistry::gateClosed() {
+    if (AlterationsGateOpen(m_gates))
+        return false;
+    m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+    return true;
+}
+
 VoterConsult VoterRegistry::DeleteVoter() {
     VoterConsult out;
-    if (!AlterationsGateOpen(m_gates)) {
-        m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+    if (gateClosed()) {
         out.unlockBox = true;
         return out;
     }

@@ -184,6 +184,9 @@ class VoterRegistry {
     void consultSubstring(int box, const QString &field, const QString &text, VoterConsult &out);
     void consult(VoterQuery query, VoterConsult &out);
     bool findByCode(const QString &code, VoterConsult &out);
+    // With the alterations gate closed: tells the user to type the password and returns true,
+    // the caller then asking for the unlock box.
+    bool gateClosed();
 
     void reopenVoters();
 

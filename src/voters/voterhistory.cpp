@@ -87,8 +87,7 @@ std::vector<VoterHistoryLine> VoterRegistry::HistoryLines(const QString &code) {
 VoterConsult VoterRegistry::RestoreEarlierValue(const QString &code, const QString &field,
                                                 const QJsonValue &earlier) {
     VoterConsult out;
-    if (!AlterationsGateOpen(m_gates)) {
-        m_services.dialogs.message(QStringLiteral("Após este aviso digite senha para acesso !!!"));
+    if (gateClosed()) {
         out.unlockBox = true;
         return out;
     }

@@ -278,46 +278,11 @@ int PgTable::appendRows(Batch &out, const PgResult &r, const std::vector<bool> *
 
 // The test of one piece as SQL, its parameters appended to params.
 QString PgTable::pieceCondition(const Piece &piece, bool forward, QVariantList &params) const {
-    const std::vector<int> &keys = keyColumns();
-    QStringList where;
-    // Equality on the leading key columns, a null key matching null.
-    for (size_t k = 0; k < piece.equal.size(); ++k) {
-        const QString &c = m_naming[size_t(keys[k])].sorted();
-        if (piece.equal[k].isValid()) {
-            where << c + QStringLiteral(" = ?");
-            params << keyParameter(keys[k], piece.equal[k]);
-        } else {
-            where << c + QStringLiteral(" IS NULL");
-        }
-    }
-    if (piece.bound != Piece::None) {
-        const int key = keys[piece.equal.size()];
-        const QString &c = m_naming[size_t(key)].sorted();
-        switch (piece.bound) {
-        case Piece::Above:
-            where << c + QStringLiteral(" > ?");
-            params << keyParameter(key, piece.boundValue);
-            break;
-        case Piece::Below:
-            where << c + QStringLiteral(" < ?");
-            params << keyParameter(key, piece.boundValue);
-            break;
-        case Piece::NotNull:
-            where << c + QStringLiteral(" IS NOT NULL");
-            break;
-        case Piece::Null:
-        case Piece::None:
-            where << c + QStringLiteral(" IS NULL");
-            break;
-        }
-    } else if (piece.rowid) {
-        where << QLatin1String(kPgRowidColumn) +
-                     (forward
-                          ? (piece.inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
-                          : (piece.inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
-        params << *piece.rowid;
-    }
-    return where.isEmpty() ? QStringLiteral("TRUE") : where.join(QStringLiteral(" AND "));
+    const QString where = BatchedCursor::pieceCondition(
+        piece, forward, QLatin1String(kPgRowidColumn),
+        [this](int col) { return m_naming[size_t(col)].sorted(); },
+        [this](int col, const QVariant &v) { return keyParameter(col, v); }, params);
+    return where.isEmpty() ? QStringLiteral("TRUE") : where;
 }
 
 int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,

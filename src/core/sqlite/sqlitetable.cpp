@@ -163,49 +163,12 @@ int SqliteTable::runQuery(Batch &out, const QString &where, const QVariantList &
 
 int SqliteTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
                            const FieldFilter *filter, const std::vector<bool> *columns) const {
-    const std::vector<int> &keys = keyColumns();
-    QStringList where;
     QVariantList binds;
-    // Equality on the leading key columns, a null key matching null.
-    for (size_t k = 0; k < piece.equal.size(); ++k) {
-        const QString c = quotedColumn(keys[k]);
-        if (piece.equal[k].isValid()) {
-            where << c + QStringLiteral(" = ?");
-            binds << piece.equal[k];
-        } else {
-            where << c + QStringLiteral(" IS NULL");
-        }
-    }
-    if (piece.bound != Piece::None) {
-        const QString c = quotedColumn(keys[piece.equal.size()]);
-        switch (piece.bound) {
-        case Piece::Above:
-            where << c + QStringLiteral(" > ?");
-            binds << piece.boundValue;
-            break;
-        case Piece::Below:
-            where << c + QStringLiteral(" < ?");
-            binds << piece.boundValue;
-            break;
-        case Piece::NotNull:
-            where << c + QStringLiteral(" IS NOT NULL");
-            break;
-        case Piece::Null:
-        case Piece::None:
-            where << c + QStringLiteral(" IS NULL");
-            break;
-        }
-    } else if (piece.rowid) {
-        where << m_rid +
-                     (forward
-                          ? (piece.inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
-                          : (piece.inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
-        binds << *piece.rowid;
-    }
-    if (where.isEmpty())
-        where << QStringLiteral("1");
-    return runQuery(out, where.join(QStringLiteral(" AND ")), binds, piece.firstOrder(), forward,
-                    limit, filter, columns);
+    const QString where = pieceCondition(
+        piece, forward, m_rid, [this](int col) { return quotedColumn(col); },
+        [](int, const QVariant &v) { return v; }, binds);
+    return runQuery(out, where.isEmpty() ? QStringLiteral("1") : where, binds, piece.firstOrder(),
+                    forward, limit, filter, columns);
 }
 
 void SqliteTable::readRows(Batch &out, const std::vector<qint64> &rowids,
