@@ -1,7 +1,8 @@
 #pragma once
 // The history of changes: every insert, alteration and deletion of a voter, an account
-// instalment, an agenda page and a standard text leaves one row in the history area, written in
-// the same commit as the change by the recording cursor below. Rows are only ever added.
+// instalment, an agenda page and a standard text leaves one history row, written in the same
+// commit as the change by the recording cursor below, where the store keeps that area's history
+// (Store::openHistory). Rows are only ever added.
 
 #include "erasure.h"
 #include "seams.h"

@@ -3,6 +3,7 @@
 #include "gates.h"
 #include "logging.h"
 #include "registry.h"
+#include "schema.h"
 #include "voterrecord.h"
 
 namespace votrana {
@@ -15,15 +16,53 @@ QString shown(const QJsonValue &v) {
         return Table::textOf(FromHistoryValue(v));
     const QString text = v.toString();
     // Dates are kept in ISO form; the screen reads them as the user types them.
+    if (text.size() != 10)
+        return text;
     const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (text.size() == 10 && day.isValid())
-        return day.toString(QStringLiteral("dd/MM/yyyy"));
-    return text;
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+// dd/MM/yyyy hh:mm, put together by hand: the general formatter costs more than the line.
+QString shownTime(const QDateTime &when) {
+    if (!when.isValid())
+        return QString();
+    const QDate d = when.date();
+    const QTime t = when.time();
+    char text[17];
+    const auto two = [&](int at, int v) {
+        text[at] = char('0' + v / 10 % 10);
+        text[at + 1] = char('0' + v % 10);
+    };
+    two(0, d.day());
+    text[2] = '/';
+    two(3, d.month());
+    text[5] = '/';
+    two(6, d.year() / 100);
+    two(8, d.year() % 100);
+    text[10] = ' ';
+    two(11, t.hour());
+    text[13] = ':';
+    two(14, t.minute());
+    return QString::fromLatin1(text, 16);
 }
 
 } // namespace
 
+static QString FindVoterFieldLabel(const QString &field);
+
 QString VoterFieldLabel(const QString &field) {
+    // Asked once per line of a history: every voter field's label is found once.
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> out;
+        for (const FieldDef &f : AreaDef(Area::Voters).fields)
+            out.insert(f.name.toLower(), FindVoterFieldLabel(f.name));
+        return out;
+    }();
+    const auto at = labels.constFind(field.toLower());
+    return at != labels.cend() ? *at : FindVoterFieldLabel(field);
+}
+
+static QString FindVoterFieldLabel(const QString &field) {
     for (int box = 0; box < kVoterBoxes; ++box)
         if (!BoxField(box).isEmpty() && BoxField(box).compare(field, Qt::CaseInsensitive) == 0)
             return BoxAccessibleName(box);
@@ -44,14 +83,14 @@ QString VoterFieldLabel(const QString &field) {
 }
 
 std::vector<VoterHistoryLine> VoterHistoryLines(Store &store, const QString &code) {
-    return VoterHistoryLines(*store.open(Area::History), code);
+    return VoterHistoryLines(*store.openHistory(Area::Voters), code);
 }
 
 std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &code) {
     std::vector<VoterHistoryLine> out;
     for (const HistoryRow &row : HistoryOf(history, Area::Voters, code)) {
         VoterHistoryLine head;
-        head.when = row.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        head.when = shownTime(row.when);
         head.operation = row.operation;
         head.who = row.user + QStringLiteral(" em ") + row.workstation;
         QStringList fields = row.after.keys();
@@ -80,7 +119,7 @@ std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &c
 
 std::vector<VoterHistoryLine> VoterRegistry::HistoryLines(const QString &code) {
     if (!m_history)
-        m_history = m_services.store.open(Area::History);
+        m_history = m_services.store.openHistory(Area::Voters);
     return VoterHistoryLines(*m_history, code);
 }
 

@@ -463,9 +463,7 @@ TEST(ExitBackupTest, TheArchiveOfAServerOfficeHoldsTheServersRecordsAsFiles) {
     {
         auto files = OpenFileStore(t.root());
         auto server = OpenServerStore(db.conninfo());
-        for (const TableDef &def : AllTables())
-            if (def.area != Area::Report)
-                CopyArea(*files, *server, def.area);
+        CopyOffice(*files, *server);
     }
     WriteTextFile(t.data(kServerFile), db.conninfo());
     WaitingShell shell;

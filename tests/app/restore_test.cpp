@@ -371,9 +371,7 @@ struct ServerRestoreFixture : ::testing::Test {
             InitServerSchema(server.conninfo());
             auto files = OpenFileStore(t.root());
             auto office = OpenServerStore(server.conninfo());
-            for (const TableDef &def : AllTables())
-                if (def.area != Area::Report)
-                    CopyArea(*files, *office, def.area);
+            CopyOffice(*files, *office);
             WriteTextFile(t.data("servidor.txt"), server.conninfo());
         }
         s = std::make_unique<AppState>(t.root(), t.dialogs, t.clock, shell);

@@ -1,9 +1,12 @@
 #include "fakes.h"
 #include "fields.h"
 #include "history.h"
+#include "schema.h"
+#include "storecopy.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QThread>
@@ -23,7 +26,7 @@ class HistoryTest : public ::testing::Test {
   protected:
     TempInstall inst;
     std::unique_ptr<Store> store = OpenFileStore(inst.root());
-    qint64 historyRows() { return store->open(Area::History)->recordCount(); }
+    qint64 historyRows() { return HistoryRowCount(*store); }
 };
 
 // One record of each recorded area: the field that names it, the field altered.
@@ -172,7 +175,155 @@ TEST_F(HistoryTest, KilledDuringIncludesVotersAndTheirRowsStillAgree) {
     const qint64 voters = store->open(Area::Voters)->recordCount();
     EXPECT_GT(voters, 0);
     EXPECT_EQ(historyRows(), voters);
-    EXPECT_EQ(IntegrityCheck(inst.data(QStringLiteral("historico.MDB"))), QStringLiteral("ok"));
+    EXPECT_EQ(IntegrityCheck(inst.data(AreaDef(Area::Voters).file)), QStringLiteral("ok"));
+}
+
+// The history rows of each recorded area, in adding order, every field as stored.
+std::map<Area, std::vector<QStringList>> historyByArea(const HostRoot &root) {
+    auto store = OpenFileStore(root);
+    std::map<Area, std::vector<QStringList>> out;
+    for (Area area : RecordedAreas()) {
+        const auto next =
+            RecordsInAddingOrder(store->openHistory(area), AreaFieldNames(Area::History));
+        QVariantList values;
+        while (next(values)) {
+            QStringList row;
+            for (const QVariant &v : values)
+                row << (v.isValid() ? v.toString() : QStringLiteral("<nulo>"));
+            out[area].push_back(row);
+        }
+    }
+    return out;
+}
+
+// The layout before each area kept its own history: every recorded area's rows in
+// historico.MDB, the areas' files without a history table, at the shared version 4.
+void toOlderLayout(const TempInstall &inst) {
+    const QString old = inst.data(QStringLiteral("historico.MDB"));
+    QStringList cols, typed;
+    for (const FieldDef &f : AreaDef(Area::History).fields) {
+        cols << f.name;
+        typed << f.name + QStringLiteral(" TEXT COLLATE PTBR");
+    }
+    const QString list = cols.join(u',');
+    RawSql(old, QStringLiteral("CREATE TABLE historico (rid_ INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "%1); CREATE INDEX ix_registro ON historico (area, codigo)")
+                    .arg(typed.join(u',')));
+    for (Area area : RecordedAreas()) {
+        const QString file = inst.data(AreaDef(area).file);
+        RawSql(old, QStringLiteral("ATTACH '%1' AS a; INSERT INTO historico (%2) SELECT %2 FROM "
+                                   "a.historico ORDER BY rid_; DETACH a")
+                        .arg(file, list));
+        RawSql(file, QStringLiteral("DROP TABLE historico; PRAGMA user_version = 4"));
+    }
+}
+
+// Rows of every recorded area, some records with several.
+void writeHistoryOfEveryArea(Store &store, const Clock &clock) {
+    const std::vector<std::pair<Area, std::pair<QString, QString>>> records = {
+        {Area::Voters, {VoterField::Codigo, VoterField::Fones}},
+        {Area::Accounts, {AccountField::CodCont, AccountField::Desc}},
+        {Area::AccountNotes, {AccountNoteField::CodCont, AccountNoteField::Texto}},
+        {Area::Agenda, {AgendaField::Medico, AgendaField::Pes}},
+        {Area::Texts, {TextField::Nome, TextField::Texto}},
+    };
+    for (const auto &[area, fields] : records) {
+        auto t = OpenRecorded(store, clock, area);
+        for (int i = 1; i <= 3; ++i) {
+            t->addNew();
+            t->setValue(fields.first, i);
+            t->setValue(fields.second, QStringLiteral("0800 %1").arg(i));
+            t->update();
+        }
+        t->setIndex(QString());
+        t->moveFirst();
+        t->edit();
+        t->setValue(fields.second, QStringLiteral("+55 depois"));
+        t->update();
+    }
+}
+
+TEST_F(HistoryTest, AnOlderLayoutsHistoryMovesIntoEachAreasFileOnceAndThenGoes) {
+    writeHistoryOfEveryArea(*store, inst.clock);
+    const auto before = historyByArea(inst.root());
+    ASSERT_EQ(before.size(), RecordedAreas().size());
+    toOlderLayout(inst);
+    store.reset();
+    const QString old = inst.data(QStringLiteral("historico.MDB"));
+
+    // A program ended after its first area was opened leaves the others to move.
+    OpenFileStore(inst.root())->openHistory(Area::Voters);
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_EQ(RawValue(inst.data(AreaDef(Area::Voters).file), "PRAGMA user_version"),
+              QString::number(kFileSchemaVersion));
+    EXPECT_EQ(RawValue(inst.data(AreaDef(Area::Texts).file), "PRAGMA user_version"),
+              QString::number(kSchemaVersion));
+
+    // The next opens every area: each area's rows are in its file once, the older file gone.
+    EXPECT_EQ(historyByArea(inst.root()), before);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    for (Area area : RecordedAreas()) {
+        SCOPED_TRACE(AreaDef(area).file.toStdString());
+        EXPECT_EQ(RawValue(inst.data(AreaDef(area).file), "PRAGMA user_version"),
+                  QString::number(kFileSchemaVersion));
+        EXPECT_EQ(IntegrityCheck(inst.data(AreaDef(area).file)), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(historyByArea(inst.root()), before);
+    // Records' histories read as before, and new rows go beside the moved ones.
+    store = OpenFileStore(inst.root());
+    EXPECT_EQ(HistoryOf(*store, Area::Voters, QStringLiteral("1")).size(), 2u);
+    EXPECT_EQ(HistoryOf(*store, Area::Texts, QStringLiteral("2")).size(), 1u);
+    auto t = OpenRecorded(*store, inst.clock, Area::Voters);
+    t->addNew();
+    t->setValue(VoterField::Codigo, QStringLiteral("4"));
+    t->update();
+    EXPECT_EQ(historyRows(), qint64(RecordedAreas().size()) * 4 + 1);
+}
+
+// A program killed at a random moment while the older layout's rows move: the next opening
+// finds every row exactly once.
+TEST(HistoryMoveTest, AKillWhileTheRowsMoveLeavesThemToMoveOnceOnTheNextOpening) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TempInstall inst;
+        {
+            auto store = OpenFileStore(inst.root());
+            writeHistoryOfEveryArea(*store, inst.clock);
+            qint64 n = 0;
+            store->bulkAddHistory(Area::Voters, AreaFieldNames(Area::History),
+                                  [&](QVariantList &values) {
+                                      if (++n > 60000)
+                                          return false;
+                                      values = {QStringLiteral("2026-12-01T10:00:00"),
+                                                QStringLiteral("RECEPCAO"),
+                                                QStringLiteral("maria"),
+                                                HistoryAreaName(Area::Voters),
+                                                QString::number(n + 10),
+                                                HistoryOperation::Import,
+                                                QVariant(),
+                                                QStringLiteral("{\"NOME\":\"ANA\"}")};
+                                      return true;
+                                  });
+        }
+        const auto before = historyByArea(inst.root());
+        toOlderLayout(inst);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto own = OpenFileStore(inst.root());
+            for (Area area : RecordedAreas())
+                own->openHistory(area);
+            ::_exit(0);
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(120));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const auto after = historyByArea(inst.root());
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(after.at(Area::Voters).size(), 60004u);
+        EXPECT_FALSE(QFileInfo::exists(inst.data(QStringLiteral("historico.MDB"))));
+    }
 }
 
 } // namespace

@@ -128,9 +128,7 @@ TempInstall::TempInstall(const StoreOptions &storeOptions) {
             InitServerSchema(m_server->conninfo());
             auto files = OpenFileStore(root());
             auto server = OpenServerStore(m_server->conninfo());
-            for (const TableDef &def : AllTables())
-                if (def.area != Area::Report)
-                    CopyArea(*files, *server, def.area);
+            CopyOffice(*files, *server);
             WriteTextFile(data(QLatin1String(kServerFile)), m_server->conninfo());
         }
     }

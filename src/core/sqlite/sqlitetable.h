@@ -29,6 +29,8 @@ class SqliteTable final : public BatchedCursor {
                     const std::function<void(qint64 read)> &progress = {}) const override;
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
+    void scanEqualUtf8(const QVariantList &keys, const QStringList &fields,
+                       const std::function<void(const QByteArrayView *values)> &visit) override;
 
     Database &database() const;
 
