@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
@@ -280,33 +283,44 @@ TEST_F(HistoryTest, AnOlderLayoutsHistoryMovesIntoEachAreasFileOnceAndThenGoes) 
     EXPECT_EQ(historyRows(), qint64(RecordedAreas().size()) * 4 + 1);
 }
 
-// A program killed at a random moment while the older layout's rows move: the next opening
-// finds every row exactly once.
+// A program killed while the older layout's rows move, at every moment from its start to its
+// end in steps of 10 ms: the next opening finds every row exactly once.
 TEST(HistoryMoveTest, AKillWhileTheRowsMoveLeavesThemToMoveOnceOnTheNextOpening) {
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        TempInstall inst;
-        {
-            auto store = OpenFileStore(inst.root());
-            writeHistoryOfEveryArea(*store, inst.clock);
-            qint64 n = 0;
-            store->bulkAddHistory(Area::Voters, AreaFieldNames(Area::History),
-                                  [&](QVariantList &values) {
-                                      if (++n > 60000)
-                                          return false;
-                                      values = {QStringLiteral("2026-12-01T10:00:00"),
-                                                QStringLiteral("RECEPCAO"),
-                                                QStringLiteral("maria"),
-                                                HistoryAreaName(Area::Voters),
-                                                QString::number(n + 10),
-                                                HistoryOperation::Import,
-                                                QVariant(),
-                                                QStringLiteral("{\"NOME\":\"ANA\"}")};
-                                      return true;
-                                  });
-        }
-        const auto before = historyByArea(inst.root());
-        toOlderLayout(inst);
+    TempInstall inst;
+    {
+        auto store = OpenFileStore(inst.root());
+        writeHistoryOfEveryArea(*store, inst.clock);
+        qint64 n = 0;
+        store->bulkAddHistory(Area::Voters, AreaFieldNames(Area::History),
+                              [&](QVariantList &values) {
+                                  if (++n > 20000)
+                                      return false;
+                                  values = {QStringLiteral("2026-12-01T10:00:00"),
+                                            QStringLiteral("RECEPCAO"),
+                                            QStringLiteral("maria"),
+                                            HistoryAreaName(Area::Voters),
+                                            QString::number(n + 10),
+                                            HistoryOperation::Import,
+                                            QVariant(),
+                                            QStringLiteral("{\"NOME\":\"ANA\"}")};
+                                  return true;
+                              });
+    }
+    const auto before = historyByArea(inst.root());
+    ASSERT_EQ(before.at(Area::Voters).size(), 20004u);
+    toOlderLayout(inst);
+    const QDir data(inst.root().dataDir());
+    QTemporaryDir kept;
+    const QStringList files = data.entryList(QDir::Files);
+    for (const QString &f : files)
+        ASSERT_TRUE(QFile::copy(data.filePath(f), kept.filePath(f)));
+    bool finished = false;
+    for (int delay = 0; !finished && delay < 5000; delay += 10) {
+        SCOPED_TRACE(delay);
+        for (const QString &f : data.entryList(QDir::Files))
+            QFile::remove(data.filePath(f));
+        for (const QString &f : files)
+            ASSERT_TRUE(QFile::copy(kept.filePath(f), data.filePath(f)));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -315,15 +329,15 @@ TEST(HistoryMoveTest, AKillWhileTheRowsMoveLeavesThemToMoveOnceOnTheNextOpening)
                 own->openHistory(area);
             ::_exit(0);
         }
-        QThread::msleep(QRandomGenerator::global()->bounded(120));
+        QThread::msleep(delay);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const auto after = historyByArea(inst.root());
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(after.at(Area::Voters).size(), 60004u);
+        finished = WIFEXITED(status);
+        ASSERT_EQ(historyByArea(inst.root()), before);
         EXPECT_FALSE(QFileInfo::exists(inst.data(QStringLiteral("historico.MDB"))));
     }
+    EXPECT_TRUE(finished);
 }
 
 } // namespace
