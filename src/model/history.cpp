@@ -18,10 +18,58 @@ QString jsonText(const QJsonObject &o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject jsonObject(QByteArrayView utf8) {
-    if (utf8.isEmpty())
-        return QJsonObject();
+QJsonObject parsedObject(QByteArrayView utf8) {
     return QJsonDocument::fromJson(QByteArray::fromRawData(utf8.data(), utf8.size())).object();
+}
+
+// A text of a flat object up to its closing quote, when it has no escape in it.
+bool plainText(QByteArrayView t, qsizetype &at, QString &out) {
+    if (at >= t.size() || t[at] != '"')
+        return false;
+    const qsizetype from = ++at;
+    while (at < t.size() && t[at] != '"') {
+        if (t[at] == '\\')
+            return false;
+        ++at;
+    }
+    if (at >= t.size())
+        return false;
+    out = QString::fromUtf8(t.sliced(from, at - from));
+    ++at;
+    return true;
+}
+
+// The objects the recording cursor writes are flat and compact, their values mostly plain
+// texts: those are read here, as the general parser would read them and at a fraction of its
+// cost; anything else (a number, an escape) goes to the general parser.
+QJsonObject jsonObject(QByteArrayView t) {
+    if (t.isEmpty())
+        return QJsonObject();
+    if (t.size() < 2 || t.front() != '{' || t.back() != '}')
+        return parsedObject(t);
+    QJsonObject out;
+    qsizetype at = 1;
+    if (t.size() == 2)
+        return out;
+    for (;;) {
+        QString key, text;
+        if (!plainText(t, at, key) || at >= t.size() || t[at] != ':')
+            return parsedObject(t);
+        ++at;
+        if (t.sliced(at).startsWith("null")) {
+            out.insert(key, QJsonValue(QJsonValue::Null));
+            at += 4;
+        } else if (plainText(t, at, text)) {
+            out.insert(key, text);
+        } else {
+            return parsedObject(t);
+        }
+        if (at == t.size() - 1)
+            return out;
+        if (t[at] != ',')
+            return parsedObject(t);
+        ++at;
+    }
 }
 
 // A row's time as the recording cursor writes it (ISO, local time, to the second) read without
@@ -405,8 +453,12 @@ std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code) 
     return HistoryOf(*store.openHistory(area), area, code);
 }
 
-std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code) {
-    std::vector<HistoryRow> out;
+namespace {
+
+// Visits the record's rows in adding order, each as stored: when, workstation, user, area, code,
+// operation, before, after.
+void visitRows(Table &history, Area area, const QString &code,
+               const std::function<void(const QByteArrayView *)> &visit) {
     // Choosing an index reads the file's catalogue: a kept cursor chooses it once.
     if (history.index() != HistoryIndex::ByRecord)
         history.setIndex(HistoryIndex::ByRecord);
@@ -417,8 +469,99 @@ std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code
                                        Codigo, Operacao, Antes,   Depois};
     history.scanEqualUtf8(QVariantList{areaName, code}, fields, [&](const QByteArrayView *v) {
         // Keys compare blind to letter case; a code is the code as typed.
-        if (v[3] != areaUtf8 || v[4] != codeUtf8)
-            return;
+        if (v[3] == areaUtf8 && v[4] == codeUtf8)
+            visit(v);
+    });
+}
+
+// The members of a flat object of plain texts and nulls, as the recording cursor mostly writes
+// them; false for anything else (a number, an escape), left to the general parser.
+bool plainMembers(QByteArrayView t, std::vector<HistoryMember> &out) {
+    out.clear();
+    if (t.isEmpty())
+        return true;
+    if (t.size() < 2 || t.front() != '{' || t.back() != '}')
+        return false;
+    if (t.size() == 2)
+        return true;
+    qsizetype at = 1;
+    for (;;) {
+        HistoryMember m;
+        if (!plainText(t, at, m.field) || at >= t.size() || t[at] != ':')
+            return false;
+        ++at;
+        if (t.sliced(at).startsWith("null")) {
+            m.null = true;
+            at += 4;
+        } else if (!plainText(t, at, m.text)) {
+            return false;
+        }
+        out.push_back(std::move(m));
+        if (at == t.size() - 1)
+            break;
+        if (t[at] != ',')
+            return false;
+        ++at;
+    }
+    // In the order of the object's keys, as the general parser gives them.
+    std::sort(out.begin(), out.end(),
+              [](const HistoryMember &a, const HistoryMember &b) { return a.field < b.field; });
+    return true;
+}
+
+std::vector<HistoryMember> members(QByteArrayView t) {
+    std::vector<HistoryMember> out;
+    if (plainMembers(t, out))
+        return out;
+    out.clear();
+    const QJsonObject o = parsedObject(t);
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        HistoryMember m;
+        m.field = it.key();
+        const QJsonValue v = it.value();
+        m.null = v.isNull() || v.isUndefined();
+        if (v.isString())
+            m.text = v.toString();
+        else if (!m.null) {
+            m.kept = v;
+            m.text = Table::textOf(FromHistoryValue(v));
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+} // namespace
+
+QJsonValue HistoryMember::value() const {
+    if (null)
+        return QJsonValue(QJsonValue::Null);
+    if (!kept.isUndefined())
+        return kept;
+    return text;
+}
+
+std::vector<ListedHistoryRow> ListedHistoryOf(Table &history, Area area, const QString &code) {
+    std::vector<ListedHistoryRow> out;
+    visitRows(history, area, code, [&](const QByteArrayView *v) {
+        ListedHistoryRow r;
+        r.when = QString::fromUtf8(v[0]);
+        r.workstation = QString::fromUtf8(v[1]);
+        r.user = QString::fromUtf8(v[2]);
+        r.operation = QString::fromUtf8(v[5]);
+        r.before = members(v[6]);
+        r.after = members(v[7]);
+        out.push_back(std::move(r));
+    });
+    // Rows of one record stand in the order they were added.
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code) {
+    std::vector<HistoryRow> out;
+    const QString areaName = HistoryAreaName(area);
+    visitRows(history, area, code, [&](const QByteArrayView *v) {
         HistoryRow r;
         r.when = historyTime(v[0]);
         r.workstation = QString::fromUtf8(v[1]);

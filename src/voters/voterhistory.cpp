@@ -9,41 +9,36 @@
 namespace votrana {
 namespace {
 
-QString shown(const QJsonValue &v) {
-    if (v.isNull() || v.isUndefined())
-        return QString();
-    if (v.isDouble())
-        return Table::textOf(FromHistoryValue(v));
-    const QString text = v.toString();
+QString shown(const HistoryMember &v) {
+    if (v.null || !v.kept.isUndefined())
+        return v.text;
     // Dates are kept in ISO form; the screen reads them as the user types them.
-    if (text.size() != 10)
-        return text;
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : text;
+    if (v.text.size() != 10)
+        return v.text;
+    const QDate day = QDate::fromString(v.text, Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : v.text;
 }
 
-// dd/MM/yyyy hh:mm, put together by hand: the general formatter costs more than the line.
-QString shownTime(const QDateTime &when) {
-    if (!when.isValid())
-        return QString();
-    const QDate d = when.date();
-    const QTime t = when.time();
-    char text[17];
-    const auto two = [&](int at, int v) {
-        text[at] = char('0' + v / 10 % 10);
-        text[at + 1] = char('0' + v % 10);
-    };
-    two(0, d.day());
-    text[2] = '/';
-    two(3, d.month());
-    text[5] = '/';
-    two(6, d.year() / 100);
-    two(8, d.year() % 100);
-    text[10] = ' ';
-    two(11, t.hour());
-    text[13] = ':';
-    two(14, t.minute());
-    return QString::fromLatin1(text, 16);
+// dd/MM/yyyy hh:mm from the stored time, put together by hand: parsing and formatting it cost
+// more than the rest of the line.
+QString shownTime(const QString &iso) {
+    // yyyy-MM-ddThh:mm:ss as the recording cursor writes it
+    if (iso.size() == 19 && iso[4] == u'-' && iso[7] == u'-' && iso[10] == u'T' &&
+        iso[13] == u':') {
+        QString out(16, u' ');
+        const auto put = [&](qsizetype to, qsizetype from, qsizetype n) {
+            for (qsizetype i = 0; i < n; ++i)
+                out[to + i] = iso[from + i];
+        };
+        put(0, 8, 2);
+        out[2] = u'/';
+        put(3, 5, 2);
+        out[5] = u'/';
+        put(6, 0, 4);
+        put(11, 11, 5);
+        return out;
+    }
+    return QDateTime::fromString(iso, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
 }
 
 } // namespace
@@ -88,29 +83,41 @@ std::vector<VoterHistoryLine> VoterHistoryLines(Store &store, const QString &cod
 
 std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &code) {
     std::vector<VoterHistoryLine> out;
-    for (const HistoryRow &row : HistoryOf(history, Area::Voters, code)) {
+    static const HistoryMember none;
+    const auto find = [](const std::vector<HistoryMember> &in, const QString &field) {
+        const auto at =
+            std::lower_bound(in.begin(), in.end(), field,
+                             [](const HistoryMember &m, const QString &f) { return m.field < f; });
+        return at != in.end() && at->field == field ? &*at : &none;
+    };
+    for (const ListedHistoryRow &row : ListedHistoryOf(history, Area::Voters, code)) {
         VoterHistoryLine head;
         head.when = shownTime(row.when);
         head.operation = row.operation;
         head.who = row.user + QStringLiteral(" em ") + row.workstation;
-        QStringList fields = row.after.keys();
-        for (const QString &f : row.before.keys())
-            if (!fields.contains(f))
-                fields << f;
-        if (fields.isEmpty()) {
+        // The fields after the change, then those only the earlier values name, each in the
+        // order of the fields' names.
+        std::vector<const QString *> fields;
+        for (const HistoryMember &m : row.after)
+            fields.push_back(&m.field);
+        for (const HistoryMember &m : row.before)
+            if (find(row.after, m.field) == &none)
+                fields.push_back(&m.field);
+        if (fields.empty()) {
             out.push_back(head);
             continue;
         }
-        for (const QString &f : fields) {
+        for (const QString *f : fields) {
+            const HistoryMember &was = *find(row.before, *f);
             VoterHistoryLine line = head;
-            line.field = f;
-            line.label = VoterFieldLabel(f);
-            line.before = shown(row.before.value(f));
-            line.after = shown(row.after.value(f));
-            line.earlier = row.before.value(f);
+            line.field = *f;
+            line.label = VoterFieldLabel(*f);
+            line.before = shown(was);
+            line.after = shown(*find(row.after, *f));
             // The code names the record and the day of the store is set by every store.
-            line.canRestore = row.operation == HistoryOperation::Alter && f != VoterField::Codigo &&
-                              f != VoterField::Data0;
+            line.canRestore = row.operation == HistoryOperation::Alter &&
+                              *f != VoterField::Codigo && *f != VoterField::Data0;
+            line.earlier = &was == &none ? QJsonValue(QJsonValue::Undefined) : was.value();
             out.push_back(line);
         }
     }
