@@ -199,28 +199,6 @@ std::map<Area, std::vector<QStringList>> historyByArea(const HostRoot &root) {
     return out;
 }
 
-// The layout before each area kept its own history: every recorded area's rows in
-// historico.MDB, the areas' files without a history table, at the shared version 4.
-void toOlderLayout(const TempInstall &inst) {
-    const QString old = inst.data(QStringLiteral("historico.MDB"));
-    QStringList cols, typed;
-    for (const FieldDef &f : AreaDef(Area::History).fields) {
-        cols << f.name;
-        typed << f.name + QStringLiteral(" TEXT COLLATE PTBR");
-    }
-    const QString list = cols.join(u',');
-    RawSql(old, QStringLiteral("CREATE TABLE historico (rid_ INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "%1); CREATE INDEX ix_registro ON historico (area, codigo)")
-                    .arg(typed.join(u',')));
-    for (Area area : RecordedAreas()) {
-        const QString file = inst.data(AreaDef(area).file);
-        RawSql(old, QStringLiteral("ATTACH '%1' AS a; INSERT INTO historico (%2) SELECT %2 FROM "
-                                   "a.historico ORDER BY rid_; DETACH a")
-                        .arg(file, list));
-        RawSql(file, QStringLiteral("DROP TABLE historico; PRAGMA user_version = 4"));
-    }
-}
-
 // Rows of every recorded area, some records with several.
 void writeHistoryOfEveryArea(Store &store, const Clock &clock) {
     const std::vector<std::pair<Area, std::pair<QString, QString>>> records = {
@@ -250,7 +228,7 @@ TEST_F(HistoryTest, AnOlderLayoutsHistoryMovesIntoEachAreasFileOnceAndThenGoes) 
     writeHistoryOfEveryArea(*store, inst.clock);
     const auto before = historyByArea(inst.root());
     ASSERT_EQ(before.size(), RecordedAreas().size());
-    toOlderLayout(inst);
+    LayOutOlderHistory(inst.root());
     store.reset();
     const QString old = inst.data(QStringLiteral("historico.MDB"));
 
@@ -308,7 +286,7 @@ TEST(HistoryMoveTest, AKillWhileTheRowsMoveLeavesThemToMoveOnceOnTheNextOpening)
     }
     const auto before = historyByArea(inst.root());
     ASSERT_EQ(before.at(Area::Voters).size(), 20004u);
-    toOlderLayout(inst);
+    LayOutOlderHistory(inst.root());
     const QDir data(inst.root().dataDir());
     QTemporaryDir kept;
     const QStringList files = data.entryList(QDir::Files);
