@@ -1,7 +1,9 @@
 #include "fakes.h"
 #include "fields.h"
 #include "history.h"
+#include "postgres/pgstore.h"
 #include "schema.h"
+#include "serverdb.h"
 #include "storecopy.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,31 @@ class HistoryTest : public ::testing::Test {
     qint64 historyRows() { return HistoryRowCount(*store); }
 };
 
+enum class Backend { Files, Server };
+
+// The same on the embedded files and on a server (the private one ./test.sh starts; skipped
+// without it).
+class HistoryBackendTest : public HistoryTest, public ::testing::WithParamInterface<Backend> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Files)
+            return;
+        server = std::make_unique<ServerDatabase>();
+        if (!server->available())
+            GTEST_SKIP() << ServerDatabase::skipNotice().toStdString();
+        InitServerSchema(server->conninfo());
+        store = OpenServerStore(server->conninfo());
+    }
+    std::unique_ptr<ServerDatabase> server;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Backend> &p) {
+    return p.param == Backend::Files ? "Arquivos" : "Servidor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HistoryBackendTest,
+                         ::testing::Values(Backend::Files, Backend::Server), backendName);
+
 // One record of each recorded area: the field that names it, the field altered.
 struct AreaCase {
     Area area;
@@ -40,7 +67,7 @@ struct AreaCase {
     QString field;
 };
 
-TEST_F(HistoryTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFirst) {
+TEST_P(HistoryBackendTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFirst) {
     const std::vector<AreaCase> cases = {
         {Area::Voters,
          {{VoterField::Codigo, QStringLiteral("0800")}, {VoterField::Nome, QStringLiteral("ANA")}},
@@ -105,7 +132,7 @@ TEST_F(HistoryTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFi
     EXPECT_EQ(historyRows(), 12);
 }
 
-TEST_F(HistoryTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
+TEST_P(HistoryBackendTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
     auto t = OpenRecorded(*store, inst.clock, Area::Voters);
     for (const char *code : {"0800", "800", "800A", "800a"}) {
         t->addNew();
@@ -120,7 +147,7 @@ TEST_F(HistoryTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
     EXPECT_TRUE(HistoryOf(*store, Area::Accounts, QStringLiteral("800")).empty());
 }
 
-TEST_F(HistoryTest, ChangesInsideTheCallersTransactionGoWithItsRowsOrNotAtAll) {
+TEST_P(HistoryBackendTest, ChangesInsideTheCallersTransactionGoWithItsRowsOrNotAtAll) {
     auto t = OpenRecorded(*store, inst.clock, Area::Voters);
     {
         Transaction tx(*t);
