@@ -270,6 +270,8 @@ TEST_F(HistoryTest, AnOlderLayoutsHistoryMovesIntoEachAreasFileOnceAndThenGoes) 
     // The next opens every area: each area's rows are in its file once, the older file gone.
     EXPECT_EQ(historyByArea(inst.root()), before);
     EXPECT_FALSE(QFileInfo::exists(old));
+    // Put aside, not removed: an older build's program may have written to it meanwhile.
+    EXPECT_EQ(QDir(inst.root().dataDir()).entryList({"historico.MDB.movido-*"}).size(), 1);
     for (Area area : RecordedAreas()) {
         SCOPED_TRACE(AreaDef(area).file.toStdString());
         EXPECT_EQ(RawValue(inst.data(AreaDef(area).file), "PRAGMA user_version"),

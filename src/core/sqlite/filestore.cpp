@@ -9,6 +9,7 @@
 #include "store_internal.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -647,8 +648,10 @@ class FileStore final : public Store {
             db.exec(QStringLiteral("DETACH DATABASE %1").arg(Quoted(oldSchema)));
     }
 
-    // The older history file is removed only when every recorded area's file holds its rows;
-    // an area whose file is missing keeps it (and its rows) there.
+    // The older history file is put aside only when every recorded area's file holds its rows;
+    // an area whose file is missing keeps it (and its rows) there. Aside, not removed, under a
+    // name no file list takes for a database: a program of the older build may still have
+    // written to it since.
     void retireOldHistory() {
         for (Area a : RecordedAreas()) {
             if (!exists(a))
@@ -657,9 +660,12 @@ class FileStore final : public Store {
                 return;
         }
         const QString oldFile = path(Area::History);
+        const QString aside =
+            oldFile + QStringLiteral(".movido-") +
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
         QFile::remove(oldFile + QStringLiteral("-journal"));
-        if (!QFile::remove(oldFile))
-            qCWarning(lcFiles) << "older history file left behind:" << oldFile;
+        if (!QFile::rename(oldFile, aside))
+            qCWarning(lcFiles) << "older history file left in place:" << oldFile;
     }
 
     // From the empty copy of the data directory, as the installation keeps it; laid out afresh
