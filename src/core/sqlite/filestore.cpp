@@ -663,7 +663,11 @@ class FileStore final : public Store {
         const QString aside =
             oldFile + QStringLiteral(".movido-") +
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-        QFile::remove(oldFile + QStringLiteral("-journal"));
+        // A journal goes with its file, so that the file aside still opens whole.
+        const QString journal = QStringLiteral("-journal");
+        if (QFileInfo::exists(oldFile + journal) &&
+            !QFile::rename(oldFile + journal, aside + journal))
+            return;
         if (!QFile::rename(oldFile, aside))
             qCWarning(lcFiles) << "older history file left in place:" << oldFile;
     }
