@@ -217,9 +217,7 @@ std::optional<HostRoot> serverRegistry(qint64 n) {
         InitServerSchema(conninfo);
         auto from = OpenFileStore(files);
         auto to = OpenServerStore(conninfo);
-        for (const TableDef &def : AllTables())
-            if (def.area != Area::Report)
-                CopyArea(*from, *to, def.area);
+        CopyOffice(*from, *to);
         auto db = PgConnection::connect(conninfo);
         db->exec(QStringLiteral("VACUUM ANALYZE"));
         db->exec(QStringLiteral("CREATE TABLE bench_completo ()"));

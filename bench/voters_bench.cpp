@@ -193,8 +193,8 @@ const HostRoot &millionHistories() {
         InstallDataDirectory(r);
         const QString area = HistoryAreaName(Area::Voters);
         qint64 n = 0;
-        OpenFileStore(r)->bulkAdd(
-            Area::History, AreaFieldNames(Area::History), [&](QVariantList &values) {
+        OpenFileStore(r)->bulkAddHistory(
+            Area::Voters, AreaFieldNames(Area::History), [&](QVariantList &values) {
                 if (n >= 1000012)
                     return false;
                 const bool late = n >= 1000000;
@@ -222,7 +222,7 @@ const HostRoot &millionHistories() {
 
 // One indexed query: the rows of the voter's history by the index on area and code, read whole.
 void HistoryQueryBaseline(benchmark::State &state) {
-    auto db = Database::open(millionHistories().data(AreaDef(Area::History).file));
+    auto db = Database::open(millionHistories().data(AreaDef(Area::Voters).file));
     const QByteArray area = HistoryAreaName(Area::Voters).toUtf8(), code = kHistoryVoter.toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
@@ -248,7 +248,7 @@ void HistoryQueryBaseline(benchmark::State &state) {
 // found record's fields read.
 void HistorySeekBaseline(benchmark::State &state) {
     auto store = OpenFileStore(millionHistories());
-    auto history = store->open(Area::History);
+    auto history = store->openHistory(Area::Voters);
     history->setIndex(HistoryIndex::ByRecord);
     const QVariantList key{HistoryAreaName(Area::Voters), kHistoryVoter};
     const QStringList fields = AreaFieldNames(Area::History);
@@ -265,7 +265,7 @@ void HistorySeekBaseline(benchmark::State &state) {
 // turned into the window's lines.
 void HistoryOpen(benchmark::State &state) {
     auto store = OpenFileStore(millionHistories());
-    auto history = store->open(Area::History);
+    auto history = store->openHistory(Area::Voters);
     for (auto _ : state) {
         const std::vector<VoterHistoryLine> lines = VoterHistoryLines(*history, kHistoryVoter);
         benchmark::DoNotOptimize(lines.data());

@@ -15,17 +15,23 @@ namespace {
 // The areas an office shares; the report working table is each workstation's own.
 std::vector<Area> sharedAreas() {
     std::vector<Area> out;
-    for (const TableDef &def : AllTables())
+    for (const TableDef &def : ServerTables())
         if (def.area != Area::Report)
             out.push_back(def.area);
     return out;
 }
 
+// The history is counted as one area, wherever each side keeps its rows.
 std::vector<AreaCount> counts(Store &from, Store &to) {
     std::vector<AreaCount> out;
-    for (Area area : sharedAreas())
-        out.push_back({AreaDef(area).file, from.exists(area) ? from.open(area)->recordCount() : 0,
-                       to.open(area)->recordCount()});
+    for (Area area : sharedAreas()) {
+        if (area == Area::History)
+            out.push_back({AreaDef(area).file, HistoryRowCount(from), HistoryRowCount(to)});
+        else
+            out.push_back({AreaDef(area).file,
+                           from.exists(area) ? from.open(area)->recordCount() : 0,
+                           to.open(area)->recordCount()});
+    }
     return out;
 }
 
@@ -57,12 +63,16 @@ std::vector<AreaCount> MigrateToServer(const HostRoot &root, const QString &conn
     }
     for (Area area : sharedAreas()) {
         const QString file = AreaDef(area).file;
-        if (!files->exists(area))
-            continue;
-        CopyArea(*files, *server, area, [&](qint64 copied) {
+        const auto told = [&](qint64 copied) {
             if (progress)
                 progress(file, copied);
-        });
+        };
+        // The files keep each area's history rows inside the area's own file (an older
+        // layout's history file is moved in as the areas are opened above).
+        if (area == Area::History)
+            CopyHistory(*files, *server, told);
+        else if (files->exists(area))
+            CopyArea(*files, *server, area, told);
     }
     return counts(*files, *server);
 }

@@ -244,6 +244,25 @@ std::optional<Area> sharedAreaOfFile(const QString &name) {
     return std::nullopt;
 }
 
+// A copy of an older layout keeps the history in a file of its own: its rows move into the
+// staged areas' files first (as the store moves them on opening), so that an area restored alone
+// brings its history with it. Returns the names still there.
+QStringList withHistoryInAreaFiles(const QString &staging, const QStringList &names) {
+    const QString oldHistory = AreaDef(Area::History).file;
+    if (!names.contains(oldHistory, Qt::CaseInsensitive))
+        return names;
+    const HostRoot root(staging);
+    const std::unique_ptr<Store> store = OpenFileStore(root);
+    for (Area a : RecordedAreas())
+        if (store->exists(a))
+            store->openHistory(a);
+    QStringList out;
+    for (const QString &n : names)
+        if (QFileInfo::exists(root.dataDir() + u'/' + n))
+            out << n;
+    return out;
+}
+
 // Extracts the archive into the staging folder and keeps only the chosen parts' files that the
 // office can restore (the others stay as they are), checks every database, and carries the
 // current passwords into the restored settings unless the user asked for the archive's.
@@ -255,7 +274,7 @@ QStringList stageChosenFiles(const RestoreContext &c, const BackupEntry &entry,
                              const std::function<void()> &stepDone) {
     const QString dataDir = HostRoot(staging).dataDir();
     tell(progress, QStringLiteral("Extraindo a cópia"), 0, 5);
-    const QStringList names = extract(c, entry, dataDir);
+    const QStringList names = withHistoryInAreaFiles(staging, extract(c, entry, dataDir));
     stepDone();
     QStringList chosen;
     for (const QString &n : names) {

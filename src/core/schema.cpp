@@ -1,6 +1,7 @@
 #include "schema.h"
 #include "fields.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace votrana {
@@ -180,19 +181,21 @@ std::vector<TableDef> build() {
          {{CepIndex::ByCep, {CepField::Cep}}, {CepIndex::ByStreet, {CepField::Endereco}}}});
     all.push_back(printer(Area::Report, QStringLiteral("printer.MDB")));
     all.push_back(printer(Area::ReportTemplate, QStringLiteral("printer2.mdb")));
-    {
-        using namespace HistoryField;
-        TableDef h{
-            Area::History, QStringLiteral("historico.MDB"), QStringLiteral("historico"), {}, {}};
-        for (const QString &f :
-             {Quando, Estacao, Usuario, HistoryField::Area, HistoryField::Codigo, Operacao})
-            h.fields.push_back({f, T::Text});
-        h.fields.push_back({Antes, T::Memo});
-        h.fields.push_back({Depois, T::Memo});
-        h.indexes = {{HistoryIndex::ByRecord, {HistoryField::Area, HistoryField::Codigo}}};
-        all.push_back(h);
-    }
     return all;
+}
+
+// The history's table: on a server one table of every area's rows; in the files each recorded
+// area's file holds one of its own. The file name is the older layout's, where it was a file.
+TableDef history() {
+    using namespace HistoryField;
+    TableDef h{Area::History, QStringLiteral("historico.MDB"), QStringLiteral("historico"), {}, {}};
+    for (const QString &f :
+         {Quando, Estacao, Usuario, HistoryField::Area, HistoryField::Codigo, Operacao})
+        h.fields.push_back({f, T::Text});
+    h.fields.push_back({Antes, T::Memo});
+    h.fields.push_back({Depois, T::Memo});
+    h.indexes = {{HistoryIndex::ByRecord, {HistoryField::Area, HistoryField::Codigo}}};
+    return h;
 }
 
 } // namespace
@@ -202,11 +205,31 @@ const std::vector<TableDef> &AllTables() {
     return all;
 }
 
+const std::vector<TableDef> &ServerTables() {
+    static const std::vector<TableDef> all = [] {
+        std::vector<TableDef> v = AllTables();
+        v.push_back(history());
+        return v;
+    }();
+    return all;
+}
+
 const TableDef &AreaDef(Area area) {
-    for (const auto &t : AllTables())
+    for (const auto &t : ServerTables())
         if (t.area == area)
             return t;
     throw std::out_of_range("area");
+}
+
+const std::vector<Area> &RecordedAreas() {
+    static const std::vector<Area> all = {Area::Voters, Area::Accounts, Area::AccountNotes,
+                                          Area::Agenda, Area::Texts};
+    return all;
+}
+
+bool IsRecorded(Area area) {
+    const auto &all = RecordedAreas();
+    return std::find(all.begin(), all.end(), area) != all.end();
 }
 
 QStringList StateCodes() {

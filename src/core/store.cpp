@@ -33,6 +33,30 @@ LockWaitScope::~LockWaitScope() {
         g_lockWaitWatcher(false);
 }
 
+void Table::scanEqualUtf8(const QVariantList &keys, const QStringList &fields,
+                          const std::function<void(const QByteArrayView *values)> &visit) {
+    const QStringList keyFields = indexColumns();
+    std::vector<ColumnHandle> keyColumns, columns;
+    for (qsizetype k = 0; k < keys.size() && k < keyFields.size(); ++k)
+        keyColumns.push_back(column(keyFields[k]));
+    for (const QString &f : fields)
+        columns.push_back(column(f));
+    std::vector<QByteArray> texts(columns.size());
+    std::vector<QByteArrayView> values(columns.size());
+    seek(QStringLiteral("="), keys);
+    for (; !noMatch() && hasCurrent(); moveNext()) {
+        for (size_t k = 0; k < keyColumns.size(); ++k)
+            if (CompareKeys(text(keyColumns[k]), textOf(keys[qsizetype(k)])) != 0)
+                return;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QVariant v = value(columns[i]);
+            texts[i] = textOf(v).toUtf8();
+            values[i] = v.isValid() ? QByteArrayView(texts[i]) : QByteArrayView();
+        }
+        visit(values.data());
+    }
+}
+
 QString Table::textOf(const QVariant &v) {
     if (!v.isValid())
         return QString();

@@ -181,6 +181,13 @@ class Table {
     // Records fetched per read at most; tests lower it to cross batch edges.
     virtual void setMaxBatch(int n) = 0;
 
+    // Visits the given fields of every record whose key in the current index equals keys (as
+    // seek "=" finds them), in index order, each as the store keeps its text (UTF-8, valid
+    // during the call only; a null has no data): one record's run of rows read in one query
+    // where the store can. Where it cannot, the cursor walks there and is left anywhere.
+    virtual void scanEqualUtf8(const QVariantList &keys, const QStringList &fields,
+                               const std::function<void(const QByteArrayView *values)> &visit);
+
   protected:
     Table() = default;
 
@@ -249,6 +256,23 @@ class Store {
     // each program's own and is never replaced.
     virtual QStringList replaceAreas(Store &from, const std::vector<Area> &areas,
                                      const std::function<void(qint64 copied)> &progress = {}) = 0;
+
+    // The history rows of a recorded area's records. A server keeps every area's rows in the
+    // history area; the files keep each area's rows inside the area's own file, so that a
+    // change and its row commit in one file (these three are overridden there).
+    // A cursor on the table holding the area's history rows.
+    virtual std::shared_ptr<Table> openHistory(Area /*area*/) { return open(Area::History); }
+    // openTogether(areas) with, last, the table holding the first area's history rows.
+    virtual std::vector<std::shared_ptr<Table>> openRecorded(const std::vector<Area> &areas) {
+        std::vector<Area> all = areas;
+        all.push_back(Area::History);
+        return openTogether(all);
+    }
+    // bulkAdd of history rows of the area's records.
+    virtual void bulkAddHistory(Area /*area*/, const QStringList &fields,
+                                const std::function<bool(QVariantList &)> &next) {
+        bulkAdd(Area::History, fields, next);
+    }
 };
 
 // How a store is opened.

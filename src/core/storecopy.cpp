@@ -1,4 +1,5 @@
 #include "storecopy.h"
+#include "fields.h"
 #include "schema.h"
 
 namespace votrana {
@@ -56,6 +57,70 @@ qint64 CopyArea(Store &from, Store &to, Area area,
     if (progress)
         progress(copied);
     return copied;
+}
+
+namespace {
+
+// The area's history rows of the store, in adding order: where one table holds every area's
+// rows, the other areas' are passed over.
+std::function<bool(QVariantList &)> HistoryRowsOf(Store &store, Area area,
+                                                  const QStringList &fields) {
+    auto table = store.openHistory(area);
+    const auto next = RecordsInAddingOrder(table, fields);
+    const ColumnHandle areaColumn = table->column(HistoryField::Area);
+    const QString name = AreaDef(area).table;
+    return [table, next, areaColumn, name](QVariantList &values) {
+        while (next(values))
+            if (Table::textOf(table->value(areaColumn)) == name)
+                return true;
+        return false;
+    };
+}
+
+} // namespace
+
+qint64 CopyHistory(Store &from, Store &to, const std::function<void(qint64 copied)> &progress) {
+    const QStringList fields = AreaFieldNames(Area::History);
+    qint64 copied = 0;
+    for (Area area : RecordedAreas()) {
+        if (!from.exists(area))
+            continue;
+        const auto next = HistoryRowsOf(from, area, fields);
+        to.bulkAddHistory(area, fields, [&](QVariantList &values) {
+            if (!next(values))
+                return false;
+            ++copied;
+            if (progress && copied % 10000 == 0)
+                progress(copied);
+            return true;
+        });
+    }
+    if (progress)
+        progress(copied);
+    return copied;
+}
+
+void CopyOffice(Store &from, Store &to) {
+    for (const TableDef &def : ServerTables()) {
+        if (def.area == Area::History)
+            CopyHistory(from, to);
+        else if (def.area != Area::Report)
+            CopyArea(from, to, def.area);
+    }
+}
+
+qint64 HistoryRowCount(Store &store) {
+    const QStringList fields = AreaFieldNames(Area::History);
+    qint64 rows = 0;
+    for (Area area : RecordedAreas()) {
+        if (!store.exists(area))
+            continue;
+        const auto next = HistoryRowsOf(store, area, fields);
+        QVariantList values;
+        while (next(values))
+            ++rows;
+    }
+    return rows;
 }
 
 } // namespace votrana

@@ -21,4 +21,14 @@ QStringList AreaFieldNames(Area area);
 qint64 CopyArea(Store &from, Store &to, Area area,
                 const std::function<void(qint64 copied)> &progress = {});
 
+// Copies the history rows of every recorded area from one store into the other's, area after
+// area, each in adding order and in one commit of its own (the target keeps them where it
+// keeps that area's history). Returns how many were copied.
+qint64 CopyHistory(Store &from, Store &to, const std::function<void(qint64 copied)> &progress = {});
+// Copies every area an office shares (all but the report working table), the history rows
+// included, from one store into the other's, each area in one commit of its own.
+void CopyOffice(Store &from, Store &to);
+// How many history rows the store holds, every recorded area's together.
+qint64 HistoryRowCount(Store &store);
+
 } // namespace votrana

@@ -18,8 +18,81 @@ QString jsonText(const QJsonObject &o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject jsonObject(const QString &text) {
-    return QJsonDocument::fromJson(text.toUtf8()).object();
+QJsonObject parsedObject(QByteArrayView utf8) {
+    return QJsonDocument::fromJson(QByteArray::fromRawData(utf8.data(), utf8.size())).object();
+}
+
+// A text of a flat object up to its closing quote, when it has no escape in it.
+bool plainText(QByteArrayView t, qsizetype &at, QString &out) {
+    if (at >= t.size() || t[at] != '"')
+        return false;
+    const qsizetype from = ++at;
+    while (at < t.size() && t[at] != '"') {
+        if (t[at] == '\\')
+            return false;
+        ++at;
+    }
+    if (at >= t.size())
+        return false;
+    out = QString::fromUtf8(t.sliced(from, at - from));
+    ++at;
+    return true;
+}
+
+// The objects the recording cursor writes are flat and compact, their values mostly plain
+// texts: those are read here, as the general parser would read them and at a fraction of its
+// cost; anything else (a number, an escape) goes to the general parser.
+QJsonObject jsonObject(QByteArrayView t) {
+    if (t.isEmpty())
+        return QJsonObject();
+    if (t.size() < 2 || t.front() != '{' || t.back() != '}')
+        return parsedObject(t);
+    QJsonObject out;
+    qsizetype at = 1;
+    if (t.size() == 2)
+        return out;
+    for (;;) {
+        QString key, text;
+        if (!plainText(t, at, key) || at >= t.size() || t[at] != ':')
+            return parsedObject(t);
+        ++at;
+        if (t.sliced(at).startsWith("null")) {
+            out.insert(key, QJsonValue(QJsonValue::Null));
+            at += 4;
+        } else if (plainText(t, at, text)) {
+            out.insert(key, text);
+        } else {
+            return parsedObject(t);
+        }
+        if (at == t.size() - 1)
+            return out;
+        if (t[at] != ',')
+            return parsedObject(t);
+        ++at;
+    }
+}
+
+// A row's time as the recording cursor writes it (ISO, local time, to the second) read without
+// the general parser, which costs more than the rest of the row; any other form goes to it.
+QDateTime historyTime(QByteArrayView t) {
+    const auto digits = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char c = t[i];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':' &&
+        t[16] == ':') {
+        const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
+        if (day.isValid() && time.isValid())
+            return QDateTime(day, time);
+    }
+    return QDateTime::fromString(QString::fromUtf8(t), Qt::ISODate);
 }
 
 // Every reader takes a null and an empty text for the same, so going from one to the other
@@ -281,9 +354,7 @@ QString HistoryCode(Area area, const Table &record) {
 
 std::vector<std::shared_ptr<Table>> OpenRecorded(Store &store, const Clock &clock,
                                                  const std::vector<Area> &areas) {
-    std::vector<Area> all = areas;
-    all.push_back(Area::History);
-    std::vector<std::shared_ptr<Table>> tables = store.openTogether(all);
+    std::vector<std::shared_ptr<Table>> tables = store.openRecorded(areas);
     std::shared_ptr<Table> history = tables.back();
     tables.pop_back();
     tables[0] = std::make_shared<RecordedTable>(areas[0], tables[0], history, clock);
@@ -315,93 +386,193 @@ FreedSpace OverwriteFreedSpaceOf(Table &table) {
 }
 
 qint64 ForgetInHistory(Store &store, Area area, const QString &code, const QStringList &texts) {
-    auto h = store.open(Area::History);
-    OverwriteFreedSpace(*h);
-    using namespace HistoryField;
-    const ColumnHandle cArea = h->column(HistoryField::Area), cCodigo = h->column(Codigo),
-                       cOperacao = h->column(Operacao), cAntes = h->column(Antes),
-                       cDepois = h->column(Depois);
-    const QString areaName = HistoryAreaName(area);
+    using HistoryField::Antes, HistoryField::Codigo, HistoryField::Depois, HistoryField::Operacao;
     qint64 changed = 0;
-    Transaction tx(*h);
-    // The person's own rows keep when and what was done, not what was there.
-    h->setIndex(HistoryIndex::ByRecord);
-    h->seek(QStringLiteral("="), QVariantList{areaName, code});
-    while (!h->noMatch() && h->hasCurrent() && CompareKeys(h->text(cArea), areaName) == 0 &&
-           CompareKeys(h->text(cCodigo), code) == 0) {
-        if (h->text(cCodigo) == code && h->text(cOperacao) != HistoryOperation::Erase &&
-            (!h->isNull(cAntes) || !h->isNull(cDepois))) {
-            h->edit();
-            h->setValue(cAntes, QVariant());
-            h->setValue(cDepois, QVariant());
-            h->update();
-            ++changed;
-        }
-        h->moveNext();
-    }
-    // Other records' rows may quote the person (a note that named them, an account's origin).
-    h->setIndex(QString());
-    for (const QString &text : texts) {
-        if (text.trimmed().size() < 3)
-            continue;
-        for (const ColumnHandle c : {cAntes, cDepois}) {
-            const QString field = c.at == cAntes.at ? Antes : Depois;
-            if (h->recordCount() == 0)
-                break;
-            h->moveFirst();
-            for (bool at = h->nextMatching({field, text.toUpper(), FieldFilter::Contains}, true);
-                 at; at = h->nextMatching({field, text.toUpper(), FieldFilter::Contains}, false)) {
-                QString value = h->text(c);
-                value.replace(text, QStringLiteral("[eliminado]"), Qt::CaseInsensitive);
-                h->edit();
-                h->setValue(c, value);
-                h->update();
-                ++changed;
+    // Each area's rows are kept where the store keeps that area's history (on files, in the
+    // area's own file): the person's own rows in their area's, quotes in any area's.
+    std::vector<Area> areas{area};
+    for (Area other : RecordedAreas())
+        if (other != area && store.exists(other))
+            areas.push_back(other);
+    for (Area where : areas) {
+        auto h = store.openHistory(where);
+        OverwriteFreedSpace(*h);
+        const ColumnHandle cArea = h->column(HistoryField::Area), cCodigo = h->column(Codigo),
+                           cOperacao = h->column(Operacao), cAntes = h->column(Antes),
+                           cDepois = h->column(Depois);
+        const QString areaName = HistoryAreaName(area), whereName = HistoryAreaName(where);
+        Transaction tx(*h);
+        if (where == area) {
+            // The person's own rows keep when and what was done, not what was there.
+            h->setIndex(HistoryIndex::ByRecord);
+            h->seek(QStringLiteral("="), QVariantList{areaName, code});
+            while (!h->noMatch() && h->hasCurrent() && CompareKeys(h->text(cArea), areaName) == 0 &&
+                   CompareKeys(h->text(cCodigo), code) == 0) {
+                if (h->text(cCodigo) == code && h->text(cOperacao) != HistoryOperation::Erase &&
+                    (!h->isNull(cAntes) || !h->isNull(cDepois))) {
+                    h->edit();
+                    h->setValue(cAntes, QVariant());
+                    h->setValue(cDepois, QVariant());
+                    h->update();
+                    ++changed;
+                }
+                h->moveNext();
             }
         }
+        // Other records' rows may quote the person (a note that named them, an account's
+        // origin); where one table keeps every area's rows, each pass takes its area's.
+        h->setIndex(QString());
+        for (const QString &text : texts) {
+            if (text.trimmed().size() < 3)
+                continue;
+            for (const ColumnHandle c : {cAntes, cDepois}) {
+                const QString field = c.at == cAntes.at ? Antes : Depois;
+                if (h->recordCount() == 0)
+                    break;
+                h->moveFirst();
+                const FieldFilter filter{field, text.toUpper(), FieldFilter::Contains};
+                for (bool at = h->nextMatching(filter, true); at;
+                     at = h->nextMatching(filter, false)) {
+                    if (h->text(cArea) != whereName)
+                        continue;
+                    QString value = h->text(c);
+                    value.replace(text, QStringLiteral("[eliminado]"), Qt::CaseInsensitive);
+                    h->edit();
+                    h->setValue(c, value);
+                    h->update();
+                    ++changed;
+                }
+            }
+        }
+        tx.commit();
     }
-    tx.commit();
     return changed;
 }
 
 std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code) {
-    return HistoryOf(*store.open(Area::History), area, code);
+    return HistoryOf(*store.openHistory(area), area, code);
+}
+
+namespace {
+
+// Visits the record's rows in adding order, each as stored: when, workstation, user, area, code,
+// operation, before, after.
+void visitRows(Table &history, Area area, const QString &code,
+               const std::function<void(const QByteArrayView *)> &visit) {
+    // Choosing an index reads the file's catalogue: a kept cursor chooses it once.
+    if (history.index() != HistoryIndex::ByRecord)
+        history.setIndex(HistoryIndex::ByRecord);
+    const QString areaName = HistoryAreaName(area);
+    const QByteArray areaUtf8 = areaName.toUtf8(), codeUtf8 = code.toUtf8();
+    using namespace HistoryField;
+    static const QStringList fields = {Quando, Estacao,  Usuario, HistoryField::Area,
+                                       Codigo, Operacao, Antes,   Depois};
+    history.scanEqualUtf8(QVariantList{areaName, code}, fields, [&](const QByteArrayView *v) {
+        // Keys compare blind to letter case; a code is the code as typed.
+        if (v[3] == areaUtf8 && v[4] == codeUtf8)
+            visit(v);
+    });
+}
+
+// The members of a flat object of plain texts and nulls, as the recording cursor mostly writes
+// them; false for anything else (a number, an escape), left to the general parser.
+bool plainMembers(QByteArrayView t, std::vector<HistoryMember> &out) {
+    out.clear();
+    if (t.isEmpty())
+        return true;
+    if (t.size() < 2 || t.front() != '{' || t.back() != '}')
+        return false;
+    if (t.size() == 2)
+        return true;
+    qsizetype at = 1;
+    for (;;) {
+        HistoryMember m;
+        if (!plainText(t, at, m.field) || at >= t.size() || t[at] != ':')
+            return false;
+        ++at;
+        if (t.sliced(at).startsWith("null")) {
+            m.null = true;
+            at += 4;
+        } else if (!plainText(t, at, m.text)) {
+            return false;
+        }
+        out.push_back(std::move(m));
+        if (at == t.size() - 1)
+            break;
+        if (t[at] != ',')
+            return false;
+        ++at;
+    }
+    // In the order of the object's keys, as the general parser gives them.
+    std::sort(out.begin(), out.end(),
+              [](const HistoryMember &a, const HistoryMember &b) { return a.field < b.field; });
+    return true;
+}
+
+std::vector<HistoryMember> members(QByteArrayView t) {
+    std::vector<HistoryMember> out;
+    if (plainMembers(t, out))
+        return out;
+    out.clear();
+    const QJsonObject o = parsedObject(t);
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        HistoryMember m;
+        m.field = it.key();
+        const QJsonValue v = it.value();
+        m.null = v.isNull() || v.isUndefined();
+        if (v.isString())
+            m.text = v.toString();
+        else if (!m.null) {
+            m.kept = v;
+            m.text = Table::textOf(FromHistoryValue(v));
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+} // namespace
+
+QJsonValue HistoryMember::value() const {
+    if (null)
+        return QJsonValue(QJsonValue::Null);
+    if (!kept.isUndefined())
+        return kept;
+    return text;
+}
+
+std::vector<ListedHistoryRow> ListedHistoryOf(Table &history, Area area, const QString &code) {
+    std::vector<ListedHistoryRow> out;
+    visitRows(history, area, code, [&](const QByteArrayView *v) {
+        ListedHistoryRow r;
+        r.when = QString::fromUtf8(v[0]);
+        r.workstation = QString::fromUtf8(v[1]);
+        r.user = QString::fromUtf8(v[2]);
+        r.operation = QString::fromUtf8(v[5]);
+        r.before = members(v[6]);
+        r.after = members(v[7]);
+        out.push_back(std::move(r));
+    });
+    // Rows of one record stand in the order they were added.
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code) {
     std::vector<HistoryRow> out;
-    Table *h = &history;
-    // Choosing an index reads the file's catalogue: a kept cursor chooses it once.
-    if (h->index() != HistoryIndex::ByRecord)
-        h->setIndex(HistoryIndex::ByRecord);
     const QString areaName = HistoryAreaName(area);
-    using namespace HistoryField;
-    const ColumnHandle cQuando = h->column(Quando), cEstacao = h->column(Estacao),
-                       cUsuario = h->column(Usuario), cArea = h->column(HistoryField::Area),
-                       cCodigo = h->column(Codigo), cOperacao = h->column(Operacao),
-                       cAntes = h->column(Antes), cDepois = h->column(Depois);
-    h->seek(QStringLiteral("="), QVariantList{areaName, code});
-    while (!h->noMatch() && h->hasCurrent()) {
-        const QString rowArea = h->text(cArea), rowCode = h->text(cCodigo);
-        // Keys compare blind to letter case; a code is the code as typed. Folding the keys is
-        // the dear part of the walk, so it is done only for a row that is not the code itself.
-        const bool exact = rowArea == areaName && rowCode == code;
-        if (!exact && (CompareKeys(rowArea, areaName) != 0 || CompareKeys(rowCode, code) != 0))
-            break;
-        if (exact) {
-            HistoryRow r;
-            r.when = QDateTime::fromString(h->text(cQuando), Qt::ISODate);
-            r.workstation = h->text(cEstacao);
-            r.user = h->text(cUsuario);
-            r.area = areaName;
-            r.code = code;
-            r.operation = h->text(cOperacao);
-            r.before = jsonObject(h->text(cAntes));
-            r.after = jsonObject(h->text(cDepois));
-            out.push_back(std::move(r));
-        }
-        h->moveNext();
-    }
+    visitRows(history, area, code, [&](const QByteArrayView *v) {
+        HistoryRow r;
+        r.when = historyTime(v[0]);
+        r.workstation = QString::fromUtf8(v[1]);
+        r.user = QString::fromUtf8(v[2]);
+        r.area = areaName;
+        r.code = code;
+        r.operation = QString::fromUtf8(v[5]);
+        r.before = jsonObject(v[6]);
+        r.after = jsonObject(v[7]);
+        out.push_back(std::move(r));
+    });
     // Rows of one record stand in the order they were added.
     std::reverse(out.begin(), out.end());
     return out;

@@ -1,7 +1,8 @@
 #pragma once
 // The history of changes: every insert, alteration and deletion of a voter, an account
-// instalment, an agenda page and a standard text leaves one row in the history area, written in
-// the same commit as the change by the recording cursor below. Rows are only ever added.
+// instalment, an agenda page and a standard text leaves one history row, written in the same
+// commit as the change by the recording cursor below, where the store keeps that area's history
+// (Store::openHistory). Rows are only ever added.
 
 #include "erasure.h"
 #include "seams.h"
@@ -67,6 +68,24 @@ std::vector<HistoryRow> HistoryOf(Store &store, Area area, const QString &code);
 // The same through a cursor on the history area that the caller keeps: a screen that shows
 // history again and again does not open the area each time.
 std::vector<HistoryRow> HistoryOf(Table &history, Area area, const QString &code);
+
+// One field of a row's before or after, as a list of changes shows it: its value's text (a
+// number in digits, a date as stored), and the value itself as the row keeps it.
+struct HistoryMember {
+    QString field;
+    QString text;
+    bool null = false;
+    QJsonValue kept = QJsonValue(QJsonValue::Undefined); // only a value that is no plain text
+    QJsonValue value() const;
+};
+// A history row as a list of changes reads it, lighter than HistoryRow: the time as stored
+// (ISO) and the before and after fields in field-name order.
+struct ListedHistoryRow {
+    QString when, workstation, user, operation;
+    std::vector<HistoryMember> before, after;
+};
+// The record's rows, newest first, through a kept cursor on the history area.
+std::vector<ListedHistoryRow> ListedHistoryOf(Table &history, Area area, const QString &code);
 
 // A stored value as a history row keeps it, and back.
 QJsonValue HistoryValue(const QVariant &value);

@@ -3,27 +3,61 @@
 #include "gates.h"
 #include "logging.h"
 #include "registry.h"
+#include "schema.h"
 #include "voterrecord.h"
 
 namespace votrana {
 namespace {
 
-QString shown(const QJsonValue &v) {
-    if (v.isNull() || v.isUndefined())
-        return QString();
-    if (v.isDouble())
-        return Table::textOf(FromHistoryValue(v));
-    const QString text = v.toString();
+QString shown(const HistoryMember &v) {
+    if (v.null || !v.kept.isUndefined())
+        return v.text;
     // Dates are kept in ISO form; the screen reads them as the user types them.
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (text.size() == 10 && day.isValid())
-        return day.toString(QStringLiteral("dd/MM/yyyy"));
-    return text;
+    if (v.text.size() != 10)
+        return v.text;
+    const QDate day = QDate::fromString(v.text, Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : v.text;
+}
+
+// dd/MM/yyyy hh:mm from the stored time, put together by hand: parsing and formatting it cost
+// more than the rest of the line.
+QString shownTime(const QString &iso) {
+    // yyyy-MM-ddThh:mm:ss as the recording cursor writes it
+    if (iso.size() == 19 && iso[4] == u'-' && iso[7] == u'-' && iso[10] == u'T' &&
+        iso[13] == u':') {
+        QString out(16, u' ');
+        const auto put = [&](qsizetype to, qsizetype from, qsizetype n) {
+            for (qsizetype i = 0; i < n; ++i)
+                out[to + i] = iso[from + i];
+        };
+        put(0, 8, 2);
+        out[2] = u'/';
+        put(3, 5, 2);
+        out[5] = u'/';
+        put(6, 0, 4);
+        put(11, 11, 5);
+        return out;
+    }
+    return QDateTime::fromString(iso, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
 }
 
 } // namespace
 
+static QString FindVoterFieldLabel(const QString &field);
+
 QString VoterFieldLabel(const QString &field) {
+    // Asked once per line of a history: every voter field's label is found once.
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> out;
+        for (const FieldDef &f : AreaDef(Area::Voters).fields)
+            out.insert(f.name.toLower(), FindVoterFieldLabel(f.name));
+        return out;
+    }();
+    const auto at = labels.constFind(field.toLower());
+    return at != labels.cend() ? *at : FindVoterFieldLabel(field);
+}
+
+static QString FindVoterFieldLabel(const QString &field) {
     for (int box = 0; box < kVoterBoxes; ++box)
         if (!BoxField(box).isEmpty() && BoxField(box).compare(field, Qt::CaseInsensitive) == 0)
             return BoxAccessibleName(box);
@@ -44,34 +78,46 @@ QString VoterFieldLabel(const QString &field) {
 }
 
 std::vector<VoterHistoryLine> VoterHistoryLines(Store &store, const QString &code) {
-    return VoterHistoryLines(*store.open(Area::History), code);
+    return VoterHistoryLines(*store.openHistory(Area::Voters), code);
 }
 
 std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &code) {
     std::vector<VoterHistoryLine> out;
-    for (const HistoryRow &row : HistoryOf(history, Area::Voters, code)) {
+    static const HistoryMember none;
+    const auto find = [](const std::vector<HistoryMember> &in, const QString &field) {
+        const auto at =
+            std::lower_bound(in.begin(), in.end(), field,
+                             [](const HistoryMember &m, const QString &f) { return m.field < f; });
+        return at != in.end() && at->field == field ? &*at : &none;
+    };
+    for (const ListedHistoryRow &row : ListedHistoryOf(history, Area::Voters, code)) {
         VoterHistoryLine head;
-        head.when = row.when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        head.when = shownTime(row.when);
         head.operation = row.operation;
         head.who = row.user + QStringLiteral(" em ") + row.workstation;
-        QStringList fields = row.after.keys();
-        for (const QString &f : row.before.keys())
-            if (!fields.contains(f))
-                fields << f;
-        if (fields.isEmpty()) {
+        // The fields after the change, then those only the earlier values name, each in the
+        // order of the fields' names.
+        std::vector<const QString *> fields;
+        for (const HistoryMember &m : row.after)
+            fields.push_back(&m.field);
+        for (const HistoryMember &m : row.before)
+            if (find(row.after, m.field) == &none)
+                fields.push_back(&m.field);
+        if (fields.empty()) {
             out.push_back(head);
             continue;
         }
-        for (const QString &f : fields) {
+        for (const QString *f : fields) {
+            const HistoryMember &was = *find(row.before, *f);
             VoterHistoryLine line = head;
-            line.field = f;
-            line.label = VoterFieldLabel(f);
-            line.before = shown(row.before.value(f));
-            line.after = shown(row.after.value(f));
-            line.earlier = row.before.value(f);
+            line.field = *f;
+            line.label = VoterFieldLabel(*f);
+            line.before = shown(was);
+            line.after = shown(*find(row.after, *f));
             // The code names the record and the day of the store is set by every store.
-            line.canRestore = row.operation == HistoryOperation::Alter && f != VoterField::Codigo &&
-                              f != VoterField::Data0;
+            line.canRestore = row.operation == HistoryOperation::Alter &&
+                              *f != VoterField::Codigo && *f != VoterField::Data0;
+            line.earlier = &was == &none ? QJsonValue(QJsonValue::Undefined) : was.value();
             out.push_back(line);
         }
     }
@@ -80,7 +126,7 @@ std::vector<VoterHistoryLine> VoterHistoryLines(Table &history, const QString &c
 
 std::vector<VoterHistoryLine> VoterRegistry::HistoryLines(const QString &code) {
     if (!m_history)
-        m_history = m_services.store.open(Area::History);
+        m_history = m_services.store.openHistory(Area::Voters);
     return VoterHistoryLines(*m_history, code);
 }
 

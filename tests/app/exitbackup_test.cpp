@@ -1,5 +1,7 @@
 #include "exitbackup.h"
 #include "fakes.h"
+#include "fields.h"
+#include "history.h"
 #include "officestore.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
@@ -463,15 +465,19 @@ TEST(ExitBackupTest, TheArchiveOfAServerOfficeHoldsTheServersRecordsAsFiles) {
     {
         auto files = OpenFileStore(t.root());
         auto server = OpenServerStore(db.conninfo());
-        for (const TableDef &def : AllTables())
-            if (def.area != Area::Report)
-                CopyArea(*files, *server, def.area);
+        CopyOffice(*files, *server);
     }
     WriteTextFile(t.data(kServerFile), db.conninfo());
     WaitingShell shell;
     AppState s(t.root(), t.dialogs, t.clock, shell);
     ASSERT_TRUE(StartUp(s, 1280, 1024));
     addVoter(*s.services.store.open(Area::Voters), "000001", QString::fromUtf8("JOSÉ DA SILVA"));
+    {
+        auto letter = OpenRecorded(s.services.store, t.clock, Area::Texts);
+        letter->addNew();
+        letter->setValue(TextField::Nome, "CARTA");
+        letter->update();
+    }
     s.services.endProgram = [] {};
     t.dialogs.answerOk(true);
     ExitAndBackup(s);
@@ -495,6 +501,11 @@ TEST(ExitBackupTest, TheArchiveOfAServerOfficeHoldsTheServersRecordsAsFiles) {
     EXPECT_EQ(OpenTableAt(out.path() + "/cadcli.MDB", "cad_inq")->recordCount(), 1);
     EXPECT_EQ(OpenTableAt(t.data("cadcli.MDB"), "cad_inq")->recordCount(), 0);
     EXPECT_EQ(OpenTableAt(out.path() + "/system.MDB", "system")->recordCount(), 1);
+    // Each area's file carries its history rows, as the files keep them.
+    const QString texts = out.path() + "/" + AreaDef(Area::Texts).file;
+    EXPECT_EQ(OpenTableAt(texts, "historico")->recordCount(), 1);
+    EXPECT_EQ(OpenTableAt(out.path() + "/cadcli.MDB", "historico")->recordCount(), 0);
+    EXPECT_FALSE(QFile::exists(out.path() + "/historico.MDB"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "fields.h"
 #include "fileswap.h"
 #include "gates.h"
+#include "history.h"
 #include "officestore.h"
 #include "postgres/pgstore.h"
 #include "qtseams.h"
@@ -239,6 +240,45 @@ TEST_F(RestoreFixture, RestoresOnlyTheChosenPartsAndKeepsThePasswordsUnlessAsked
                     .isEmpty());
 }
 
+// An archive made before each area kept its own history: the voters restored alone come back
+// with their history rows as archived (the history goes with the area's file), the other areas
+// keep theirs, and no history file of the older layout is left.
+TEST_F(RestoreFixture, AnOlderArchiveRestoresAnAreaWithItsHistory) {
+    const auto change = [&](Area area, const QString &field, const QString &value) {
+        auto cursor = OpenRecorded(s.services.store, t.clock, area);
+        cursor->addNew();
+        cursor->setValue(field, value);
+        cursor->update();
+        return value; // the code the history names both areas' records by
+    };
+    const QString ana = change(Area::Voters, VoterField::Codigo, QStringLiteral("000001"));
+    const QString letter = change(Area::Texts, TextField::Nome, QStringLiteral("CARTA"));
+    LayOutOlderHistory(t.root());
+    const BackupEntry archive = exitArchive();
+    QProcess list;
+    list.start("/usr/bin/arj", {"l", archive.path});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    ASSERT_TRUE(QString::fromLocal8Bit(list.readAll()).contains("historico.MDB"));
+
+    const QString bruno = change(Area::Voters, VoterField::Codigo, QStringLiteral("000002"));
+    const QString other = change(Area::Texts, TextField::Nome, QStringLiteral("OUTRA"));
+    for (Area area : RecordedAreas()) // each area's rows move in as the area is opened
+        OpenFileStore(t.root())->openHistory(area);
+    ASSERT_FALSE(QFileInfo::exists(t.data("historico.MDB")));
+
+    RestoreChoice choice;
+    choice.parts = {RestorePart::Voters};
+    const RestoreOutcome done = RestoreBackup(MakeRestoreContext(s), archive, choice, {});
+    ASSERT_TRUE(done.restored) << done.message.toStdString();
+    auto store = OpenFileStore(t.root());
+    EXPECT_EQ(HistoryOf(*store, Area::Voters, ana).size(), 1u);
+    EXPECT_TRUE(HistoryOf(*store, Area::Voters, bruno).empty());
+    EXPECT_EQ(HistoryOf(*store, Area::Texts, letter).size(), 1u);
+    EXPECT_EQ(HistoryOf(*store, Area::Texts, other).size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(t.data("historico.MDB")));
+    EXPECT_EQ(DatabaseIntegrity(t.data("cadcli.MDB")), "ok");
+}
+
 TEST_F(RestoreFixture, RefusedWhileAnotherWorkstationIsInNamingIt) {
     addVoter(s.services.store, "000001", "ANA");
     const BackupEntry archive = exitArchive();
@@ -371,9 +411,7 @@ struct ServerRestoreFixture : ::testing::Test {
             InitServerSchema(server.conninfo());
             auto files = OpenFileStore(t.root());
             auto office = OpenServerStore(server.conninfo());
-            for (const TableDef &def : AllTables())
-                if (def.area != Area::Report)
-                    CopyArea(*files, *office, def.area);
+            CopyOffice(*files, *office);
             WriteTextFile(t.data("servidor.txt"), server.conninfo());
         }
         s = std::make_unique<AppState>(t.root(), t.dialogs, t.clock, shell);

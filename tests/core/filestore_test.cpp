@@ -169,7 +169,7 @@ TEST_F(FileStoreTest, OlderFilesAreUpgradedOnceKeepingTheirRecords) {
             test::RawValue(file, QStringLiteral("SELECT obs FROM cad_inq WHERE rid_ = 2"));
 
         auto t = OpenFileStore(root)->open(Area::Voters);
-        EXPECT_EQ(test::RawValue(file, "PRAGMA user_version"), QString::number(kSchemaVersion));
+        EXPECT_EQ(test::RawValue(file, "PRAGMA user_version"), QString::number(kFileSchemaVersion));
         EXPECT_EQ(test::IntegrityCheck(file), "ok");
         EXPECT_EQ(t->recordCount(), 2);
         t->setIndex(QString());
@@ -209,7 +209,7 @@ TEST_F(FileStoreTest, TheThirdLayoutGainsTheLegalBasisAndConsentFields) {
     test::RawSql(file, QStringLiteral("INSERT INTO cad_inq (rid_, CODIGO, NOME, fones) VALUES "
                                       "(1, '0800', 'ANA', '+55 0800')"));
     auto t = OpenFileStore(root)->open(Area::Voters);
-    EXPECT_EQ(test::RawValue(file, "PRAGMA user_version"), QString::number(kSchemaVersion));
+    EXPECT_EQ(test::RawValue(file, "PRAGMA user_version"), QString::number(kFileSchemaVersion));
     ASSERT_TRUE(t->hasField(VoterField::BaseLegal));
     ASSERT_TRUE(t->hasField(VoterField::DataConsent));
     t->moveFirst();

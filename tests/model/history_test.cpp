@@ -1,11 +1,19 @@
 #include "fakes.h"
 #include "fields.h"
 #include "history.h"
+#include "postgres/pgstore.h"
+#include "schema.h"
+#include "serverdb.h"
+#include "storecopy.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
@@ -23,8 +31,33 @@ class HistoryTest : public ::testing::Test {
   protected:
     TempInstall inst;
     std::unique_ptr<Store> store = OpenFileStore(inst.root());
-    qint64 historyRows() { return store->open(Area::History)->recordCount(); }
+    qint64 historyRows() { return HistoryRowCount(*store); }
 };
+
+enum class Backend { Files, Server };
+
+// The same on the embedded files and on a server (the private one ./test.sh starts; skipped
+// without it).
+class HistoryBackendTest : public HistoryTest, public ::testing::WithParamInterface<Backend> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Files)
+            return;
+        server = std::make_unique<ServerDatabase>();
+        if (!server->available())
+            GTEST_SKIP() << ServerDatabase::skipNotice().toStdString();
+        InitServerSchema(server->conninfo());
+        store = OpenServerStore(server->conninfo());
+    }
+    std::unique_ptr<ServerDatabase> server;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Backend> &p) {
+    return p.param == Backend::Files ? "Arquivos" : "Servidor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HistoryBackendTest,
+                         ::testing::Values(Backend::Files, Backend::Server), backendName);
 
 // One record of each recorded area: the field that names it, the field altered.
 struct AreaCase {
@@ -34,7 +67,7 @@ struct AreaCase {
     QString field;
 };
 
-TEST_F(HistoryTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFirst) {
+TEST_P(HistoryBackendTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFirst) {
     const std::vector<AreaCase> cases = {
         {Area::Voters,
          {{VoterField::Codigo, QStringLiteral("0800")}, {VoterField::Nome, QStringLiteral("ANA")}},
@@ -99,7 +132,7 @@ TEST_F(HistoryTest, InsertAlterationAndDeletionOfEveryAreaLeaveTheirRowsNewestFi
     EXPECT_EQ(historyRows(), 12);
 }
 
-TEST_F(HistoryTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
+TEST_P(HistoryBackendTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
     auto t = OpenRecorded(*store, inst.clock, Area::Voters);
     for (const char *code : {"0800", "800", "800A", "800a"}) {
         t->addNew();
@@ -114,7 +147,7 @@ TEST_F(HistoryTest, ACodeTypedAsTextStaysByteForByteAndOtherRecordsStayApart) {
     EXPECT_TRUE(HistoryOf(*store, Area::Accounts, QStringLiteral("800")).empty());
 }
 
-TEST_F(HistoryTest, ChangesInsideTheCallersTransactionGoWithItsRowsOrNotAtAll) {
+TEST_P(HistoryBackendTest, ChangesInsideTheCallersTransactionGoWithItsRowsOrNotAtAll) {
     auto t = OpenRecorded(*store, inst.clock, Area::Voters);
     {
         Transaction tx(*t);
@@ -172,7 +205,146 @@ TEST_F(HistoryTest, KilledDuringIncludesVotersAndTheirRowsStillAgree) {
     const qint64 voters = store->open(Area::Voters)->recordCount();
     EXPECT_GT(voters, 0);
     EXPECT_EQ(historyRows(), voters);
-    EXPECT_EQ(IntegrityCheck(inst.data(QStringLiteral("historico.MDB"))), QStringLiteral("ok"));
+    EXPECT_EQ(IntegrityCheck(inst.data(AreaDef(Area::Voters).file)), QStringLiteral("ok"));
+}
+
+// The history rows of each recorded area, in adding order, every field as stored.
+std::map<Area, std::vector<QStringList>> historyByArea(const HostRoot &root) {
+    auto store = OpenFileStore(root);
+    std::map<Area, std::vector<QStringList>> out;
+    for (Area area : RecordedAreas()) {
+        const auto next =
+            RecordsInAddingOrder(store->openHistory(area), AreaFieldNames(Area::History));
+        QVariantList values;
+        while (next(values)) {
+            QStringList row;
+            for (const QVariant &v : values)
+                row << (v.isValid() ? v.toString() : QStringLiteral("<nulo>"));
+            out[area].push_back(row);
+        }
+    }
+    return out;
+}
+
+// Rows of every recorded area, some records with several.
+void writeHistoryOfEveryArea(Store &store, const Clock &clock) {
+    const std::vector<std::pair<Area, std::pair<QString, QString>>> records = {
+        {Area::Voters, {VoterField::Codigo, VoterField::Fones}},
+        {Area::Accounts, {AccountField::CodCont, AccountField::Desc}},
+        {Area::AccountNotes, {AccountNoteField::CodCont, AccountNoteField::Texto}},
+        {Area::Agenda, {AgendaField::Medico, AgendaField::Pes}},
+        {Area::Texts, {TextField::Nome, TextField::Texto}},
+    };
+    for (const auto &[area, fields] : records) {
+        auto t = OpenRecorded(store, clock, area);
+        for (int i = 1; i <= 3; ++i) {
+            t->addNew();
+            t->setValue(fields.first, i);
+            t->setValue(fields.second, QStringLiteral("0800 %1").arg(i));
+            t->update();
+        }
+        t->setIndex(QString());
+        t->moveFirst();
+        t->edit();
+        t->setValue(fields.second, QStringLiteral("+55 depois"));
+        t->update();
+    }
+}
+
+TEST_F(HistoryTest, AnOlderLayoutsHistoryMovesIntoEachAreasFileOnceAndThenGoes) {
+    writeHistoryOfEveryArea(*store, inst.clock);
+    const auto before = historyByArea(inst.root());
+    ASSERT_EQ(before.size(), RecordedAreas().size());
+    LayOutOlderHistory(inst.root());
+    store.reset();
+    const QString old = inst.data(QStringLiteral("historico.MDB"));
+
+    // A program ended after its first area was opened leaves the others to move.
+    OpenFileStore(inst.root())->openHistory(Area::Voters);
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_EQ(RawValue(inst.data(AreaDef(Area::Voters).file), "PRAGMA user_version"),
+              QString::number(kFileSchemaVersion));
+    EXPECT_EQ(RawValue(inst.data(AreaDef(Area::Texts).file), "PRAGMA user_version"),
+              QString::number(kSchemaVersion));
+
+    // The next opens every area: each area's rows are in its file once, the older file gone.
+    EXPECT_EQ(historyByArea(inst.root()), before);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    // Put aside, not removed: an older build's program may have written to it meanwhile.
+    EXPECT_EQ(QDir(inst.root().dataDir()).entryList({"historico.MDB.movido-*"}).size(), 1);
+    for (Area area : RecordedAreas()) {
+        SCOPED_TRACE(AreaDef(area).file.toStdString());
+        EXPECT_EQ(RawValue(inst.data(AreaDef(area).file), "PRAGMA user_version"),
+                  QString::number(kFileSchemaVersion));
+        EXPECT_EQ(IntegrityCheck(inst.data(AreaDef(area).file)), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(historyByArea(inst.root()), before);
+    // Records' histories read as before, and new rows go beside the moved ones.
+    store = OpenFileStore(inst.root());
+    EXPECT_EQ(HistoryOf(*store, Area::Voters, QStringLiteral("1")).size(), 2u);
+    EXPECT_EQ(HistoryOf(*store, Area::Texts, QStringLiteral("2")).size(), 1u);
+    auto t = OpenRecorded(*store, inst.clock, Area::Voters);
+    t->addNew();
+    t->setValue(VoterField::Codigo, QStringLiteral("4"));
+    t->update();
+    EXPECT_EQ(historyRows(), qint64(RecordedAreas().size()) * 4 + 1);
+}
+
+// A program killed while the older layout's rows move, at every moment from its start to its
+// end in steps of 10 ms: the next opening finds every row exactly once.
+TEST(HistoryMoveTest, AKillWhileTheRowsMoveLeavesThemToMoveOnceOnTheNextOpening) {
+    TempInstall inst;
+    {
+        auto store = OpenFileStore(inst.root());
+        writeHistoryOfEveryArea(*store, inst.clock);
+        qint64 n = 0;
+        store->bulkAddHistory(Area::Voters, AreaFieldNames(Area::History),
+                              [&](QVariantList &values) {
+                                  if (++n > 20000)
+                                      return false;
+                                  values = {QStringLiteral("2026-12-01T10:00:00"),
+                                            QStringLiteral("RECEPCAO"),
+                                            QStringLiteral("maria"),
+                                            HistoryAreaName(Area::Voters),
+                                            QString::number(n + 10),
+                                            HistoryOperation::Import,
+                                            QVariant(),
+                                            QStringLiteral("{\"NOME\":\"ANA\"}")};
+                                  return true;
+                              });
+    }
+    const auto before = historyByArea(inst.root());
+    ASSERT_EQ(before.at(Area::Voters).size(), 20004u);
+    LayOutOlderHistory(inst.root());
+    const QDir data(inst.root().dataDir());
+    QTemporaryDir kept;
+    const QStringList files = data.entryList(QDir::Files);
+    for (const QString &f : files)
+        ASSERT_TRUE(QFile::copy(data.filePath(f), kept.filePath(f)));
+    bool finished = false;
+    for (int delay = 0; !finished && delay < 5000; delay += 10) {
+        SCOPED_TRACE(delay);
+        for (const QString &f : data.entryList(QDir::Files))
+            QFile::remove(data.filePath(f));
+        for (const QString &f : files)
+            ASSERT_TRUE(QFile::copy(kept.filePath(f), data.filePath(f)));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto own = OpenFileStore(inst.root());
+            for (Area area : RecordedAreas())
+                own->openHistory(area);
+            ::_exit(0);
+        }
+        QThread::msleep(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        finished = WIFEXITED(status);
+        ASSERT_EQ(historyByArea(inst.root()), before);
+        EXPECT_FALSE(QFileInfo::exists(inst.data(QStringLiteral("historico.MDB"))));
+    }
+    EXPECT_TRUE(finished);
 }
 
 } // namespace

@@ -73,6 +73,26 @@ void RawSql(const QString &file, const QString &sql) {
     Database::create(file)->exec(sql);
 }
 
+void LayOutOlderHistory(const HostRoot &root) {
+    const QString old = root.data(QStringLiteral("historico.MDB"));
+    QStringList cols, typed;
+    for (const FieldDef &f : AreaDef(Area::History).fields) {
+        cols << f.name;
+        typed << f.name + QStringLiteral(" TEXT COLLATE PTBR");
+    }
+    const QString list = cols.join(u',');
+    RawSql(old, QStringLiteral("CREATE TABLE historico (rid_ INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "%1); CREATE INDEX ix_registro ON historico (area, codigo)")
+                    .arg(typed.join(u',')));
+    for (Area area : RecordedAreas()) {
+        const QString file = root.data(AreaDef(area).file);
+        RawSql(old, QStringLiteral("ATTACH '%1' AS a; INSERT INTO historico (%2) SELECT %2 FROM "
+                                   "a.historico ORDER BY rid_; DETACH a")
+                        .arg(file, list));
+        RawSql(file, QStringLiteral("DROP TABLE historico; PRAGMA user_version = 4"));
+    }
+}
+
 QString RawValue(const QString &file, const QString &sql) {
     auto db = Database::open(file);
     Stmt st(db->handle(), sql);
@@ -128,9 +148,7 @@ TempInstall::TempInstall(const StoreOptions &storeOptions) {
             InitServerSchema(m_server->conninfo());
             auto files = OpenFileStore(root());
             auto server = OpenServerStore(m_server->conninfo());
-            for (const TableDef &def : AllTables())
-                if (def.area != Area::Report)
-                    CopyArea(*files, *server, def.area);
+            CopyOffice(*files, *server);
             WriteTextFile(data(QLatin1String(kServerFile)), m_server->conninfo());
         }
     }

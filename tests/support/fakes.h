@@ -99,6 +99,9 @@ class ConnectionWatch {
 };
 // SQLite's own verdict on a file: "ok" when it is whole.
 QString IntegrityCheck(const QString &file);
+// Turns a data directory into the layout before each area kept its own history: every recorded
+// area's history rows in historico.MDB, the areas' files without a history table, at version 4.
+void LayOutOlderHistory(const HostRoot &root);
 // What the application hands the registry, from a test's run.
 
 using Fields = std::map<QString, QVariant>;

@@ -2,6 +2,7 @@
 #include "fakes.h"
 #include "fields.h"
 #include "generator.h"
+#include "history.h"
 #include "install.h"
 #include "officestore.h"
 #include "postgres/pgstore.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace votrana;
 using namespace votrana::test;
@@ -71,11 +73,25 @@ class MigrateTest : public ::testing::Test {
                    {{{TextField::Nome, QStringLiteral("CARTA")},
                      {TextField::Texto, QString::fromUtf8("Prezado(a) {NOME},\r\n\tObrigado! ç")}},
                     {{TextField::Nome, QStringLiteral("0800")}, {TextField::Texto, QVariant()}}});
+        // History rows of two areas, kept in each area's own file.
+        FixedClock clock;
+        auto store = OpenFileStore(office);
+        for (Area area : {Area::Voters, Area::Texts}) {
+            auto t = OpenRecorded(*store, clock, area);
+            t->setIndex(QString());
+            t->moveFirst();
+            t->edit();
+            t->setValue(area == Area::Voters ? VoterField::Fones : TextField::Texto,
+                        QStringLiteral("+55 0800"));
+            t->update();
+            historyCodes[area] = HistoryCode(area, *t);
+        }
     }
 
     ServerDatabase db;
     QTemporaryDir home, back;
     HostRoot office{home.path()};
+    std::map<Area, QString> historyCodes;
 };
 
 TEST_F(MigrateTest, AnOfficeMovesToTheServerAndBackWithTheSameRows) {
@@ -104,6 +120,23 @@ TEST_F(MigrateTest, AnOfficeMovesToTheServerAndBackWithTheSameRows) {
         EXPECT_EQ(records(*returned, area), original);
     }
     EXPECT_EQ(records(*server, Area::Voters).size(), 400u);
+    // The history rows go to the server's one table and come back into each area's file.
+    for (Area area : RecordedAreas()) {
+        SCOPED_TRACE(AreaDef(area).file.toStdString());
+        const auto history = [&](Store &store) {
+            std::vector<QString> rows;
+            for (const HistoryRow &row : HistoryOf(store, area, historyCodes[area]))
+                rows.push_back(row.operation + u'|' + row.after.value("fones").toString() +
+                               row.after.value("texto").toString());
+            return rows;
+        };
+        EXPECT_EQ(history(*server), history(*files));
+        EXPECT_EQ(history(*returned), history(*files));
+        EXPECT_EQ(returned->openHistory(area)->recordCount(),
+                  files->openHistory(area)->recordCount());
+    }
+    EXPECT_EQ(HistoryRowCount(*files), 2);
+    EXPECT_EQ(HistoryRowCount(*server), 2);
     // The server keeps the key order of the files: the same voters by name.
     auto a = files->open(Area::Voters);
     auto b = server->open(Area::Voters);

@@ -2,6 +2,7 @@
 // the record, and erasure everywhere.
 #include "fields.h"
 #include "history.h"
+#include "schema.h"
 #include "subjectdata.h"
 #include "votertesting.h"
 
@@ -102,7 +103,9 @@ TEST_F(SubjectTest, SubjectDataHoldsEveryFieldTheHistoryAndWhereThePersonAppears
 TEST_F(SubjectTest, ErasureLeavesNoTraceButTheCodeAndTheDay) {
     const qint64 before = VoterCount(*s);
     ASSERT_GT(inFile(QStringLiteral("cadcli.MDB"), kName), 0);
-    ASSERT_GT(inFile(QStringLiteral("historico.MDB"), kName), 0);
+    // The voters' history rows are kept in the voters' own file.
+    const QString historyFile = AreaDef(Area::Voters).file;
+    ASSERT_GT(inFile(historyFile, kName), 0);
     // Two confirmations, then one question per hit: the name in BETO's notes is taken out, his
     // copy of the phone is kept (no), the account's origin is no note and is not asked.
     for (bool answer : {true, true, true, false, true})
@@ -118,8 +121,8 @@ TEST_F(SubjectTest, ErasureLeavesNoTraceButTheCodeAndTheDay) {
     EXPECT_FALSE(beto.obs2.contains(kName, Qt::CaseInsensitive));
     // The registry file and the history hold the name nowhere, not even in freed space.
     EXPECT_EQ(inFile(QStringLiteral("cadcli.MDB"), kName), 0);
-    EXPECT_EQ(inFile(QStringLiteral("historico.MDB"), kName), 0);
-    EXPECT_EQ(inFile(QStringLiteral("historico.MDB"), QStringLiteral("zulmira@exemplo")), 0);
+    EXPECT_EQ(inFile(historyFile, kName), 0);
+    EXPECT_EQ(inFile(historyFile, QStringLiteral("zulmira@exemplo")), 0);
     const std::vector<HistoryRow> rows = HistoryOf(s->services.store, Area::Voters, code);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().operation, HistoryOperation::Erase);

@@ -469,7 +469,9 @@ EXPECT_EQ(RawValue(file, QStringLiteral("SELECT COUNT(*) FROM cad_inq")), QStrin
 // own commit: the registry's history shows the include; a cancelled import leaves no row.
 TEST_F(ImportTest, EveryIncludedRecordLeavesItsHistoryRowMarkedAsAnImport) {
     QTemporaryDir dir;
-    const auto historyRows = [&] { return s->services.store.open(Area::History)->recordCount(); };
+    const auto historyRows = [&] {
+        return s->services.store.openHistory(Area::Voters)->recordCount();
+    };
     const qint64 rowsBefore = historyRows();
 
     QList<QStringList> many{{"Nome"}};

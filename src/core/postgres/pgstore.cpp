@@ -1,6 +1,7 @@
 // The areas of an office as tables of one server database, written from the same definitions
 // as the embedded files.
 #include "pgstore.h"
+#include "fields.h"
 #include "logging.h"
 #include "pgconnection.h"
 #include "pgreplace.h"
@@ -139,21 +140,43 @@ class AreaFiles {
     // The area's file, laid out as the installation lays it out and holding the server's
     // records in adding order; the caller moves it to its place before finish(). The report
     // working table is each workstation's own: its file is written empty, as installed.
+    // A recorded area's file also holds the area's history rows, as the files keep them.
     QString write(Area area) {
         const TableDef &def = AreaDef(area);
         m_files->create(area);
-        if (area != Area::Report) {
+        if (area != Area::Report)
+            copy(def, QString(),
+                 [&](const auto &next) { m_files->bulkAdd(area, AreaFieldNames(area), next); });
+        if (IsRecorded(area))
+            copy(AreaDef(Area::History),
+                 // The area's name is one of the schema's table names, never a typed text.
+                 QStringLiteral(" WHERE %1 = '%2'").arg(PgQuoted(HistoryField::Area), def.table),
+                 [&](const auto &next) {
+                     m_files->bulkAddHistory(area, AreaFieldNames(Area::History), next);
+                 });
+        return (def.inSecondDir ? m_root.secondDir() : m_root.dataDir()) + u'/' + def.file;
+    }
+
+    void finish() {
+        m_reading = false;
+        m_conn->exec(QStringLiteral("COMMIT"));
+    }
+
+  private:
+    // Reads the table's records (those where names) in adding order into add's next.
+    template <typename Add> void copy(const TableDef &def, const QString &where, Add add) {
+        {
             QStringList cols;
             for (const FieldDef &f : def.fields)
                 cols << PgQuoted(f.name);
-            m_conn->exec(QStringLiteral("DECLARE copia NO SCROLL CURSOR FOR SELECT %1 FROM %2 "
+            m_conn->exec(QStringLiteral("DECLARE copia NO SCROLL CURSOR FOR SELECT %1 FROM %2%4 "
                                         "ORDER BY %3")
                              .arg(cols.join(QStringLiteral(", ")), PgQuoted(PgTableName(def)),
-                                  QLatin1String(kPgRowidColumn)));
+                                  QLatin1String(kPgRowidColumn), where));
             PgResult batch;
             int row = 0;
             bool over = false;
-            m_files->bulkAdd(area, AreaFieldNames(area), [&](QVariantList &values) {
+            add(std::function<bool(QVariantList &)>([&](QVariantList &values) {
                 if (row >= batch.rows()) {
                     if (over)
                         return false;
@@ -168,18 +191,11 @@ class AreaFiles {
                     values << batch.value(row, c);
                 ++row;
                 return true;
-            });
+            }));
             m_conn->exec(QStringLiteral("CLOSE copia"));
         }
-        return (def.inSecondDir ? m_root.secondDir() : m_root.dataDir()) + u'/' + def.file;
     }
 
-    void finish() {
-        m_reading = false;
-        m_conn->exec(QStringLiteral("COMMIT"));
-    }
-
-  private:
     QTemporaryDir m_staging;
     HostRoot m_root;
     std::unique_ptr<Store> m_files;
@@ -307,6 +323,7 @@ class ServerStore final : public Store {
     QStringList snapshotAll(const QString &folder) override {
         QStringList written;
         AreaFiles files(m_conninfo, m_options, folder);
+        // The history rows go into each recorded area's file, as the files keep them.
         for (const TableDef &def : AllTables()) {
             const QString made = files.write(def.area);
             const QString target = folder + u'/' + def.file;
@@ -529,7 +546,7 @@ QStringList InitServerSchema(const QString &conninfo, const QString &role) {
                 QStringLiteral("Não há como atualizar o banco do servidor da versão %1")
                     .arg(version));
         QStringList made;
-        for (const TableDef &def : AllTables()) {
+        for (const TableDef &def : ServerTables()) {
             if (def.area == Area::Report)
                 continue; // each workstation's own, made by its session
             const QString table = PgTableName(def);
@@ -574,7 +591,7 @@ QStringList InitServerSchema(const QString &conninfo, const QString &role) {
                            .arg(PgQuoted(database), r));
             conn->exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(r));
             QStringList tables;
-            for (const TableDef &def : AllTables())
+            for (const TableDef &def : ServerTables())
                 if (def.area != Area::Report)
                     tables << PgTableName(def);
             grantRows(*conn, tables, r);

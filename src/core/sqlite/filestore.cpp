@@ -9,6 +9,7 @@
 #include "store_internal.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +77,12 @@ QStringList dropIndexStatements(const TableDef &def) {
     return out;
 }
 
+// The history table a recorded area's file keeps beside the area's own table.
+QStringList historyStatements() {
+    const TableDef &h = AreaDef(Area::History);
+    return createStatements(h, h.table) + indexStatements(h);
+}
+
 int userVersion(Database &db) {
     Stmt s(db.handle(), QStringLiteral("PRAGMA user_version"));
     s.step();
@@ -100,7 +107,7 @@ bool isSqliteFile(const QString &path) {
 // Files of an earlier layout are rebuilt once from the current definition, keeping every
 // record's adding-order number and the highest number ever given: the first layout reused the
 // number of a deleted last record, the second gave memo and date fields numeric affinity.
-void upgrade(Database &db, const TableDef &def) {
+void rebuild(Database &db, const TableDef &def) {
     if (userVersion(db) >= kSchemaVersion || !db.hasTable(def.table) ||
         !hasColumn(db, def.table, QLatin1String(kRowidColumn)))
         return;
@@ -151,6 +158,49 @@ void upgrade(Database &db, const TableDef &def) {
                 db.exec(sql);
             db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         }
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (const StoreError &) {
+        db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+// Adds records to the table def names, in one commit.
+void bulkInsert(Database &db, const TableDef &def, const QStringList &fields,
+                const std::function<bool(QVariantList &)> &next) {
+    QStringList cols, marks;
+    for (const QString &f : fields) {
+        cols << Quoted(f);
+        marks << QStringLiteral("?");
+    }
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        // Loading an empty table is far quicker with the indexes built once at the end; a
+        // table that already holds rows keeps them, or every further batch (a report pass
+        // writes a million rows in batches) would rebuild them over all the rows again.
+        bool empty = false;
+        {
+            Stmt any(db.handle(),
+                     QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Quoted(def.table)));
+            empty = !any.step();
+        }
+        if (empty)
+            for (const QString &sql : dropIndexStatements(def))
+                db.exec(sql);
+        Stmt ins(db.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(Quoted(def.table), cols.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", "))));
+        QVariantList values;
+        while (next(values)) {
+            for (int i = 0; i < values.size(); ++i)
+                ins.bind(i + 1, values[i]);
+            ins.step();
+            ins.reset();
+            values.clear();
+        }
+        if (empty)
+            for (const QString &sql : indexStatements(def))
+                db.exec(sql);
         db.exec(QStringLiteral("COMMIT"));
     } catch (const StoreError &) {
         db.exec(QStringLiteral("ROLLBACK"));
@@ -286,6 +336,7 @@ class FileStore final : public Store {
 
     // A connection to the area's file; the working table's is tuned to be read front to back.
     std::shared_ptr<Database> connect(Area area) {
+        refuseHistoryArea(area);
         auto db = Database::open(workPath(area), m_options);
         if (area == Area::Report) {
             // A cursor may outlive the store that opened it; the folder goes with the last one.
@@ -300,18 +351,47 @@ class FileStore final : public Store {
 
     std::shared_ptr<Table> open(Area area) override {
         const TableDef &def = AreaDef(area);
+        if (area == Area::History) {
+            // Only an older layout's history file, still to be moved into the areas' files.
+            if (!exists(area))
+                refuseHistoryArea(area);
+            return std::make_shared<SqliteTable>(Database::open(path(area), m_options), def.table);
+        }
         auto db = connect(area);
-        upgrade(*db, def);
+        upgrade(*db, area);
         return std::make_shared<SqliteTable>(db, def.table);
     }
 
+    std::shared_ptr<Table> openHistory(Area area) override {
+        auto db = connect(recordedArea(area));
+        upgrade(*db, area);
+        return std::make_shared<SqliteTable>(db, AreaDef(Area::History).table);
+    }
+
+    std::vector<std::shared_ptr<Table>> openRecorded(const std::vector<Area> &areas) override {
+        recordedArea(areas.at(0));
+        return together(areas, true);
+    }
+
+    void bulkAddHistory(Area area, const QStringList &fields,
+                        const std::function<bool(QVariantList &)> &next) override {
+        auto db = connect(recordedArea(area));
+        upgrade(*db, area);
+        bulkInsert(*db, AreaDef(Area::History), fields, next);
+    }
+
     std::vector<std::shared_ptr<Table>> openTogether(const std::vector<Area> &areas) override {
+        return together(areas, false);
+    }
+
+    // The areas on one connection, with the first area's history table last when asked.
+    std::vector<std::shared_ptr<Table>> together(const std::vector<Area> &areas, bool withHistory) {
         std::vector<std::shared_ptr<Table>> out;
         if (areas.empty())
             return out;
         // Each file is brought to the current layout on its own first, as a lone opening does.
         for (Area a : areas)
-            upgrade(*Database::open(path(a), m_options), AreaDef(a));
+            upgrade(*connect(a), a);
         auto db = Database::open(path(areas[0]), m_options);
         out.push_back(std::make_shared<SqliteTable>(db, AreaDef(areas[0]).table));
         for (size_t i = 1; i < areas.size(); ++i) {
@@ -319,14 +399,17 @@ class FileStore final : public Store {
             db->attach(path(areas[i]), schema);
             out.push_back(std::make_shared<SqliteTable>(db, AreaDef(areas[i]).table, schema));
         }
+        if (withHistory)
+            out.push_back(std::make_shared<SqliteTable>(db, AreaDef(Area::History).table));
         return out;
     }
 
+    // The history area is a file of an older layout only, there until its rows are moved.
     bool exists(Area area) const override { return QFileInfo(path(area)).isFile(); }
 
     bool create(Area area, const std::function<void(Table &)> &fill) override {
         const QString target = path(area);
-        if (QFileInfo::exists(target))
+        if (area == Area::History || QFileInfo::exists(target))
             return false;
         const TableDef &def = AreaDef(area);
         // Built under a temporary name and renamed, so a failed creation leaves no half file.
@@ -337,7 +420,10 @@ class FileStore final : public Store {
             db->exec(QStringLiteral("BEGIN IMMEDIATE"));
             for (const auto &sql : createStatements(def, def.table) + indexStatements(def))
                 db->exec(sql);
-            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            if (IsRecorded(area))
+                for (const auto &sql : historyStatements())
+                    db->exec(sql);
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kFileSchemaVersion));
             if (fill) {
                 SqliteTable t(db, def.table);
                 fill(t);
@@ -461,47 +547,9 @@ class FileStore final : public Store {
 
     void bulkAdd(Area area, const QStringList &fields,
                  const std::function<bool(QVariantList &)> &next) override {
-        const TableDef &def = AreaDef(area);
         auto db = connect(area);
-        upgrade(*db, def);
-        QStringList cols, marks;
-        for (const QString &f : fields) {
-            cols << Quoted(f);
-            marks << QStringLiteral("?");
-        }
-        db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // Loading an empty table is far quicker with the indexes built once at the end; a
-            // table that already holds rows keeps them, or every further batch (a report pass
-            // writes a million rows in batches) would rebuild them over all the rows again.
-            bool empty = false;
-            {
-                Stmt any(db->handle(),
-                         QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Quoted(def.table)));
-                empty = !any.step();
-            }
-            if (empty)
-                for (const QString &sql : dropIndexStatements(def))
-                    db->exec(sql);
-            Stmt ins(db->handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(Quoted(def.table), cols.join(QStringLiteral(", ")),
-                                            marks.join(QStringLiteral(", "))));
-            QVariantList values;
-            while (next(values)) {
-                for (int i = 0; i < values.size(); ++i)
-                    ins.bind(i + 1, values[i]);
-                ins.step();
-                ins.reset();
-                values.clear();
-            }
-            if (empty)
-                for (const QString &sql : indexStatements(def))
-                    db->exec(sql);
-            db->exec(QStringLiteral("COMMIT"));
-        } catch (const StoreError &) {
-            db->exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
+        upgrade(*db, area);
+        bulkInsert(*db, AreaDef(area), fields, next);
     }
 
     QString where() const override { return QStringLiteral("arquivos em %1").arg(m_dataDir); }
@@ -515,7 +563,7 @@ class FileStore final : public Store {
         if (std::find(areas.begin(), areas.end(), Area::Report) != areas.end())
             throw StoreError(QStringLiteral("A tabela de trabalho da impressão não é substituída"));
         for (Area a : areas)
-            upgrade(*Database::open(path(a), m_options), AreaDef(a));
+            upgrade(*connect(a), a);
         auto db = Database::open(path(areas[0]), m_options);
         for (size_t i = 1; i < areas.size(); ++i)
             db->attach(path(areas[i]), QStringLiteral("area%1").arg(i));
@@ -524,6 +572,106 @@ class FileStore final : public Store {
     }
 
   private:
+    static void refuseHistoryArea(Area area) {
+        if (area == Area::History)
+            throw StoreError(QStringLiteral("O histórico fica no arquivo de cada área"),
+                             StoreError::Missing);
+    }
+
+    static Area recordedArea(Area area) {
+        if (!IsRecorded(area))
+            throw StoreError(
+                QStringLiteral("A área %1 não guarda histórico").arg(AreaDef(area).table),
+                StoreError::Missing);
+        return area;
+    }
+
+    // Brings the area's file to the current layout: the shared layout first, then the history
+    // rows an older layout kept in a file of their own (historico.MDB) move into the recorded
+    // area's own history table, in the same commit that raises the file's version, so a kill
+    // at any moment leaves the rows either still to move or moved, never copied twice. The
+    // older history file goes once every recorded area's rows are in.
+    void upgrade(Database &db, Area area) {
+        const TableDef &def = AreaDef(area);
+        rebuild(db, def);
+        if (IsRecorded(area) && userVersion(db) < kFileSchemaVersion && db.hasTable(def.table))
+            moveHistoryIn(db, area);
+        if (IsRecorded(area) && exists(Area::History))
+            retireOldHistory();
+    }
+
+    void moveHistoryIn(Database &db, Area area) {
+        const TableDef &h = AreaDef(Area::History);
+        const QString oldFile = path(Area::History);
+        const QString oldSchema = QStringLiteral("historico_anterior");
+        const bool fromOld = isSqliteFile(oldFile);
+        if (fromOld)
+            db.attach(oldFile, oldSchema);
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            if (userVersion(db) < kFileSchemaVersion) {
+                if (!db.hasTable(h.table))
+                    for (const QString &sql : historyStatements())
+                        db.exec(sql);
+                bool oldTable = false;
+                if (fromOld) {
+                    Stmt has(db.handle(), QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE "
+                                                         "type = 'table' AND name = ?")
+                                              .arg(Quoted(oldSchema)));
+                    has.bind(1, h.table);
+                    oldTable = has.step();
+                }
+                if (oldTable) {
+                    QStringList cols;
+                    for (const FieldDef &f : h.fields)
+                        cols << Quoted(f.name);
+                    const QString list = cols.join(QStringLiteral(", "));
+                    Stmt move(db.handle(),
+                              QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1 "
+                                             "WHERE %4 = ? COLLATE BINARY ORDER BY %5")
+                                  .arg(Quoted(h.table), list, Quoted(oldSchema),
+                                       Quoted(HistoryField::Area),
+                                       Quoted(QLatin1String(kRowidColumn))));
+                    move.bind(1, AreaDef(area).table);
+                    move.step();
+                }
+                db.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(kFileSchemaVersion));
+            }
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (const StoreError &) {
+            db.exec(QStringLiteral("ROLLBACK"));
+            if (fromOld)
+                db.exec(QStringLiteral("DETACH DATABASE %1").arg(Quoted(oldSchema)));
+            throw;
+        }
+        if (fromOld)
+            db.exec(QStringLiteral("DETACH DATABASE %1").arg(Quoted(oldSchema)));
+    }
+
+    // The older history file is put aside only when every recorded area's file holds its rows;
+    // an area whose file is missing keeps it (and its rows) there. Aside, not removed, under a
+    // name no file list takes for a database: a program of the older build may still have
+    // written to it since.
+    void retireOldHistory() {
+        for (Area a : RecordedAreas()) {
+            if (!exists(a))
+                return;
+            if (userVersion(*Database::open(path(a), m_options)) < kFileSchemaVersion)
+                return;
+        }
+        const QString oldFile = path(Area::History);
+        const QString aside =
+            oldFile + QStringLiteral(".movido-") +
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+        // A journal goes with its file, so that the file aside still opens whole.
+        const QString journal = QStringLiteral("-journal");
+        if (QFileInfo::exists(oldFile + journal) &&
+            !QFile::rename(oldFile + journal, aside + journal))
+            return;
+        if (!QFile::rename(oldFile, aside))
+            qCWarning(lcFiles) << "older history file left in place:" << oldFile;
+    }
+
     // From the empty copy of the data directory, as the installation keeps it; laid out afresh
     // from the schema when that copy is gone or broken.
     void layOutWorkingTable(const QString &file) {
@@ -541,7 +689,7 @@ class FileStore final : public Store {
             db->exec(QStringLiteral("BEGIN IMMEDIATE"));
             for (const auto &sql : createStatements(def, def.table) + indexStatements(def))
                 db->exec(sql);
-            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kFileSchemaVersion));
             db->exec(QStringLiteral("COMMIT"));
         }
         if (!QFile::rename(tmp, file)) {

@@ -285,6 +285,40 @@ void SqliteTable::scanUtf8(const QStringList &fields,
     }
 }
 
+void SqliteTable::scanEqualUtf8(const QVariantList &keys, const QStringList &fields,
+                                const std::function<void(const QByteArrayView *values)> &visit) {
+    requireOpen();
+    const qsizetype keyCount = qsizetype(keyColumns().size());
+    if (keyCount == 0 || keys.isEmpty() || keys.size() > keyCount)
+        throw StoreError(QStringLiteral("Chave inválida para o índice de %1").arg(name()));
+    EqualScan &e = m_equalScan;
+    if (e.sql.isEmpty() || e.index != index() || e.keys != keys.size() || e.fields != fields) {
+        const QStringList keyFields = indexColumns();
+        QStringList names, equal;
+        for (const QString &f : fields)
+            names << quotedColumn(columnIndex(f));
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            equal << quotedColumn(columnIndex(keyFields[k])) + QStringLiteral(" = ?");
+        // The key columns' own collation compares them, as a seek does.
+        e = {index(), keys.size(), fields,
+             QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM ") + m_from + QStringLiteral(" WHERE ") +
+                 equal.join(QStringLiteral(" AND ")) + keyOrder()};
+    }
+    Stmt s(*m_db, e.sql);
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        s.bind(int(k) + 1, keys[k]);
+    std::vector<QByteArrayView> values(size_t(fields.size()));
+    while (s.step()) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), int(i)));
+            values[i] = text ? QByteArrayView(text, sqlite3_column_bytes(s.get(), int(i)))
+                             : QByteArrayView();
+        }
+        visit(values.data());
+    }
+}
+
 void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
                                const std::function<bool(const QVariantList &values)> &visit,
                                const std::function<bool()> &tick) const {

@@ -29,6 +29,8 @@ class SqliteTable final : public BatchedCursor {
                     const std::function<void(qint64 read)> &progress = {}) const override;
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
+    void scanEqualUtf8(const QVariantList &keys, const QStringList &fields,
+                       const std::function<void(const QByteArrayView *values)> &visit) override;
 
     Database &database() const;
 
@@ -50,6 +52,14 @@ class SqliteTable final : public BatchedCursor {
     std::optional<QVariant> foreignSeekKey(int col, const QVariant &key) const override;
 
     QString quotedColumn(int col) const;
+    // The statement of scanEqualUtf8, kept for the index, the key length and the fields it
+    // was written for: a screen asks the same again and again.
+    struct EqualScan {
+        QString index;
+        qsizetype keys = 0;
+        QStringList fields;
+        QString sql;
+    } m_equalScan;
     // " ORDER BY" the index's columns, ties by adding order: the order of every index walk.
     QString keyOrder() const;
     // Runs one ordered query and appends its rows to out; returns the rows added.
