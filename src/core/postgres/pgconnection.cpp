@@ -145,6 +145,8 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
             StoreError::Io);
     }
     std::shared_ptr<PgConnection> c(new PgConnection(conn));
+    c->m_conninfo = conninfo;
+    c->m_options = options;
     c->m_lockTimeoutMs = options.busyTimeoutMs;
     c->setUp();
     return c;
@@ -308,6 +310,74 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+std::shared_ptr<PgConnection> PgConnection::another() const {
+    return connect(m_conninfo, m_options);
+}
+
+void PgConnection::startRows(const QString &sql, const QVariantList &params) {
+    stopRows();
+    ready(sql);
+    const QByteArray text = numbered(sql);
+    const Params p(params);
+    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
+                           nullptr, nullptr, 0))
+        check(nullptr, sql);
+    m_rows = true;
+    m_rowsSql = sql;
+    if (!PQsetSingleRowMode(m_conn)) {
+        drain();
+        throw StoreError(QStringLiteral("O servidor não entregou as linhas uma a uma: %1")
+                             .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    }
+}
+
+int PgConnection::pullRows(int limit, const std::function<void(const PgResult &row)> &take) {
+    int got = 0;
+    while (m_rows && got < limit) {
+        pg_result *r = PQgetResult(m_conn);
+        if (!r) {
+            m_rows = false;
+            break;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE) {
+            const PgResult row(r);
+            take(row);
+            ++got;
+            continue;
+        }
+        if (st == PGRES_TUPLES_OK) { // the statement's end; a null result follows
+            PQclear(r);
+            continue;
+        }
+        // A failure (a dropped connection, a statement cancelled by the server) ends it here.
+        try {
+            check(r, m_rowsSql);
+        } catch (const StoreError &) {
+            drain();
+            throw;
+        }
+        drain();
+        throw StoreError(QStringLiteral("Resposta inesperada do servidor a %1").arg(m_rowsSql));
+    }
+    return got;
+}
+
+void PgConnection::stopRows() {
+    if (!m_rows)
+        return;
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        cancel();
+    drain();
+}
+
+void PgConnection::drain() {
+    // Every result is taken, so the connection is free again; a dropped one has none left.
+    while (pg_result *r = PQgetResult(m_conn))
+        PQclear(r);
+    m_rows = false;
 }
 
 void PgConnection::copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next) {
