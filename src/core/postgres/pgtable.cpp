@@ -445,13 +445,16 @@ void PgTable::deleteRow(qint64 rowid) {
                          {rowid});
 }
 
-QString PgTable::selectFields(const QStringList &fields, std::vector<int> &cols) const {
+QString PgTable::selectFields(const QStringList &fields, std::vector<int> &cols,
+                              const QString &more) const {
     requireOpen();
     QStringList names;
     for (const QString &f : fields) {
         cols.push_back(columnIndex(f));
         names << m_naming[size_t(cols.back())].quoted;
     }
+    if (!more.isEmpty())
+        names << more;
     return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            m_from;
 }
@@ -490,8 +493,25 @@ void PgTable::scanUtf8(const QStringList &fields,
 void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
                            const std::function<bool(const QVariantList &values)> &visit,
                            const std::function<bool()> &tick) const {
+    visitInOrder(fields, filter, visit, tick, false);
+}
+
+// The count goes in the same statement, in its snapshot, so that it is exactly the records the
+// visit's read examined, without a round trip of its own.
+qint64 PgTable::visitOrderedCounting(const QStringList &fields, const FieldFilter *filter,
+                                     const std::function<bool(const QVariantList &)> &visit,
+                                     const std::function<bool()> &tick) const {
+    const qint64 counted = visitInOrder(fields, filter, visit, tick, true);
+    return counted >= 0 ? counted : recordCount();
+}
+
+qint64 PgTable::visitInOrder(const QStringList &fields, const FieldFilter *filter,
+                             const std::function<bool(const QVariantList &)> &visit,
+                             const std::function<bool()> &tick, bool counting) const {
     std::vector<int> cols;
-    QString sql = selectFields(fields, cols);
+    QString sql = selectFields(fields, cols,
+                               counting ? QStringLiteral("(SELECT count(*) FROM %1)").arg(m_from)
+                                        : QString());
     QVariantList params;
     if (filter) {
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
@@ -503,10 +523,14 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
         dates.push_back(columns()[size_t(c)].type == ColumnType::Date);
     QVariantList values;
     qint64 seen = 0;
+    qint64 counted = -1;
+    const int countColumn = int(cols.size());
     // The tick also runs while the server sorts, before the first record arrives.
     m_conn->forEachRow(
         sql, params,
         [&](const PgResult &r) {
+            if (counting && counted < 0)
+                counted = r.integer(0, countColumn);
             if (tick && ++seen % 4096 == 0 && !tick())
                 return false;
             values.clear();
@@ -519,6 +543,7 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
             return visit(values);
         },
         tick);
+    return counted;
 }
 
 void PgTable::countAlike(

@@ -42,6 +42,9 @@ class PgTable final : public BatchedCursor {
     void visitOrdered(const QStringList &fields, const FieldFilter *filter,
                       const std::function<bool(const QVariantList &values)> &visit,
                       const std::function<bool()> &tick = {}) const override;
+    qint64 visitOrderedCounting(const QStringList &fields, const FieldFilter *filter,
+                                const std::function<bool(const QVariantList &)> &visit,
+                                const std::function<bool()> &tick = {}) const override;
     void countAlike(const QStringList &fields,
                     const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
                     const std::function<void(qint64 read)> &progress = {}) const override;
@@ -102,7 +105,14 @@ class PgTable final : public BatchedCursor {
     // The names and the values of a write, each key column beside its field.
     void writeColumns(const std::vector<int> &columns, const QVariantList &values,
                       QStringList &names, QVariantList &binds) const;
-    QString selectFields(const QStringList &fields, std::vector<int> &cols) const;
+    // The statement reading the fields, then the more column when given.
+    QString selectFields(const QStringList &fields, std::vector<int> &cols,
+                         const QString &more = QString()) const;
+    // visitOrdered's statement; with counting, each row also carries the number of records in
+    // the table, counted in the same statement, which is returned (-1 when no row came).
+    qint64 visitInOrder(const QStringList &fields, const FieldFilter *filter,
+                        const std::function<bool(const QVariantList &)> &visit,
+                        const std::function<bool()> &tick, bool counting) const;
 
     std::shared_ptr<PgConnection> m_conn;
     QString m_physical;
