@@ -1011,6 +1011,34 @@ TEST_P(LongWalkTest, ALongWalksSecondConnectionIsNoOtherWorkstation) {
     ::waitpid(child, &status, 0);
 }
 
+// A closed cursor's connection serves the next cursor instead of a new session each time; one
+// the server ended meanwhile is left out, so the next cursor opens without a failure.
+TEST_P(ServerOnlyTest, ClosedCursorsLendTheirConnectionsAndOnesTheServerEndedAreLeftOut) {
+    const auto sessions = [&] {
+        return admin
+            ->exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
+                                  "pid <> pg_backend_pid()"),
+                   {database})
+            .integer(0, 0);
+    };
+    const qint64 before = sessions(); // the store's own lasting session
+    for (int i = 0; i < 10; ++i) {
+        auto t = open();
+        add(*t, QStringLiteral("N%1").arg(i));
+    }
+    EXPECT_EQ(sessions(), before + 1);
+    {
+        auto a = open();
+        auto b = open(); // both at once: one more session
+        EXPECT_EQ(b->recordCount(), 10);
+        EXPECT_EQ(sessions(), before + 2);
+    }
+    dropConnections();
+    auto t = open();
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t).size(), 10);
+}
+
 TEST_P(ServerOnlyTest, AWriteCutByADroppedConnectionKeepsNothingAndSaysSo) {
     auto t = open();
     {

@@ -182,8 +182,9 @@ void PgConnection::ready(const QString &sql) {
     // The session's own set-up runs on a connection just made, before anything else is told.
     if (m_settingUp)
         return;
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
+    if (PQstatus(m_conn) == CONNECTION_BAD || m_ended) {
         m_lostTransaction = m_lostTransaction || inTransaction;
+        m_ended = false;
         PQreset(m_conn);
         m_prepared.clear();
         if (PQstatus(m_conn) != CONNECTION_OK)
@@ -226,7 +227,11 @@ PgResult PgConnection::check(pg_result *result, const QString &sql) {
         QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
     qCWarning(lcStore) << "server refused" << sql << ":" << state << message;
     const StoreError::Kind kind = kindOf(state);
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
+    // A session the server ends says so (57P01 on a restart or a terminated backend) before
+    // libpq has read the closed socket: the connection is gone all the same.
+    if (state.startsWith("57P") || state.startsWith("08"))
+        m_ended = true;
+    if (PQstatus(m_conn) == CONNECTION_BAD || m_ended) {
         // Told now; the next statement reconnects.
         m_lostTransaction = m_lostTransaction || inTransaction;
         throw StoreError(
@@ -314,6 +319,16 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
 
 std::shared_ptr<PgConnection> PgConnection::another() const {
     return connect(m_conninfo, m_options);
+}
+
+bool PgConnection::idleAndSound() {
+    if (m_rows || inTransaction || m_lostTransaction || m_ended ||
+        PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return false;
+    // An idle session has nothing to say: anything on its socket is the server ending it (or
+    // something else unasked), and such a connection is not lent to a cursor.
+    pollfd socket{PQsocket(m_conn), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
 }
 
 void PgConnection::startRows(const QString &sql, const QVariantList &params) {

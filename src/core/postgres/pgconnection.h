@@ -78,6 +78,9 @@ class PgConnection {
     // A new connection to the same server, as the same role and in the same form, for a
     // statement that must run beside those of this one.
     std::shared_ptr<PgConnection> another() const;
+    // Whether the connection can serve a new cursor as it is: connected, outside any
+    // transaction, no statement under way, and the server has not ended the session meanwhile.
+    bool idleAndSound();
     // Sends rows to a COPY … FROM STDIN statement: next appends rows in the server's text form
     // and returns false when there are no more. A failure on either side keeps none of them.
     void copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next);
@@ -109,6 +112,8 @@ class PgConnection {
     QHash<QString, QByteArray> m_prepared;
     int m_lockTimeoutMs = 0;
     bool m_lostTransaction = false;
+    // The server ended the session; the next statement reconnects.
+    bool m_ended = false;
     bool m_settingUp = false;
     std::function<void(PgConnection &)> m_session;
 };
