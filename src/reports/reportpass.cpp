@@ -146,6 +146,9 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
     m_stopped = false;
     m_examinedInStore = -1;
     try {
+        // The previous pass's cursor goes first, so that its connection serves this one.
+        m_columns.reset();
+        m_voters.reset();
         m_voters = m_services.store.open(Area::Voters);
         m_columns.emplace(*m_voters);
         if (!output.prepare())
