@@ -331,32 +331,40 @@ TEST_P(BothStoresTest, ALockHeldElsewhereIsReportedAsBusyAndNothingIsStored) {
 }
 
 TEST_P(BothStoresTest, AWaitForAnotherWorkstationsLockIsToldWhenItStartsAndWhenItEnds) {
-    std::vector<bool> told;
-    WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
-    std::promise<void> locked;
-    std::thread other([&] {
-        auto holder = openStore()->open(Area::Voters);
-        Transaction held(*holder);
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    locked.get_future().wait();
-    auto t = open();
-    {
-        Transaction tx(*t);
-        add(*t, "DEPOIS DA ESPERA");
-        tx.commit();
+    // Inside a Transaction and a lone record written outside one: both wait the same way.
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "lone write" : "transaction");
+        std::vector<bool> told;
+        WatchLockWaits([&](bool waiting) { told.push_back(waiting); });
+        std::promise<void> locked;
+        std::thread other([&] {
+            auto holder = openStore()->open(Area::Voters);
+            Transaction held(*holder);
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        locked.get_future().wait();
+        auto t = open();
+        const qint64 before = t->recordCount();
+        if (alone) {
+            add(*t, "SEM TRANSACAO");
+        } else {
+            Transaction tx(*t);
+            add(*t, "DEPOIS DA ESPERA");
+            tx.commit();
+        }
+        other.join();
+        EXPECT_EQ(told, (std::vector<bool>{true, false}));
+        told.clear();
+        {
+            Transaction tx(*t); // nobody holds the lock: nothing to tell
+            tx.commit();
+        }
+        add(*t, "LIVRE");
+        WatchLockWaits({});
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(open()->recordCount(), before + 2);
     }
-    other.join();
-    EXPECT_EQ(told, (std::vector<bool>{true, false}));
-    told.clear();
-    {
-        Transaction tx(*t); // nobody holds the lock: nothing to tell
-        tx.commit();
-    }
-    WatchLockWaits({});
-    EXPECT_TRUE(told.empty());
-    EXPECT_EQ(t->recordCount(), 1);
 }
 
 TEST_P(BothStoresTest, CursorsOpenedTogetherCommitBothTablesOrNeither) {

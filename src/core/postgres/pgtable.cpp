@@ -425,7 +425,7 @@ void PgTable::insertRow(const std::vector<int> &columns, const QVariantList &val
         sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
     }
-    m_conn->execPrepared(sql, binds);
+    writeStatement(sql, binds);
 }
 
 void PgTable::updateRow(qint64 rowid, const std::vector<int> &columns, const QVariantList &values) {
@@ -436,13 +436,32 @@ void PgTable::updateRow(qint64 rowid, const std::vector<int> &columns, const QVa
     for (qsizetype i = 0; i < names.size(); ++i)
         sql += (i ? QStringLiteral(", ") : QString()) + names[i] + QStringLiteral(" = ?");
     sql += QStringLiteral(" WHERE ") + QLatin1String(kPgRowidColumn) + QStringLiteral(" = ?");
-    m_conn->execPrepared(sql, binds + QVariantList{rowid});
+    writeStatement(sql, binds + QVariantList{rowid});
 }
 
 void PgTable::deleteRow(qint64 rowid) {
-    m_conn->execPrepared(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") +
-                             QLatin1String(kPgRowidColumn) + QStringLiteral(" = ?"),
-                         {rowid});
+    writeStatement(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE ") +
+                       QLatin1String(kPgRowidColumn) + QStringLiteral(" = ?"),
+                   {rowid});
+}
+
+// A write outside a Transaction takes the write locks as one does, so that waiting for another
+// workstation's lock is told to the window here too instead of freezing it without a word.
+void PgTable::writeStatement(const QString &sql, const QVariantList &binds) {
+    requireOpen();
+    if (m_conn->inTransaction) {
+        m_conn->execPrepared(sql, binds);
+        return;
+    }
+    beginWrite();
+    try {
+        m_conn->execPrepared(sql, binds);
+    } catch (const StoreError &) {
+        m_conn->inTransaction = false;
+        m_conn->exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    endWrite(true);
 }
 
 QString PgTable::selectFields(const QStringList &fields, std::vector<int> &cols,

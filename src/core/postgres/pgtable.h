@@ -73,6 +73,7 @@ class PgTable final : public BatchedCursor {
     void updateRow(qint64 rowid, const std::vector<int> &columns,
                    const QVariantList &values) override;
     void deleteRow(qint64 rowid) override;
+    void writeStatement(const QString &sql, const QVariantList &binds);
     std::vector<int> indexKeyColumns(const QString &index) const override;
     std::optional<qint64> writeCount() const override;
     std::chrono::microseconds freshnessInterval() const override;
