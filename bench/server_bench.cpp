@@ -212,6 +212,11 @@ void includeFrom(int stations, benchmark::State &state) {
         state.counters["duplicates"] = double(codes.integer(0, 0) - codes.integer(0, 1));
         state.counters["failures"] = double(failures.load());
         admin->exec(QStringLiteral("DELETE FROM cadcli WHERE rid_ > ?"), {before});
+        // The table goes back to how the other lines found it: without this, the dead rows'
+        // index entries and pages no longer all-visible pile up run after run (far below
+        // autovacuum's threshold at a million records) and every later count by index fetches
+        // them from the table.
+        admin->exec(QStringLiteral("VACUUM cadcli"));
     }
 }
 

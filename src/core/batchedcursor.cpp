@@ -526,20 +526,20 @@ int BatchedCursor::readFromStream(Batch &out, bool forward, bool inclusive,
                 (!filter || *m_streamFilter == *filter);
     for (size_t c = 0; fits && c < needed.size(); ++c)
         fits = !needed[c] || m_streamCols[c];
-    if (fits) {
-        const std::optional<qint64> v = writeCount();
-        fits = v && *v == m_streamVersion;
-    }
-    if (!fits) {
-        dropStream();
-        return -1;
-    }
     int got = 0;
     try {
+        if (fits) {
+            const std::optional<qint64> v = writeCount();
+            fits = v && *v == m_streamVersion;
+        }
+        if (!fits) {
+            dropStream();
+            return -1;
+        }
         got = readStream(out, m_maxBatch);
     } catch (const StoreError &) {
-        // The backend has let the stream go with the failure; the next move reads by key.
-        m_streaming = false;
+        // A failure (a dropped connection) is told once: the next move reads by key.
+        dropStream();
         throw;
     }
     if (got == 0) {
@@ -896,7 +896,15 @@ void BatchedCursor::refreshIfStale() {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_versionCheckedAt < freshnessInterval())
         return;
-    const std::optional<qint64> v = writeCount();
+    std::optional<qint64> v;
+    try {
+        v = writeCount();
+    } catch (const StoreError &) {
+        // A dropped connection is told once: the stream, which a server restart also ended,
+        // goes with it, and the next move reads by key.
+        dropStream();
+        throw;
+    }
     if (!v)
         return;
     m_versionCheckedAt = now;

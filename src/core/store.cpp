@@ -85,6 +85,13 @@ double Table::number(ColumnHandle column) const {
     return ok ? d : v.toDouble();
 }
 
+qint64 Table::visitOrderedCounting(const QStringList &fields, const FieldFilter *filter,
+                                   const std::function<bool(const QVariantList &)> &visit,
+                                   const std::function<bool()> &tick) const {
+    visitOrdered(fields, filter, visit, tick);
+    return recordCount();
+}
+
 Transaction::Transaction(Table &table) : m_table(table) {
     // Taking the write lock first means two workstations serialise instead of deadlocking.
     m_table.beginWrite();

@@ -196,6 +196,13 @@ class Table {
     // Takes the area's write lock at once; StoreError Busy when another holds it past the wait.
     virtual void beginWrite() = 0;
     virtual void endWrite(bool commit) = 0;
+
+  public:
+    // As visitOrdered, and answers how many records the store examined for the visit: every
+    // record of the table as the read found it, also those the filter left out.
+    virtual qint64 visitOrderedCounting(const QStringList &fields, const FieldFilter *filter,
+                                        const std::function<bool(const QVariantList &)> &visit,
+                                        const std::function<bool()> &tick = {}) const;
 };
 
 // Groups several updates of one area into one commit on purpose; rolls back unless committed.

@@ -144,7 +144,11 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
     }
     m_services.store.resetReport();
     m_stopped = false;
+    m_examinedInStore = -1;
     try {
+        // The previous pass's cursor goes first, so that its connection serves this one.
+        m_columns.reset();
+        m_voters.reset();
         m_voters = m_services.store.open(Area::Voters);
         m_columns.emplace(*m_voters);
         if (!output.prepare())
@@ -156,7 +160,8 @@ ReportOutcome ReportPass::run(ReportOutput &output, const ReportCriteria &criter
             walkByDate(dateField, filters, output, out, progress);
         // Records the store skipped for the pass were examined there: the counter ends at all.
         if (storeFilter(out.criteria) && !m_stopped)
-            out.examined = std::max(out.examined, m_voters->recordCount());
+            out.examined = std::max(out.examined, m_examinedInStore >= 0 ? m_examinedInStore
+                                                                         : m_voters->recordCount());
     } catch (const StoreError &e) {
         LogFailure(lcStore, "report pass", e);
         output.abandon();
@@ -207,7 +212,7 @@ void ReportPass::walk(const ReportFilters &filters, ReportOutput &output, Report
     if (pre) {
         // A narrow pass reads the table in storage order and sorts only the records the store
         // lets through; walking the index would fetch each record with a random read.
-        m_voters->visitOrdered(
+        m_examinedInStore = m_voters->visitOrderedCounting(
             Voter::fields(), &*pre,
             [&](const QVariantList &values) {
                 visit(Voter::fromValues(values), filters, output, out, progress);

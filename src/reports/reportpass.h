@@ -70,6 +70,8 @@ class ReportPass {
     std::shared_ptr<Table> m_voters;
     std::optional<VoterColumns> m_columns; // of m_voters
     bool m_stopped = false;
+    // The records the store examined for a pass it filtered in one read; -1 when none did.
+    qint64 m_examinedInStore = -1;
 };
 
 // The part prompt for a selection file of count lines.

@@ -6,6 +6,7 @@
 #include "install.h"
 #include "logging.h"
 #include "pgconnection.h"
+#include "pgreplace.h"
 #include "pgtable.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include <poll.h>
@@ -812,6 +814,237 @@ TEST_P(ServerOnlyTest, ADroppedConnectionIsToldOnceAndTheNextActionReconnects) {
     add(*t, "BIA");
     t->setIndex(VoterIndex::Nome);
     EXPECT_EQ(walk(*t), QStringList({"ANA", "BIA"}));
+}
+
+// A statement whose rows are pulled a few at a time can be stopped in the middle, also while the
+// server is still working before its first row, and the connection answers the next statement.
+TEST_P(ServerOnlyTest, AStatementPulledInPiecesStopsMidWayAndTheConnectionAnswersTheNext) {
+    auto conn = PgConnection::connect(conninfo);
+    QStringList rows;
+    const auto keep = [&](const PgResult &r) { rows << r.text(0, 0); };
+    conn->startRows(QStringLiteral("SELECT g FROM generate_series(1, 50000000) g"), {});
+    EXPECT_EQ(conn->pullRows(3, keep), 3);
+    EXPECT_EQ(conn->pullRows(2, keep), 2);
+    EXPECT_EQ(rows, QStringList({"1", "2", "3", "4", "5"}));
+    const auto started = std::chrono::steady_clock::now();
+    conn->stopRows();
+    EXPECT_FALSE(conn->rowsRunning());
+    EXPECT_EQ(conn->exec(QStringLiteral("SELECT 1")).integer(0, 0), 1);
+    conn->startRows(QStringLiteral("SELECT pg_sleep(30)"), {});
+    conn->stopRows();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Spent: fewer rows than asked, then none.
+    rows.clear();
+    conn->startRows(QStringLiteral("SELECT g FROM generate_series(1, ?) g"), {4});
+    EXPECT_EQ(conn->pullRows(10, keep), 4);
+    EXPECT_EQ(conn->pullRows(10, keep), 0);
+    EXPECT_FALSE(conn->rowsRunning());
+    EXPECT_EQ(rows, QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(conn->exec(QStringLiteral("SELECT 2")).integer(0, 0), 2);
+}
+
+namespace {
+
+// The statement a long walk reads its rest through, on its second connection (the keyset reads
+// all have a LIMIT): when the server started the last one, or nothing when there was none.
+std::optional<QString> walkStatementStart(PgConnection &admin, const QString &database) {
+    const PgResult r = admin.exec(
+        QStringLiteral("SELECT query_start::text FROM pg_stat_activity WHERE datname = ? AND "
+                       "query LIKE 'SELECT rid_%ORDER BY%' AND query NOT LIKE '%LIMIT%' AND "
+                       "pid <> pg_backend_pid()"),
+        {database});
+    if (r.rows() == 0)
+        return std::nullopt;
+    return r.text(0, 0);
+}
+
+// Names long enough that a walk's rest does not fit in the connection's buffers: the server is
+// still sending when the walk pauses, jumps or loses its connection.
+constexpr int kLongNames = 20000;
+QString longName(int i) {
+    return QStringLiteral("N%1 ").arg(i, 5, 10, QChar('0')) + QString(200, u'X');
+}
+
+} // namespace
+
+class LongWalkTest : public ServerOnlyTest {
+  protected:
+    void SetUp() override {
+        ServerOnlyTest::SetUp();
+        if (IsSkipped())
+            return;
+        int i = 0;
+        store->bulkAdd(Area::Voters, {VoterField::Nome}, [&](QVariantList &v) {
+            if (i == kLongNames)
+                return false;
+            v = {longName(i++)};
+            return true;
+        });
+    }
+    // A cursor in name order whose walk reads its rest through a statement after some records.
+    std::shared_ptr<Table> walker(Store *from = nullptr) {
+        auto t = open(from);
+        t->setMaxBatch(50);
+        t->setIndex(VoterIndex::Nome);
+        return t;
+    }
+    static QStringList allNames(int from = 0) {
+        QStringList out;
+        for (int i = from; i < kLongNames; ++i)
+            out << longName(i);
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, LongWalkTest, ::testing::Values(Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &) { return "Servidor"; });
+
+// A walk that turns back, jumps or pauses lets its statement go and goes on by key; a new
+// statement on the same second connection then serves the rest of the walk.
+TEST_P(LongWalkTest, ALongWalkLetsItsStatementGoOnAJumpOrAPauseAndGoesOnByKey) {
+    auto t = walker();
+    QStringList seen;
+    t->moveFirst();
+    for (int i = 0; i < 300; ++i, t->moveNext())
+        seen << t->text(VoterField::Nome);
+    const std::optional<QString> first = walkStatementStart(*admin, database);
+    ASSERT_TRUE(first.has_value()) << "the walk did not read its rest through a statement";
+
+    // A jump back stops the statement; walking on opens another that answers.
+    t->moveFirst();
+    EXPECT_EQ(t->text(VoterField::Nome), longName(0));
+    for (int i = 0; i < 300; ++i)
+        t->moveNext();
+    EXPECT_EQ(t->text(VoterField::Nome), longName(300));
+    const std::optional<QString> second = walkStatementStart(*admin, database);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_NE(*second, *first);
+
+    // Left standing past the pause, the walk's next move reads by key and starts afresh.
+    dynamic_cast<PgTable &>(*t).setStreamPause(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (; !t->eof(); t->moveNext())
+        seen << t->text(VoterField::Nome);
+    const std::optional<QString> third = walkStatementStart(*admin, database);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_NE(*third, *second);
+    EXPECT_EQ(seen, allNames());
+}
+
+// The server restarted, or only the walk's second connection dropped, while a long walk reads
+// its rest: the move is told once, clearly, and the next move reconnects and walks on from the
+// record it stood on.
+TEST_P(LongWalkTest, AConnectionDroppedUnderALongWalkIsToldOnceAndTheNextMoveReconnects) {
+    auto t = walker();
+    for (const bool onlyTheWalks : {false, true}) {
+        SCOPED_TRACE(onlyTheWalks ? "only the walk's connection" : "every connection");
+        QStringList seen;
+        t->moveFirst();
+        for (int i = 0; i < 300; ++i, t->moveNext())
+            seen << t->text(VoterField::Nome);
+        ASSERT_TRUE(walkStatementStart(*admin, database).has_value());
+        if (onlyTheWalks)
+            admin->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                       "WHERE datname = ? AND query LIKE 'SELECT rid_%ORDER BY%' "
+                                       "AND query NOT LIKE '%LIMIT%' AND pid <> pg_backend_pid()"),
+                        {database});
+        else
+            dropConnections();
+        // The rows already on their way still come; the failure is told where they end.
+        int failures = 0;
+        while (!t->eof()) {
+            seen << t->text(VoterField::Nome);
+            try {
+                t->moveNext();
+            } catch (const StoreError &e) {
+                ++failures;
+                EXPECT_EQ(e.kind(), StoreError::Io) << e.what();
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("conexão")))
+                    << e.what();
+                ASSERT_LE(failures, 1) << "told more than once";
+                seen.removeLast(); // the cursor stays where it was: read again
+            }
+        }
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(seen, allNames());
+    }
+}
+
+// A long walk's second connection is this program's, not another workstation's: who is in on the
+// server is told once per program, also while walks read through two connections.
+TEST_P(LongWalkTest, ALongWalksSecondConnectionIsNoOtherWorkstation) {
+    auto t = walker();
+    t->moveFirst();
+    for (int i = 0; i < 300; ++i)
+        t->moveNext();
+    ASSERT_TRUE(walkStatementStart(*admin, database).has_value());
+    auto other = PgConnection::connect(conninfo);
+    EXPECT_EQ(PgOthersIn(*other), QStringList());
+
+    // Another program walking long is one other workstation.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        try {
+            const auto elsewhere = openStore();
+            auto w = walker(elsewhere.get());
+            w->moveFirst();
+            for (int i = 0; i < 300; ++i)
+                w->moveNext();
+            if (::write(ready[1], "x", 1) == 1)
+                ::pause();
+        } catch (const std::exception &e) {
+            qCWarning(lcStore) << "the other program failed:" << e.what();
+        }
+        ::_exit(3);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    pollfd wait{ready[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&wait, 1, 30000), 1);
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    const PgResult walking = admin->exec(
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND query LIKE "
+                       "'SELECT rid_%ORDER BY%' AND query NOT LIKE '%LIMIT%'"),
+        {database});
+    EXPECT_EQ(walking.integer(0, 0), 2) << "both programs' walks read through a statement";
+    const QStringList others = PgOthersIn(*other);
+    EXPECT_EQ(others.size(), 1) << others.join('|').toStdString();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// A closed cursor's connection serves the next cursor instead of a new session each time; one
+// the server ended meanwhile is left out, so the next cursor opens without a failure.
+TEST_P(ServerOnlyTest, ClosedCursorsLendTheirConnectionsAndOnesTheServerEndedAreLeftOut) {
+    const auto sessions = [&] {
+        return admin
+            ->exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
+                                  "pid <> pg_backend_pid()"),
+                   {database})
+            .integer(0, 0);
+    };
+    const qint64 before = sessions(); // the store's own lasting session
+    for (int i = 0; i < 10; ++i) {
+        auto t = open();
+        add(*t, QStringLiteral("N%1").arg(i));
+    }
+    EXPECT_EQ(sessions(), before + 1);
+    {
+        auto a = open();
+        auto b = open(); // both at once: one more session
+        EXPECT_EQ(b->recordCount(), 10);
+        EXPECT_EQ(sessions(), before + 2);
+    }
+    dropConnections();
+    auto t = open();
+    t->setIndex(VoterIndex::Nome);
+    EXPECT_EQ(walk(*t).size(), 10);
 }
 
 TEST_P(ServerOnlyTest, AWriteCutByADroppedConnectionKeepsNothingAndSaysSo) {

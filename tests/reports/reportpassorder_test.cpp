@@ -56,6 +56,39 @@ TEST_F(ReportsTest, NarrowPassKeepsTheOrderOfTheIndexWalk) {
     }
 }
 
+// Records the store leaves out of a narrow pass were examined there too: the counter ends at
+// every record of the registry, whichever way the pass read it and whether or not it found any.
+TEST_F(ReportsTest, ANarrowPassCountsEveryRecordAsExamined) {
+    AddVoters(*s,
+              {VoterRow("1", "Ana", {{Bairro, "Centro"}, {Zona, "1"}}),
+               VoterRow("2", "Bia", {{Bairro, "Vila"}, {Zona, "2"}}),
+               VoterRow("3", "Caio", {{Bairro, "centro"}, {Zona, "1"}, {DataNasc, "02/03/1990"}}),
+               VoterRow("4", "Davi", {{Zona, "3"}}), VoterRow("5", "Eva", {})});
+    const struct {
+        const char *bairro, *zone, *order;
+        ReportOutcome::Status status;
+        qint64 selected;
+    } cases[] = {
+        {"CENTRO", "", "Nome", ReportOutcome::Done, 2},
+        {"", "1", "Nome", ReportOutcome::Done, 2},
+        {"zzz", "", "Nome", ReportOutcome::NothingSelected, 0},
+        {"CENTRO", "", "Data Nasc", ReportOutcome::Done, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.bairro) + "/" + c.zone + "/" + c.order);
+        ReportCriteria narrow;
+        narrow.bairro = QString::fromUtf8(c.bairro);
+        narrow.zone = QString::fromUtf8(c.zone);
+        narrow.order = QString::fromUtf8(c.order);
+        RecordingOutput out;
+        const ReportOutcome done = run(out, narrow);
+        EXPECT_EQ(done.status, c.status);
+        EXPECT_EQ(done.selected, c.selected);
+        EXPECT_EQ(done.examined, 5);
+        inst.dialogs.clear();
+    }
+}
+
 TEST_F(ReportsTest, StoppedPassWritesNothingAndSaysNothing) {
     std::vector<Fields> voters;
     for (int i = 0; i < 2500; ++i)

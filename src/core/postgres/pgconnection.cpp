@@ -145,6 +145,8 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString &conninfo,
             StoreError::Io);
     }
     std::shared_ptr<PgConnection> c(new PgConnection(conn));
+    c->m_conninfo = conninfo;
+    c->m_options = options;
     c->m_lockTimeoutMs = options.busyTimeoutMs;
     c->setUp();
     return c;
@@ -180,8 +182,9 @@ void PgConnection::ready(const QString &sql) {
     // The session's own set-up runs on a connection just made, before anything else is told.
     if (m_settingUp)
         return;
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
+    if (PQstatus(m_conn) == CONNECTION_BAD || m_ended) {
         m_lostTransaction = m_lostTransaction || inTransaction;
+        m_ended = false;
         PQreset(m_conn);
         m_prepared.clear();
         if (PQstatus(m_conn) != CONNECTION_OK)
@@ -224,7 +227,11 @@ PgResult PgConnection::check(pg_result *result, const QString &sql) {
         QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
     qCWarning(lcStore) << "server refused" << sql << ":" << state << message;
     const StoreError::Kind kind = kindOf(state);
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
+    // A session the server ends says so (57P01 on a restart or a terminated backend) before
+    // libpq has read the closed socket: the connection is gone all the same.
+    if (state.startsWith("57P") || state.startsWith("08"))
+        m_ended = true;
+    if (PQstatus(m_conn) == CONNECTION_BAD || m_ended) {
         // Told now; the next statement reconnects.
         m_lostTransaction = m_lostTransaction || inTransaction;
         throw StoreError(
@@ -308,6 +315,84 @@ void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+std::shared_ptr<PgConnection> PgConnection::another() const {
+    return connect(m_conninfo, m_options);
+}
+
+bool PgConnection::idleAndSound() {
+    if (m_rows || inTransaction || m_lostTransaction || m_ended ||
+        PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return false;
+    // An idle session has nothing to say: anything on its socket is the server ending it (or
+    // something else unasked), and such a connection is not lent to a cursor.
+    pollfd socket{PQsocket(m_conn), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 0;
+}
+
+void PgConnection::startRows(const QString &sql, const QVariantList &params) {
+    stopRows();
+    ready(sql);
+    const QByteArray text = numbered(sql);
+    const Params p(params);
+    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
+                           nullptr, nullptr, 0))
+        check(nullptr, sql);
+    m_rows = true;
+    m_rowsSql = sql;
+    if (!PQsetSingleRowMode(m_conn)) {
+        drain();
+        throw StoreError(QStringLiteral("O servidor não entregou as linhas uma a uma: %1")
+                             .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    }
+}
+
+int PgConnection::pullRows(int limit, const std::function<void(const PgResult &row)> &take) {
+    int got = 0;
+    while (m_rows && got < limit) {
+        pg_result *r = PQgetResult(m_conn);
+        if (!r) {
+            m_rows = false;
+            break;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE) {
+            const PgResult row(r);
+            take(row);
+            ++got;
+            continue;
+        }
+        if (st == PGRES_TUPLES_OK) { // the statement's end; a null result follows
+            PQclear(r);
+            continue;
+        }
+        // A failure (a dropped connection, a statement cancelled by the server) ends it here.
+        try {
+            check(r, m_rowsSql);
+        } catch (const StoreError &) {
+            drain();
+            throw;
+        }
+        drain();
+        throw StoreError(QStringLiteral("Resposta inesperada do servidor a %1").arg(m_rowsSql));
+    }
+    return got;
+}
+
+void PgConnection::stopRows() {
+    if (!m_rows)
+        return;
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        cancel();
+    drain();
+}
+
+void PgConnection::drain() {
+    // Every result is taken, so the connection is free again; a dropped one has none left.
+    while (pg_result *r = PQgetResult(m_conn))
+        PQclear(r);
+    m_rows = false;
 }
 
 void PgConnection::copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next) {

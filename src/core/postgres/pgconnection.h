@@ -64,6 +64,23 @@ class PgConnection {
     void forEachRow(const QString &sql, const QVariantList &params,
                     const std::function<bool(const PgResult &row)> &visit,
                     const std::function<bool()> &wait = {});
+    // Starts a statement whose rows are then pulled a few at a time (libpq's single-row mode):
+    // the server sends them as it finds them, and the client holds only those it pulled.
+    // Nothing else runs on the connection until the statement is spent or stopped.
+    void startRows(const QString &sql, const QVariantList &params);
+    // Hands the started statement's next rows to take, one result each, up to limit; fewer
+    // only when the statement is spent. A failure ends the statement and is thrown.
+    int pullRows(int limit, const std::function<void(const PgResult &row)> &take);
+    // Ends a started statement early: the server is asked to cancel it and what it still sends
+    // is read and dropped, so the connection answers the next statement.
+    void stopRows();
+    bool rowsRunning() const { return m_rows; }
+    // A new connection to the same server, as the same role and in the same form, for a
+    // statement that must run beside those of this one.
+    std::shared_ptr<PgConnection> another() const;
+    // Whether the connection can serve a new cursor as it is: connected, outside any
+    // transaction, no statement under way, and the server has not ended the session meanwhile.
+    bool idleAndSound();
     // Sends rows to a COPY … FROM STDIN statement: next appends rows in the server's text form
     // and returns false when there are no more. A failure on either side keeps none of them.
     void copyIn(const QString &sql, const std::function<bool(QByteArray &rows)> &next);
@@ -84,10 +101,19 @@ class PgConnection {
     // Reconnects a connection that dropped, before the next statement; a transaction it was in
     // is lost, so until it is ended every statement fails rather than run outside it.
     void ready(const QString &sql);
+    // Takes what the server still sends for the statement under way, dropping it.
+    void drain();
     pg_conn *m_conn;
+    QString m_conninfo;
+    StoreOptions m_options;
+    // A statement started by startRows still has rows to hand over.
+    bool m_rows = false;
+    QString m_rowsSql;
     QHash<QString, QByteArray> m_prepared;
     int m_lockTimeoutMs = 0;
     bool m_lostTransaction = false;
+    // The server ended the session; the next statement reconnects.
+    bool m_ended = false;
     bool m_settingUp = false;
     std::function<void(PgConnection &)> m_session;
 };

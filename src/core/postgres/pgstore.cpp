@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <mutex>
 
 namespace votrana {
 namespace {
@@ -203,10 +204,59 @@ class AreaFiles {
     bool m_reading = true;
 };
 
+// Connections of closed cursors, lent to the next cursors: a new session costs the server a
+// process and, at its first statements, loading the table's catalogue (some 100 ms of planning
+// on the registry's sixty columns), which a report pass or a window opening its cursor again
+// and again should not pay each time. A few are kept; one the server ended is left out.
+class ConnectionPool : public std::enable_shared_from_this<ConnectionPool> {
+  public:
+    ConnectionPool(QString conninfo, StoreOptions options)
+        : m_conninfo(std::move(conninfo)), m_options(options) {}
+
+    std::shared_ptr<PgConnection> take() {
+        std::shared_ptr<PgConnection> conn;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            while (!m_idle.empty() && !conn) {
+                conn = std::move(m_idle.back());
+                m_idle.pop_back();
+                if (!conn->idleAndSound())
+                    conn.reset();
+            }
+        }
+        if (!conn)
+            conn = PgConnection::connect(m_conninfo, m_options);
+        // Handed out under a handle of its own, whose end brings the connection back here.
+        PgConnection *raw = conn.get();
+        return std::shared_ptr<PgConnection>(
+            raw, [kept = std::move(conn), pool = weak_from_this()](PgConnection *) mutable {
+                if (const auto p = pool.lock())
+                    p->giveBack(std::move(kept));
+            });
+    }
+
+  private:
+    static constexpr size_t kKept = 4;
+
+    void giveBack(std::shared_ptr<PgConnection> conn) {
+        if (!conn->idleAndSound())
+            return;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_idle.size() < kKept)
+            m_idle.push_back(std::move(conn));
+    }
+
+    QString m_conninfo;
+    StoreOptions m_options;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<PgConnection>> m_idle;
+};
+
 class ServerStore final : public Store {
   public:
     ServerStore(QString conninfo, const StoreOptions &options, std::optional<HostRoot> root)
-        : m_conninfo(WithConnectTimeout(conninfo)), m_options(options), m_root(std::move(root)) {
+        : m_conninfo(WithConnectTimeout(conninfo)), m_options(options), m_root(std::move(root)),
+          m_pool(std::make_shared<ConnectionPool>(m_conninfo, m_options)) {
         // Reached once here, so that an office whose server is down fails at once and whole.
         m_admin = PgConnection::connect(m_conninfo, m_options);
         qCInfo(lcStore) << "store on the server" << m_admin->describe();
@@ -422,7 +472,7 @@ class ServerStore final : public Store {
     // workstation sees or changes it and the program needs no right to change the schema.
     std::shared_ptr<PgConnection> connectionFor(Area area) {
         if (area != Area::Report)
-            return PgConnection::connect(m_conninfo, m_options);
+            return m_pool->take();
         if (!m_work) {
             auto conn = PgConnection::connect(m_conninfo, m_options);
             conn->keepInSession(makeWorkTable);
@@ -434,6 +484,7 @@ class ServerStore final : public Store {
     QString m_conninfo;
     StoreOptions m_options;
     std::optional<HostRoot> m_root;
+    std::shared_ptr<ConnectionPool> m_pool;
     std::shared_ptr<PgConnection> m_admin;
     std::shared_ptr<PgConnection> m_work;
 };

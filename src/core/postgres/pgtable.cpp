@@ -133,7 +133,8 @@ QString PgIndexName(const TableDef &def, const IndexDef &index) {
 PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
                  std::vector<QString> together)
     : m_conn(std::move(conn)), m_physical(PgTableName(def)), m_from(PgQuoted(m_physical)),
-      m_together(std::move(together)), m_indexes(def.indexes) {
+      m_together(std::move(together)), m_indexes(def.indexes),
+      m_sessionTable(def.area == Area::Report) {
     const PgResult found =
         m_conn->execPrepared(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {m_from});
     if (found.rows() != 1 || found.text(0, 0) != QStringLiteral("t"))
@@ -164,6 +165,8 @@ PgTable::PgTable(std::shared_ptr<PgConnection> conn, const TableDef &def,
     setUp(def.table, std::move(columns));
 }
 
+// A statement still under way is cancelled first: the server would otherwise go on sorting
+// until it had rows to send to the closed socket.
 PgTable::~PgTable() {
     closeStream();
 }
@@ -236,44 +239,48 @@ QString PgTable::selectList(const std::vector<bool> *columns) const {
 }
 
 int PgTable::appendRows(Batch &out, const PgResult &r, const std::vector<bool> *columns) const {
+    const int rows = r.rows();
+    out.reserve(rows, this->columns().size());
+    for (int row = 0; row < rows; ++row)
+        appendRow(out, r, row, columns);
+    return rows;
+}
+
+void PgTable::appendRow(Batch &out, const PgResult &r, int row,
+                        const std::vector<bool> *columns) const {
     const std::vector<Column> &cols = this->columns();
     const size_t ncol = cols.size();
-    const int rows = r.rows();
-    out.reserve(rows, ncol);
-    for (int row = 0; row < rows; ++row) {
-        out.rowids.push_back(r.integer(row, 0));
-        int at = 1;
-        for (size_t c = 0; c < ncol; ++c) {
-            if (columns && !(*columns)[c]) {
-                out.addMissing();
-                continue;
-            }
-            const int f = at++;
-            if (r.isNull(row, f)) {
-                out.addNull();
-                continue;
-            }
-            const char *bytes = r.bytes(row, f);
-            const int len = r.length(row, f);
-            switch (cols[c].type) {
-            case ColumnType::Integer: {
-                qint64 n = 0;
-                std::from_chars(bytes, bytes + len, n);
-                out.addInt(n);
-                break;
-            }
-            case ColumnType::Real:
-                // The server writes NaN and Infinity as words, which the number reading takes.
-                out.addReal(QByteArrayView(bytes, len).toDouble());
-                break;
-            case ColumnType::Text:
-            case ColumnType::Date:
-                out.addText(bytes, len);
-                break;
-            }
+    out.rowids.push_back(r.integer(row, 0));
+    int at = 1;
+    for (size_t c = 0; c < ncol; ++c) {
+        if (columns && !(*columns)[c]) {
+            out.addMissing();
+            continue;
+        }
+        const int f = at++;
+        if (r.isNull(row, f)) {
+            out.addNull();
+            continue;
+        }
+        const char *bytes = r.bytes(row, f);
+        const int len = r.length(row, f);
+        switch (cols[c].type) {
+        case ColumnType::Integer: {
+            qint64 n = 0;
+            std::from_chars(bytes, bytes + len, n);
+            out.addInt(n);
+            break;
+        }
+        case ColumnType::Real:
+            // The server writes NaN and Infinity as words, which the number reading takes.
+            out.addReal(QByteArrayView(bytes, len).toDouble());
+            break;
+        case ColumnType::Text:
+        case ColumnType::Date:
+            out.addText(bytes, len);
+            break;
         }
     }
-    return rows;
 }
 
 // The test of one piece as SQL, its parameters appended to params.
@@ -299,13 +306,17 @@ int PgTable::readPiece(Batch &out, const Piece &piece, bool forward, int limit,
     return appendRows(out, m_conn->execPrepared(sql, params), columns);
 }
 
-// The rest of a long walk as a cursor of the server held past its statement: the server reads
-// the table once in its own order and sorts what passes, where batches by key would fetch each
-// record through the index, one random read of the table per record. The cursor is planned for
-// its whole result, which it computes when declared.
+// The rest of a long walk as one plain statement on a second connection of the cursor, its
+// rows pulled a batch at a time: the server reads the table once in its own order (in parallel,
+// which it never plans for a cursor) and sorts what passes, where batches by key would fetch
+// each record through the index, one random read of the table per record. Rows come as the
+// server finds them; nothing is held on either side beyond what the socket buffers.
 bool PgTable::openStream(const std::vector<Piece> &pieces, const FieldFilter *filter,
                          const std::vector<bool> *columns) {
-    if (!m_conn || m_conn->inTransaction)
+    // The report working table lives in its connection's own session, which no second
+    // connection sees; it is walked in adding order, where batches by key read the table in
+    // its own order anyway.
+    if (!m_conn || m_conn->inTransaction || m_sessionTable)
         return false;
     closeStream();
     QVariantList params;
@@ -320,39 +331,41 @@ bool PgTable::openStream(const std::vector<Piece> &pieces, const FieldFilter *fi
         params << filterParameter(*filter);
     }
     query += orderBy(0, true);
-    static std::atomic<int> streams{0};
-    const QString cursor = QStringLiteral("vt_caminho_%1").arg(++streams);
-    m_conn->exec(QStringLiteral("SELECT set_config('cursor_tuple_fraction', '1', false)"));
-    m_conn->exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) + query,
-                 params);
-    m_stream = cursor;
-    qCDebug(lcStore) << "walk of" << name() << "reads its rest through" << m_stream;
+    if (!m_streamConn)
+        m_streamConn = m_conn->another();
+    m_streamConn->startRows(query, params);
+    m_streamPulled = std::chrono::steady_clock::now();
+    qCDebug(lcStore) << "walk of" << name() << "reads its rest through a second connection";
     m_streamColumns = columns ? *columns : std::vector<bool>(this->columns().size(), true);
     return true;
 }
 
 int PgTable::readStream(Batch &out, int limit) {
-    if (m_stream.isEmpty())
+    if (!m_streamConn || !m_streamConn->rowsRunning())
         return 0;
-    try {
-        return appendRows(
-            out, m_conn->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(limit).arg(m_stream)),
-            &m_streamColumns);
-    } catch (const StoreError &) {
-        // A dropped connection took the cursor with it.
-        m_stream.clear();
-        throw;
+    // A walk left standing keeps its statement, and the snapshot the server holds for it, only
+    // until its next move: after a pause it goes on by key, as a walk that was never long.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_streamPulled > m_streamPause) {
+        qCDebug(lcStore) << "walk of" << name() << "paused; its rest is read by key";
+        closeStream();
+        return 0;
     }
+    out.reserve(limit, columns().size());
+    // A failure ends the statement; a dropped connection reconnects at the next one.
+    const int got = m_streamConn->pullRows(
+        limit, [&](const PgResult &row) { appendRow(out, row, 0, &m_streamColumns); });
+    m_streamPulled = std::chrono::steady_clock::now();
+    return got;
 }
 
 void PgTable::closeStream() {
-    if (m_stream.isEmpty() || !m_conn)
+    if (!m_streamConn)
         return;
-    const QString name = std::exchange(m_stream, QString());
     try {
-        m_conn->exec(QStringLiteral("CLOSE %1").arg(name));
+        m_streamConn->stopRows();
     } catch (const StoreError &e) {
-        qCInfo(lcStore) << "walk's cursor" << name << "not closed:" << e.what();
+        qCInfo(lcStore) << "walk's statement not stopped:" << e.what();
     }
 }
 
@@ -451,13 +464,16 @@ void PgTable::writeStatement(const QString &sql, const QVariantList &binds) {
     endWrite(true);
 }
 
-QString PgTable::selectFields(const QStringList &fields, std::vector<int> &cols) const {
+QString PgTable::selectFields(const QStringList &fields, std::vector<int> &cols,
+                              const QString &more) const {
     requireOpen();
     QStringList names;
     for (const QString &f : fields) {
         cols.push_back(columnIndex(f));
         names << m_naming[size_t(cols.back())].quoted;
     }
+    if (!more.isEmpty())
+        names << more;
     return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            m_from;
 }
@@ -496,8 +512,25 @@ void PgTable::scanUtf8(const QStringList &fields,
 void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
                            const std::function<bool(const QVariantList &values)> &visit,
                            const std::function<bool()> &tick) const {
+    visitInOrder(fields, filter, visit, tick, false);
+}
+
+// The count goes in the same statement, in its snapshot, so that it is exactly the records the
+// visit's read examined, without a round trip of its own.
+qint64 PgTable::visitOrderedCounting(const QStringList &fields, const FieldFilter *filter,
+                                     const std::function<bool(const QVariantList &)> &visit,
+                                     const std::function<bool()> &tick) const {
+    const qint64 counted = visitInOrder(fields, filter, visit, tick, true);
+    return counted >= 0 ? counted : recordCount();
+}
+
+qint64 PgTable::visitInOrder(const QStringList &fields, const FieldFilter *filter,
+                             const std::function<bool(const QVariantList &)> &visit,
+                             const std::function<bool()> &tick, bool counting) const {
     std::vector<int> cols;
-    QString sql = selectFields(fields, cols);
+    QString sql = selectFields(fields, cols,
+                               counting ? QStringLiteral("(SELECT count(*) FROM %1)").arg(m_from)
+                                        : QString());
     QVariantList params;
     if (filter) {
         sql += QStringLiteral(" WHERE ") + filterCondition(*filter);
@@ -509,10 +542,14 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
         dates.push_back(columns()[size_t(c)].type == ColumnType::Date);
     QVariantList values;
     qint64 seen = 0;
+    qint64 counted = -1;
+    const int countColumn = int(cols.size());
     // The tick also runs while the server sorts, before the first record arrives.
     m_conn->forEachRow(
         sql, params,
         [&](const PgResult &r) {
+            if (counting && counted < 0)
+                counted = r.integer(0, countColumn);
             if (tick && ++seen % 4096 == 0 && !tick())
                 return false;
             values.clear();
@@ -525,6 +562,7 @@ void PgTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
             return visit(values);
         },
         tick);
+    return counted;
 }
 
 void PgTable::countAlike(
@@ -669,6 +707,7 @@ void PgTable::copyIn(const QStringList &fields, const std::function<bool(QVarian
 
 void PgTable::close() {
     closeStream();
+    m_streamConn.reset();
     m_conn.reset();
     forgetBatch();
 }

@@ -5,6 +5,7 @@
 #include "pgconnection.h"
 #include "schema.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,9 @@ class PgTable final : public BatchedCursor {
     void visitOrdered(const QStringList &fields, const FieldFilter *filter,
                       const std::function<bool(const QVariantList &values)> &visit,
                       const std::function<bool()> &tick = {}) const override;
+    qint64 visitOrderedCounting(const QStringList &fields, const FieldFilter *filter,
+                                const std::function<bool(const QVariantList &)> &visit,
+                                const std::function<bool()> &tick = {}) const override;
     void countAlike(const QStringList &fields,
                     const std::function<void(const QByteArrayView *values, qint64 count)> &visit,
                     const std::function<void(qint64 read)> &progress = {}) const override;
@@ -51,6 +55,11 @@ class PgTable final : public BatchedCursor {
     // fills one record's values (in the order of fields) and returns false when there are no
     // more. A value a field cannot hold keeps none of the records.
     void copyIn(const QStringList &fields, const std::function<bool(QVariantList &)> &next);
+    // How long a long walk's statement may wait unread before the walk lets it go and reads on
+    // by key: a window left mid-walk must not keep a statement, and the snapshot the server
+    // holds for it, open for long; a walk that only works slowly on its records must not sort
+    // its rest again and again.
+    void setStreamPause(std::chrono::milliseconds pause) { m_streamPause = pause; }
 
   private:
     void beginWrite() override;
@@ -87,6 +96,7 @@ class PgTable final : public BatchedCursor {
     QString selectList(const std::vector<bool> *columns) const;
     // Appends the rows of a read made with selectList.
     int appendRows(Batch &out, const PgResult &r, const std::vector<bool> *columns) const;
+    void appendRow(Batch &out, const PgResult &r, int row, const std::vector<bool> *columns) const;
     QString pieceCondition(const Piece &piece, bool forward, QVariantList &params) const;
     // A key value as the column that orders the field compares it.
     QVariant keyParameter(int col, const QVariant &v) const;
@@ -96,7 +106,14 @@ class PgTable final : public BatchedCursor {
     // The names and the values of a write, each key column beside its field.
     void writeColumns(const std::vector<int> &columns, const QVariantList &values,
                       QStringList &names, QVariantList &binds) const;
-    QString selectFields(const QStringList &fields, std::vector<int> &cols) const;
+    // The statement reading the fields, then the more column when given.
+    QString selectFields(const QStringList &fields, std::vector<int> &cols,
+                         const QString &more = QString()) const;
+    // visitOrdered's statement; with counting, each row also carries the number of records in
+    // the table, counted in the same statement, which is returned (-1 when no row came).
+    qint64 visitInOrder(const QStringList &fields, const FieldFilter *filter,
+                        const std::function<bool(const QVariantList &)> &visit,
+                        const std::function<bool()> &tick, bool counting) const;
 
     std::shared_ptr<PgConnection> m_conn;
     QString m_physical;
@@ -104,9 +121,15 @@ class PgTable final : public BatchedCursor {
     std::vector<QString> m_together;
     std::vector<IndexDef> m_indexes;
     std::vector<Naming> m_naming;
-    // The server cursor of a long walk's rest, and the fields it holds; empty when none is open.
-    QString m_stream;
+    // The report working table: its session's own, seen by no other connection.
+    bool m_sessionTable;
+    // The second connection that reads a long walk's rest, made at the first long walk and
+    // kept while the cursor is open; the fields its statement reads, and when rows were last
+    // taken from it.
+    std::shared_ptr<PgConnection> m_streamConn;
     std::vector<bool> m_streamColumns;
+    std::chrono::steady_clock::time_point m_streamPulled;
+    std::chrono::milliseconds m_streamPause{30000};
 };
 
 } // namespace votrana
