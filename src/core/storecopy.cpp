@@ -41,19 +41,30 @@ QStringList AreaFieldNames(Area area) {
     return out;
 }
 
-qint64 CopyArea(Store &from, Store &to, Area area,
-                const std::function<void(qint64 copied)> &progress) {
-    const QStringList fields = AreaFieldNames(area);
-    const auto next = RecordsInAddingOrder(from.open(area), fields);
-    qint64 copied = 0;
-    to.bulkAdd(area, fields, [&](QVariantList &values) {
+namespace {
+
+// The rows next hands over, counted into copied, with the progress told every 10,000.
+std::function<bool(QVariantList &)> Counting(std::function<bool(QVariantList &)> next,
+                                             qint64 &copied,
+                                             const std::function<void(qint64 copied)> &progress) {
+    return [next = std::move(next), &copied, &progress](QVariantList &values) {
         if (!next(values))
             return false;
         ++copied;
         if (progress && copied % 10000 == 0)
             progress(copied);
         return true;
-    });
+    };
+}
+
+} // namespace
+
+qint64 CopyArea(Store &from, Store &to, Area area,
+                const std::function<void(qint64 copied)> &progress) {
+    const QStringList fields = AreaFieldNames(area);
+    qint64 copied = 0;
+    to.bulkAdd(area, fields,
+               Counting(RecordsInAddingOrder(from.open(area), fields), copied, progress));
     if (progress)
         progress(copied);
     return copied;
@@ -85,15 +96,8 @@ qint64 CopyHistory(Store &from, Store &to, const std::function<void(qint64 copie
     for (Area area : RecordedAreas()) {
         if (!from.exists(area))
             continue;
-        const auto next = HistoryRowsOf(from, area, fields);
-        to.bulkAddHistory(area, fields, [&](QVariantList &values) {
-            if (!next(values))
-                return false;
-            ++copied;
-            if (progress && copied % 10000 == 0)
-                progress(copied);
-            return true;
-        });
+        to.bulkAddHistory(area, fields,
+                          Counting(HistoryRowsOf(from, area, fields), copied, progress));
     }
     if (progress)
         progress(copied);

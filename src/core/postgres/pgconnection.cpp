@@ -271,15 +271,20 @@ PgResult PgConnection::execPrepared(const QString &sql, const QVariantList &para
                  sql);
 }
 
-void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
-                              const std::function<bool(const PgResult &row)> &visit,
-                              const std::function<bool()> &wait) {
+// Sends one statement without waiting for its rows.
+void PgConnection::send(const QString &sql, const QVariantList &params) {
     ready(sql);
     const QByteArray text = numbered(sql);
     const Params p(params);
     if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
                            nullptr, nullptr, 0))
         check(nullptr, sql);
+}
+
+void PgConnection::forEachRow(const QString &sql, const QVariantList &params,
+                              const std::function<bool(const PgResult &row)> &visit,
+                              const std::function<bool()> &wait) {
+    send(sql, params);
     PQsetSingleRowMode(m_conn);
     bool going = true;
     std::exception_ptr failure;
@@ -333,12 +338,7 @@ bool PgConnection::idleAndSound() {
 
 void PgConnection::startRows(const QString &sql, const QVariantList &params) {
     stopRows();
-    ready(sql);
-    const QByteArray text = numbered(sql);
-    const Params p(params);
-    if (!PQsendQueryParams(m_conn, text.constData(), int(p.values.size()), nullptr, p.values.data(),
-                           nullptr, nullptr, 0))
-        check(nullptr, sql);
+    send(sql, params);
     m_rows = true;
     m_rowsSql = sql;
     if (!PQsetSingleRowMode(m_conn)) {

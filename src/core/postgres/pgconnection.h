@@ -97,6 +97,7 @@ class PgConnection {
     explicit PgConnection(pg_conn *conn) : m_conn(conn) {}
     PgResult check(pg_result *result, const QString &sql);
     void setUp();
+    void send(const QString &sql, const QVariantList &params);
     void cancel();
     // Reconnects a connection that dropped, before the next statement; a transaction it was in
     // is lost, so until it is ended every statement fails rather than run outside it.
