@@ -6,6 +6,7 @@
 #include "gates.h"
 #include "history.h"
 #include "officestore.h"
+#include "otherprogram.h"
 #include "postgres/pgstore.h"
 #include "qtseams.h"
 #include "restore.h"
@@ -482,27 +483,11 @@ TEST_F(ServerRestoreFixture, RefusedWhileAnotherProgramIsOnTheServerNamingIt) {
     RestoreChoice choice;
     choice.parts = {RestorePart::Voters};
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        try {
-            const auto other = OpenOfficeStore(t.root());
-            if (::write(ready[1], "x", 1) == 1)
-                ::pause();
-        } catch (const std::exception &e) {
-            qWarning() << "the other program failed:" << e.what();
-        }
-        ::_exit(3);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    pollfd wait{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&wait, 1, 30000), 1);
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
+    test::OtherProgram in([&](const test::OtherProgram::Stand &stand) {
+        const auto other = OpenOfficeStore(t.root());
+        stand("x");
+    });
+    ASSERT_EQ(in.said(), "x");
 
     const RestoreOutcome refused = RestoreBackup(MakeRestoreContext(*s), archive, choice, {});
     EXPECT_FALSE(refused.restored);
@@ -512,9 +497,7 @@ TEST_F(ServerRestoreFixture, RefusedWhileAnotherProgramIsOnTheServerNamingIt) {
     EXPECT_TRUE(refused.message.contains(QSysInfo::machineHostName().left(20)));
     EXPECT_EQ(officeRows(t.root(), Area::Voters), votersNow);
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    in.kill();
     RestoreOutcome done;
     for (int i = 0; i < 50 && !done.restored; ++i) {
         done = RestoreBackup(MakeRestoreContext(*s), archive, choice, {});

@@ -5,6 +5,7 @@
 #include "hostroot.h"
 #include "install.h"
 #include "logging.h"
+#include "otherprogram.h"
 #include "pgconnection.h"
 #include "pgreplace.h"
 #include "pgtable.h"
@@ -982,41 +983,22 @@ TEST_P(LongWalkTest, ALongWalksSecondConnectionIsNoOtherWorkstation) {
     EXPECT_EQ(PgOthersIn(*other), QStringList());
 
     // Another program walking long is one other workstation.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        try {
-            const auto elsewhere = openStore();
-            auto w = walker(elsewhere.get());
-            w->moveFirst();
-            for (int i = 0; i < 300; ++i)
-                w->moveNext();
-            if (::write(ready[1], "x", 1) == 1)
-                ::pause();
-        } catch (const std::exception &e) {
-            qCWarning(lcStore) << "the other program failed:" << e.what();
-        }
-        ::_exit(3);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    pollfd wait{ready[0], POLLIN, 0};
-    EXPECT_EQ(::poll(&wait, 1, 30000), 1);
-    EXPECT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    const PgResult walking = admin->exec(
+    test::OtherProgram walking([&](const test::OtherProgram::Stand &stand) {
+        const auto elsewhere = openStore();
+        auto w = walker(elsewhere.get());
+        w->moveFirst();
+        for (int i = 0; i < 300; ++i)
+            w->moveNext();
+        stand("x");
+    });
+    EXPECT_EQ(walking.said(), "x");
+    const PgResult walks = admin->exec(
         QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND query LIKE "
                        "'SELECT rid_%ORDER BY%' AND query NOT LIKE '%LIMIT%'"),
         {database});
-    EXPECT_EQ(walking.integer(0, 0), 2) << "both programs' walks read through a statement";
+    EXPECT_EQ(walks.integer(0, 0), 2) << "both programs' walks read through a statement";
     const QStringList others = PgOthersIn(*other);
     EXPECT_EQ(others.size(), 1) << others.join('|').toStdString();
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
 }
 
 // A closed cursor's connection serves the next cursor instead of a new session each time; one
@@ -1315,42 +1297,22 @@ TEST_P(BothStoresTest, AWorkstationKilledMidIncludeLeavesNothingAndTheNextInclud
     auto t = open();
     for (const char *n : {"ANA", "BIA", "CAIO"})
         include(*t, QString::fromLatin1(n));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The other workstation: its own store, an include stopped before its commit.
-        ::close(ready[0]);
-        try {
-            auto other = openStore();
-            auto w = other->open(Area::Voters);
-            Transaction tx(*w);
-            const QByteArray code = NextVoterCode(*w).toUtf8();
-            w->addNew();
-            w->setValue(VoterField::Codigo, QString::fromUtf8(code));
-            w->setValue(VoterField::Nome, QStringLiteral("MORTO"));
-            w->update();
-            // A write of several records (an entry of instalments) is kept whole or not at all.
-            add(*w, QStringLiteral("MORTO TAMBÉM"));
-            if (::write(ready[1], code.constData(), size_t(code.size())) > 0)
-                ::pause();
-        } catch (const std::exception &e) {
-            qCWarning(lcStore) << "the killed workstation failed before its kill:" << e.what();
-        }
-        ::_exit(3);
-    }
-    ::close(ready[1]);
-    char code[16] = {};
-    pollfd wait{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&wait, 1, 30000), 1);
-    ASSERT_GT(::read(ready[0], code, sizeof code - 1), 0);
-    ::close(ready[0]);
-    EXPECT_STREQ(code, "4");
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    // The other workstation: its own store, an include stopped before its commit.
+    test::OtherProgram killed([&](const test::OtherProgram::Stand &stand) {
+        auto other = openStore();
+        auto w = other->open(Area::Voters);
+        Transaction tx(*w);
+        const QByteArray code = NextVoterCode(*w).toUtf8();
+        w->addNew();
+        w->setValue(VoterField::Codigo, QString::fromUtf8(code));
+        w->setValue(VoterField::Nome, QStringLiteral("MORTO"));
+        w->update();
+        // A write of several records (an entry of instalments) is kept whole or not at all.
+        add(*w, QStringLiteral("MORTO TAMBÉM"));
+        stand(code);
+    });
+    ASSERT_EQ(killed.said(), "4");
+    EXPECT_TRUE(killed.kill());
 
     // Its lock went with it: the next include does not wait out the lock's timeout.
     const auto station = openStore(StoreOptions{2000});

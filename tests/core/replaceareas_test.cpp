@@ -5,6 +5,7 @@
 #include "hostroot.h"
 #include "install.h"
 #include "logging.h"
+#include "otherprogram.h"
 #include "postgres/pgstore.h"
 #include "schema.h"
 #include "serverdb.h"
@@ -180,27 +181,11 @@ INSTANTIATE_TEST_SUITE_P(Backends, ServerReplaceTest, ::testing::Values(Backend:
 // its session is gone and the replacement goes ahead.
 TEST_P(ServerReplaceTest, RefusedWhileAnotherProgramIsInUntilItIsKilled) {
     const auto votersBefore = rowsOf(*store, Area::Voters);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        try {
-            const auto other = openStore();
-            if (::write(ready[1], "x", 1) == 1)
-                ::pause();
-        } catch (const std::exception &e) {
-            qCWarning(lcStore) << "the other program failed:" << e.what();
-        }
-        ::_exit(3);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    pollfd wait{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&wait, 1, 30000), 1);
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
+    test::OtherProgram in([&](const test::OtherProgram::Stand &stand) {
+        const auto other = openStore();
+        stand("x");
+    });
+    ASSERT_EQ(in.said(), "x");
 
     const auto from = incomingStore();
     // Asked with no areas, and asked to replace: both name it, and nothing changes.
@@ -215,9 +200,7 @@ TEST_P(ServerReplaceTest, RefusedWhileAnotherProgramIsInUntilItIsKilled) {
     }
     EXPECT_EQ(rowsOf(*store, Area::Voters), votersBefore);
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    in.kill();
     // The server notices the closed connection at once; a moment is allowed for it.
     QStringList others;
     for (int i = 0; i < 50; ++i) {
