@@ -384,16 +384,7 @@ namespace {
 
 // Every record of an area as the office's store reads it, all fields, in adding order.
 std::vector<QStringList> officeRows(const HostRoot &root, Area area) {
-    std::vector<QStringList> out;
-    const auto next = RecordsInAddingOrder(OpenOfficeStore(root)->open(area), AreaFieldNames(area));
-    QVariantList values;
-    while (next(values)) {
-        QStringList row;
-        for (const QVariant &v : values)
-            row << (v.isValid() ? Table::textOf(v) : QStringLiteral("<nulo>"));
-        out.push_back(row);
-    }
-    return out;
+    return RowTexts(OpenOfficeStore(root)->open(area), AreaFieldNames(area));
 }
 
 // A started session of an office whose areas live on the private test server.

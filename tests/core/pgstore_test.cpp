@@ -1054,16 +1054,7 @@ namespace {
 // Every record of a cursor's table in adding order, each as its fields' texts.
 std::vector<QStringList> rowsOf(const std::shared_ptr<Table> &t,
                                 const QStringList &fields = AreaFieldNames(Area::Voters)) {
-    std::vector<QStringList> out;
-    const auto next = RecordsInAddingOrder(t, fields);
-    QVariantList values;
-    while (next(values)) {
-        QStringList texts;
-        for (const QVariant &v : values)
-            texts << (v.isValid() ? Table::textOf(v) : QStringLiteral("<nulo>"));
-        out.push_back(texts);
-    }
-    return out;
+    return test::RowTexts(t, fields);
 }
 
 QStringList reportTexts(Table &t) {

@@ -34,16 +34,7 @@ enum class Backend { Files, Server };
 // Every record of an area, each as the texts of all its fields in definition order, in adding
 // order.
 std::vector<QStringList> rowsOf(Store &store, Area area) {
-    std::vector<QStringList> out;
-    const auto next = RecordsInAddingOrder(store.open(area), AreaFieldNames(area));
-    QVariantList values;
-    while (next(values)) {
-        QStringList row;
-        for (const QVariant &v : values)
-            row << (v.isValid() ? Table::textOf(v) : QStringLiteral("<nulo>"));
-        out.push_back(row);
-    }
-    return out;
+    return RowTexts(store.open(area), AreaFieldNames(area));
 }
 
 class ReplaceAreasTest : public ::testing::TestWithParam<Backend> {

@@ -212,17 +212,10 @@ TEST_F(HistoryTest, KilledDuringIncludesVotersAndTheirRowsStillAgree) {
 std::map<Area, std::vector<QStringList>> historyByArea(const HostRoot &root) {
     auto store = OpenFileStore(root);
     std::map<Area, std::vector<QStringList>> out;
-    for (Area area : RecordedAreas()) {
-        const auto next =
-            RecordsInAddingOrder(store->openHistory(area), AreaFieldNames(Area::History));
-        QVariantList values;
-        while (next(values)) {
-            QStringList row;
-            for (const QVariant &v : values)
-                row << (v.isValid() ? v.toString() : QStringLiteral("<nulo>"));
-            out[area].push_back(row);
-        }
-    }
+    for (Area area : RecordedAreas())
+        if (auto rows = RowTexts(store->openHistory(area), AreaFieldNames(Area::History));
+            !rows.empty())
+            out[area] = std::move(rows);
     return out;
 }
 

@@ -110,6 +110,19 @@ ConnectionWatch::~ConnectionWatch() {
     SetConnectionObserver({});
 }
 
+std::vector<QStringList> RowTexts(const std::shared_ptr<Table> &table, const QStringList &fields) {
+    std::vector<QStringList> out;
+    const auto next = RecordsInAddingOrder(table, fields);
+    QVariantList values;
+    while (next(values)) {
+        QStringList row;
+        for (const QVariant &v : values)
+            row << (v.isValid() ? Table::textOf(v) : QStringLiteral("<nulo>"));
+        out.push_back(row);
+    }
+    return out;
+}
+
 QString IntegrityCheck(const QString &file) {
     try {
         auto db = Database::open(file); // with the collation the indexes were built with

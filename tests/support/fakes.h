@@ -97,6 +97,9 @@ class ConnectionWatch {
     ConnectionWatch &operator=(const ConnectionWatch &) = delete;
     QStringList synchronous;
 };
+// Every record of a cursor's table in adding order, each as its fields' texts ("<nulo>" for a
+// null), for comparing what two stores or two moments hold.
+std::vector<QStringList> RowTexts(const std::shared_ptr<Table> &table, const QStringList &fields);
 // SQLite's own verdict on a file: "ok" when it is whole.
 QString IntegrityCheck(const QString &file);
 // Turns a data directory into the layout before each area kept its own history: every recorded

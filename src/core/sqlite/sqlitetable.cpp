@@ -270,19 +270,29 @@ QString SqliteTable::scanQuery(const QStringList &fields, std::vector<int> &cols
     return sql + keyOrder();
 }
 
-void SqliteTable::scanUtf8(const QStringList &fields,
-                           const std::function<void(const QByteArrayView *values)> &visit) const {
-    std::vector<int> cols;
-    Stmt s(m_db->handle(), scanQuery(fields, cols));
-    std::vector<QByteArrayView> values(cols.size());
+namespace {
+
+// Hands every row of the statement's first columns to visit as the file keeps their text.
+void visitUtf8Rows(Stmt &s, size_t columns,
+                   const std::function<void(const QByteArrayView *values)> &visit) {
+    std::vector<QByteArrayView> values(columns);
     while (s.step()) {
-        for (size_t i = 0; i < cols.size(); ++i) {
+        for (size_t i = 0; i < columns; ++i) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), int(i)));
             values[i] = text ? QByteArrayView(text, sqlite3_column_bytes(s.get(), int(i)))
                              : QByteArrayView();
         }
         visit(values.data());
     }
+}
+
+} // namespace
+
+void SqliteTable::scanUtf8(const QStringList &fields,
+                           const std::function<void(const QByteArrayView *values)> &visit) const {
+    std::vector<int> cols;
+    Stmt s(m_db->handle(), scanQuery(fields, cols));
+    visitUtf8Rows(s, cols.size(), visit);
 }
 
 void SqliteTable::scanEqualUtf8(const QVariantList &keys, const QStringList &fields,
@@ -308,15 +318,7 @@ void SqliteTable::scanEqualUtf8(const QVariantList &keys, const QStringList &fie
     Stmt s(*m_db, e.sql);
     for (qsizetype k = 0; k < keys.size(); ++k)
         s.bind(int(k) + 1, keys[k]);
-    std::vector<QByteArrayView> values(size_t(fields.size()));
-    while (s.step()) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), int(i)));
-            values[i] = text ? QByteArrayView(text, sqlite3_column_bytes(s.get(), int(i)))
-                             : QByteArrayView();
-        }
-        visit(values.data());
-    }
+    visitUtf8Rows(s, size_t(fields.size()), visit);
 }
 
 void SqliteTable::visitOrdered(const QStringList &fields, const FieldFilter *filter,
